@@ -75,6 +75,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class ComponentRegistry;
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
     bool enabled_ = true;

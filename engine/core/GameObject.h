@@ -99,6 +99,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool destroying_ = false;
     size_t worldIndex_ = 0;
 };
 

@@ -72,6 +72,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class World;
     void RemoveChild(Transform* child);
 
     GameObject* gameObject_;

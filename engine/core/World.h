@@ -36,10 +36,15 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     friend void Destroy(GameObject*, float);
     friend void Destroy(Component*);
     friend void DestroyImmediate(GameObject*);
     friend void DestroyImmediate(Component*);
+    static void QueueDestroy(GameObject* object, float delaySeconds);
+    static void QueueDestroy(Component* component);
+    static void DestroyNow(GameObject* object);
+    static void DestroyNow(Component* component);
     static void Register(GameObject* object);
     static void Wake(Component* component);
     static void ActivationChanged(GameObject* object);

@@ -54,10 +54,14 @@ public:
     // Cache hooks for other modules' resource kinds (textures, sounds).
     template <class T>
     static std::shared_ptr<T> Cached(const std::string& key);
-    static void Store(const std::string& key, std::shared_ptr<void> resource);
+    template <class T>
+    static void Store(const std::string& key, std::shared_ptr<T> resource) {
+        StoreRaw(key, std::const_pointer_cast<void>(std::static_pointer_cast<const void>(std::move(resource))));
+    }
 
 private:
     static std::shared_ptr<void> Lookup(const std::string& key);
+    static void StoreRaw(const std::string& key, std::shared_ptr<void> resource);
 };
 
 template <class T>

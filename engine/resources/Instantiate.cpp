@@ -1,0 +1,140 @@
+#include <functional>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+namespace {
+
+struct PendingFields {
+    Component* component;
+    const Json* values;
+    std::string where;
+};
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(std::string where) : where_(std::move(where)) {}
+
+    GameObject* Build(const Json& node, Transform* parent, const std::string& path) {
+        if (!node.is_object()) return Fail(path + " is not an object");
+        std::string name = node.value("name", std::string("GameObject"));
+        if (!node.contains("name") || !node["name"].is_string()) name = "GameObject";
+        GameObject* object = GameObject::Create(name);
+        if (!root_) root_ = object;
+        if (parent) object->transform()->SetParent(parent, false);
+        Fields pose(node, where_ + " " + path, nullptr);
+        Vector3 position, scale{1, 1, 1};
+        Quaternion rotation;
+        bool active = true;
+        pose("position", position);
+        pose("rotation", rotation);
+        pose("scale", scale);
+        pose("active", active);
+        pose("tag", object->tag);
+        pose("layer", object->layer);
+        object->transform()->SetLocalPosition(position);
+        object->transform()->SetLocalRotation(rotation);
+        object->transform()->SetLocalScale(scale);
+        if (!active) object->SetActive(false);
+
+        if (auto it = node.find("components"); it != node.end()) {
+            if (!it->is_array()) return Fail(path + ": 'components' is not a list");
+            for (const Json& c : *it) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    return Fail(path + ": a component without a \"type\"");
+                const std::string type = c["type"].get<std::string>();
+                if (!ComponentRegistry::Has(type)) return Fail(path + ": unknown component type '" + type + "'");
+                Component* component = object->AddComponentByName(type);
+                fields_.push_back({component, &c, where_ + " " + path + " " + type});
+            }
+        }
+        if (auto it = node.find("children"); it != node.end()) {
+            if (!it->is_array()) return Fail(path + ": 'children' is not a list");
+            for (const Json& child : *it) {
+                std::string childName = child.is_object() ? child.value("name", std::string("GameObject")) : "?";
+                if (!Build(child, object->transform(), path + "/" + childName)) return nullptr;
+            }
+        }
+        return object;
+    }
+
+    void LoadFields() {
+        Fields::Resolver resolve = [this](const std::string& p) { return ResolvePath(p); };
+        for (auto& pending : fields_) {
+            Fields fields(*pending.values, pending.where, resolve);
+            pending.component->LoadFields(fields);
+            fields.ReportUnread(pending.component->typeName());
+        }
+    }
+
+    GameObject* root() const { return root_; }
+    bool failed() const { return failed_; }
+
+private:
+    GameObject* ResolvePath(const std::string& p) const {
+        if (p.empty() || p == ".") return root_;
+        if (p.front() == '/') {
+            std::string rest = p.substr(1);
+            size_t slash = rest.find('/');
+            std::string first = rest.substr(0, slash);
+            for (GameObject* r : World::Roots())
+                if (r->name == first) {
+                    if (slash == std::string::npos) return r;
+                    Transform* t = r->transform()->Find(rest.substr(slash + 1));
+                    return t ? t->gameObject() : nullptr;
+                }
+            return nullptr;
+        }
+        Transform* t = root_->transform()->Find(p);
+        return t ? t->gameObject() : nullptr;
+    }
+
+    GameObject* Fail(const std::string& problem) {
+        Log::Error("Instantiate " + where_ + ": " + problem);
+        failed_ = true;
+        return nullptr;
+    }
+
+    std::string where_;
+    GameObject* root_ = nullptr;
+    std::vector<PendingFields> fields_;
+    bool failed_ = false;
+};
+
+GameObject* Build(const Json& tree, const std::string& where, Transform* parent, const Vector3* position,
+                  const Quaternion* rotation) {
+    World::BeginConstruction();
+    TreeBuilder builder(where);
+    GameObject* root = builder.Build(tree, nullptr, tree.is_object() ? tree.value("name", std::string("?")) : "?");
+    if (builder.failed()) {
+        if (builder.root()) DestroyImmediate(builder.root());
+        World::EndConstruction();
+        return nullptr;
+    }
+    builder.LoadFields();
+    if (parent) root->transform()->SetParent(parent, false);
+    if (position) root->transform()->SetPosition(*position);
+    if (rotation) root->transform()->SetRotation(*rotation);
+    World::EndConstruction();
+    return root;
+}
+
+}  // namespace
+
+GameObject* InstantiateJson(const Json& tree, const std::string& where, Transform* parent) {
+    return Build(tree, where, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    return Build(prefab.root, prefab.path, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+    return Build(prefab.root, prefab.path, parent, &position, &rotation);
+}
+
+}  // namespace engine

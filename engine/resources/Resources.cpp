@@ -1,0 +1,135 @@
+#include "engine/resources/Resources.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/core/Log.h"
+
+#ifndef DM_CONTENT_SOURCE_DIR
+#define DM_CONTENT_SOURCE_DIR "content"
+#endif
+#ifndef DM_CONTENT_BUILD_DIR
+#define DM_CONTENT_BUILD_DIR "content"
+#endif
+
+namespace engine {
+namespace {
+
+struct ResourceState {
+    std::vector<std::filesystem::path> roots{DM_CONTENT_SOURCE_DIR, DM_CONTENT_BUILD_DIR};
+    std::map<std::string, std::shared_ptr<void>, std::less<>> cache;
+};
+
+ResourceState& R() {
+    static ResourceState state;
+    return state;
+}
+
+std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
+    R().roots = std::move(roots);
+    ClearCache();
+}
+
+const std::vector<std::filesystem::path>& Resources::Roots() { return R().roots; }
+
+bool Resources::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == ".." || part == ".") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
+                                                        const std::vector<std::string>& extensions) {
+    if (!IsSafePath(path)) {
+        Log::Error("Resources: refused the path '" + std::string(path) + "' (it must stay inside the content folder)");
+        return std::nullopt;
+    }
+    for (const auto& root : R().roots)
+        for (const auto& ext : extensions) {
+            std::filesystem::path candidate = root / (std::string(path) + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    return std::nullopt;
+}
+
+std::shared_ptr<void> Resources::Lookup(const std::string& key) {
+    auto it = R().cache.find(key);
+    return it == R().cache.end() ? nullptr : it->second;
+}
+
+void Resources::StoreRaw(const std::string& key, std::shared_ptr<void> resource) { R().cache[key] = std::move(resource); }
+
+std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
+    std::string key = "text:" + std::string(path);
+    if (auto cached = Cached<const TextAsset>(key)) return cached;
+    auto file = Resolve(path, {"", ".bytes", ".txt", ".json"});
+    if (!file) return nullptr;
+    auto bytes = ReadBytes(*file);
+    if (!bytes) {
+        Log::Error("Resources: cannot read " + file->string());
+        return nullptr;
+    }
+    auto asset = std::make_shared<const TextAsset>(TextAsset{std::string(path), std::move(*bytes)});
+    Store(key, asset);
+    return asset;
+}
+
+std::shared_ptr<const Prefab> Resources::LoadPrefab(std::string_view path) {
+    std::string key = "prefab:" + std::string(path);
+    if (auto cached = Cached<const Prefab>(key)) return cached;
+    auto file = Resolve(path, {".json"});
+    if (!file) return nullptr;
+    auto bytes = ReadBytes(*file);
+    std::string error;
+    auto json = bytes ? ParseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error)
+                      : std::nullopt;
+    if (!json) {
+        Log::Error("Resources: template " + file->string() + " does not parse: " + error);
+        return nullptr;
+    }
+    if (!json->is_object()) {
+        Log::Error("Resources: template " + file->string() + " is not an object tree");
+        return nullptr;
+    }
+    auto prefab = std::make_shared<const Prefab>(Prefab{std::string(path), std::move(*json)});
+    Store(key, prefab);
+    return prefab;
+}
+
+int Resources::UnloadUnusedAssets() {
+    int released = 0;
+    for (auto it = R().cache.begin(); it != R().cache.end();) {
+        if (it->second.use_count() == 1) {
+            it = R().cache.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
+size_t Resources::CachedCount() { return R().cache.size(); }
+
+void Resources::ClearCache() { R().cache.clear(); }
+
+}  // namespace engine
