@@ -39,6 +39,11 @@ void MoveAside(const std::filesystem::path& file, const std::string& why) {
                      .count();
     std::filesystem::path aside = file;
     aside += ".damaged-" + std::to_string(stamp);
+    // Never replace an earlier damaged copy.
+    for (int n = 1; std::filesystem::exists(aside); ++n) {
+        aside = file;
+        aside += ".damaged-" + std::to_string(stamp) + "-" + std::to_string(n);
+    }
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
     Log::Error("PlayerPrefs: " + file.string() + " is damaged (" + why + "); kept as " + aside.string() +
