@@ -1,1 +1,60 @@
-int main() { return 0; }
+// dropmerge: picks window or headless, loads the first scene and runs the frame loop.
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "CommandLine.h"
+#include "GameSetup.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/resources/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+
+// Headless frames advance a fixed 1/60 s as fast as they can: runs are reproducible.
+void RunHeadless(const CommandLine& cl) {
+    for (int frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
+        Engine::Frame(1.0f / 60.0f);
+        if (Application::quitRequested()) break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    std::string error;
+    if (!cl.Parse(argc, argv, error)) {
+        std::fprintf(stderr, "dropmerge: %s\n%s", error.c_str(), CommandLine::Usage());
+        return 2;
+    }
+    if (cl.showHelp) {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+    if (cl.showVersion) {
+        std::printf("dropmerge %s\n", Application::version().c_str());
+        return 0;
+    }
+    if (cl.probeWindow) return 1;  // no window backend yet
+
+    if (!cl.dataDir.empty()) Application::SetPersistentDataPath(cl.dataDir);
+    Log::SetFile(Application::persistentDataPath() / "log.txt");
+    Application::SetHeadless(true);
+    Random::InitState(cl.seed ? *cl.seed : std::random_device{}());
+    Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
+              Application::persistentDataPath().string());
+
+    RegisterGame(cl);
+    if (!SceneManager::LoadScene(cl.scene)) return 1;
+    RunHeadless(cl);
+    Application::NotifyQuit();
+    FinishGame(cl);
+    Engine::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: dropmerge [options]\n"
+           "  --headless            no window; the null render and audio backends\n"
+           "  --seed N              seed the random generator (reproducible runs)\n"
+           "  --data-dir DIR        where saves, settings and logs go\n"
+           "  --frames N            run N frames, then quit\n"
+           "  --autoplay N          a bot drops N balls, then quits\n"
+           "  --script FILE         feed timed input events from a JSON-lines file\n"
+           "  --dump FILE           write the game state as JSON at exit\n"
+           "  --screenshot FILE     save a PNG of the last frame at exit\n"
+           "  --screen WxH          headless screen size in pixels (1080x1920)\n"
+           "  --dpi N               headless screen density (420)\n"
+           "  --scene NAME          first scene (Main)\n"
+           "  --ad-fill ready|none, --ad-outcome completed|skipped|failed, --ad-duration SECONDS\n"
+           "  --version, --help\n";
+}
+
+bool CommandLine::Parse(int argc, char** argv, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = flag + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") headless = true;
+        else if (flag == "--version") showVersion = true;
+        else if (flag == "--help" || flag == "-h") showHelp = true;
+        else if (flag == "--has-window") probeWindow = true;
+        else if (flag == "--seed") {
+            unsigned s = 0;
+            if (!value(v) || !ParseNumber(v, s)) return error.empty() ? (error = "--seed takes a whole number", false) : false;
+            seed = s;
+        } else if (flag == "--frames" || flag == "--autoplay") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return error.empty() ? (error = flag + " takes a whole number >= 0", false) : false;
+            (flag == "--frames" ? frames : autoplay) = n;
+        } else if (flag == "--dpi") {
+            if (!value(v) || !ParseNumber(v, dpi) || !(dpi > 0))
+                return error.empty() ? (error = "--dpi takes a number > 0", false) : false;
+        } else if (flag == "--screen") {
+            if (!value(v)) return false;
+            auto x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), screenWidth) ||
+                !ParseNumber(v.substr(x + 1), screenHeight) || screenWidth <= 0 || screenHeight <= 0) {
+                error = "--screen takes WIDTHxHEIGHT, for example 1080x1920";
+                return false;
+            }
+        } else if (flag == "--data-dir") {
+            if (!value(dataDir)) return false;
+        } else if (flag == "--script") {
+            if (!value(script)) return false;
+        } else if (flag == "--dump") {
+            if (!value(dump)) return false;
+        } else if (flag == "--screenshot") {
+            if (!value(screenshot)) return false;
+        } else if (flag == "--scene") {
+            if (!value(scene)) return false;
+        } else if (flag.rfind("--ad-", 0) == 0) {
+            if (!value(v)) return false;
+            serviceFlags.emplace_back(flag.substr(2), v);
+        } else {
+            error = "unknown flag " + flag;
+            return false;
+        }
+    }
+    return true;
+}

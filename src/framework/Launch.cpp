@@ -1,0 +1,43 @@
+#include "framework/Launch.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+void Launch::Awake() {
+    instance = this;
+    applicationPauseAction.push_back(FlagAction::Bind<&Launch::DefaultPause>(this));
+    applicationExit.push_back(Action::Bind<&Launch::DefaultQuit>(this));
+    applicationFocus.push_back(FlagAction::Bind<&Launch::DefaultFocus>(this));
+}
+
+void Launch::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Launch::Start() {
+    engine::Application::SetTargetFrameRate(60);
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void Launch::Update() {}
+
+void Launch::DefaultFocus(bool hasFocus) { engine::Log::Info(std::string("app focus:") + (hasFocus ? "True" : "False")); }
+
+void Launch::DefaultQuit() { engine::Log::Info("app exit!"); }
+
+void Launch::OnApplicationPause(bool paused) {
+    auto listeners = applicationPauseAction;
+    for (auto& act : listeners) act(paused);
+}
+
+void Launch::OnApplicationFocus(bool hasFocus) {
+    auto listeners = applicationFocus;
+    for (auto& act : listeners) act(hasFocus);
+}
+
+void Launch::OnApplicationQuit() {
+    auto listeners = applicationExit;
+    for (auto& act : listeners) act();
+}
