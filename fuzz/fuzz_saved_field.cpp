@@ -1,0 +1,24 @@
+// The saved field is outside bytes: whatever sceneData holds must load without a crash.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "game/ItemData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("dropmerge-fuzz-field-" + std::to_string(getpid()));
+        engine::Application::SetPersistentDataPath(d);
+        engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+        return d;
+    }();
+    static int calls = 0;
+    ItemData field = ItemData::FromJson(std::string(reinterpret_cast<const char*>(data), size));
+    for (const Item& item : field.data)
+        if (item.lockLevel < 0 || item.lockLevel > 3 || !item.pos.isFinite()) __builtin_trap();
+    if (++calls % 500 == 0) std::filesystem::remove_all(dir / "damaged");  // keep the disk tidy
+    return 0;
+}
