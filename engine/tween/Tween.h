@@ -17,7 +17,7 @@ namespace engine {
 
 class Tween {
 public:
-    // Room for at least `capacity` tweens at once (at most 65535).
+    // Room for `capacity` tweens at once (at most 65535); while tweens run it only grows.
     static void init(int capacity);
 
     // Numbers and vectors; `object` (may be null) only ties the tween's life to it.

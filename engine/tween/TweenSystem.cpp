@@ -69,15 +69,22 @@ TweenSystem::TweenSystem() { Reserve(kDefaultCapacity); }
 TweenSystem::~TweenSystem() = default;
 
 void TweenSystem::Reserve(int capacity) {
-    if (updating_) return Log::Error("Tween: the pool cannot grow while tweens are updating");
-    capacity = std::min(capacity, kMaxCapacity);
-    const int old = this->capacity();
-    if (capacity <= old) return;
+    if (updating_) return Log::Error("Tween: the pool cannot be resized while tweens are updating");
+    capacity = std::clamp(capacity, 1, kMaxCapacity);
+    int firstNew = this->capacity();
+    if (live_ == 0) {
+        // Nothing live: the pool takes exactly the asked size.
+        free_.clear();
+        active_.clear();
+        firstNew = 0;
+    } else if (capacity <= firstNew) {
+        return;
+    }
     pool_.resize(capacity);
     free_.reserve(capacity);
-    // Lowest slots are handed out first.
-    for (int slot = capacity - 1; slot >= old; --slot) free_.push_back(slot);
     active_.reserve(2 * static_cast<size_t>(capacity));
+    // Lowest slots are handed out first.
+    for (int slot = capacity - 1; slot >= firstNew; --slot) free_.push_back(slot);
 }
 
 TweenDescr& TweenSystem::Create(TweenType type, GameObject* object, float time) {

@@ -19,7 +19,7 @@ public:
     TweenSystem();
     ~TweenSystem() override;
 
-    // Makes room for at least `capacity` live tweens; live tweens are kept.
+    // Room for `capacity` tweens at once. With tweens live the pool only grows (they are kept).
     void Reserve(int capacity);
     int capacity() const { return static_cast<int>(pool_.size()); }
     int liveCount() const { return live_; }
