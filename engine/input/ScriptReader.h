@@ -1,0 +1,35 @@
+#pragma once
+// Reads an input script: one JSON object per line, each an event at a time in seconds.
+//   {"at": 1.5, "do": "down", "x": 540, "y": 600}    also "move" and "up" (the first finger)
+//   {"at": 2, "do": "key", "key": "Escape"}          a key press (names as KeyCode names them)
+//   {"at": 3, "do": "focus", "value": false}         the window loses or gains focus
+//   {"at": 4, "do": "click", "path": "MainWindow/randomBtn"}
+//   {"at": 9, "do": "quit"}
+// Blank lines are skipped. A line that is not such an event is logged ("script line N: ...") and
+// skipped; the rest still play. Events come out in time order (lines with equal times in file order).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Key, Focus, Click, Quit };
+    int line = 0;
+    float at = 0;  // unscaled seconds since start
+    Kind kind = Kind::Quit;
+    Vector2 position;                 // Down, Move, Up: screen pixels
+    KeyCode key = KeyCode::None;      // Key
+    bool focus = false;               // Focus
+    std::string path;                 // Click: a UI element by window path
+};
+
+class ScriptReader {
+public:
+    static std::vector<ScriptEvent> Parse(std::string_view text);
+};
+
+}  // namespace engine
