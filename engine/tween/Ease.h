@@ -5,6 +5,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Ease : uint8_t {
     Linear,
     InQuad, OutQuad, InOutQuad,
@@ -18,6 +19,7 @@ enum class Ease : uint8_t {
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 float Evaluate(Ease ease, float t);
 

@@ -11,11 +11,15 @@
 namespace engine {
 namespace {
 
-TweenSystem& System() { return Engine::System<TweenSystem>(); }
+TweenSystem& System() {
+    return Engine::System<TweenSystem>();
+}
 
 }  // namespace
 
-void Tween::init(int capacity) { System().Reserve(capacity); }
+void Tween::init(int capacity) {
+    System().Reserve(capacity);
+}
 
 TweenDescr& Tween::Make(TweenType type, GameObject* object, float time, Vector3 from, Vector3 to) {
     TweenSystem& system = System();
@@ -78,15 +82,35 @@ TweenDescr& Tween::delayedCall(GameObject* object, float delay, std::function<vo
         .setOnCompleteOnRepeat(true);
 }
 
-TweenDescr* Tween::descr(int id) { return System().Find(id); }
-void Tween::cancel(int id, bool callOnComplete) { System().Cancel(id, callOnComplete); }
-void Tween::cancel(GameObject* object, bool callOnComplete) { System().Cancel(object, callOnComplete); }
-bool Tween::isTweening(int id) { return System().IsTweening(id); }
-bool Tween::isTweening(GameObject* object) { return System().IsTweening(object); }
-void Tween::pause(int id) { System().SetPaused(id, true); }
-void Tween::pause(GameObject* object) { System().SetPaused(object, true); }
-void Tween::resume(int id) { System().SetPaused(id, false); }
-void Tween::resume(GameObject* object) { System().SetPaused(object, false); }
-int Tween::tweensRunning() { return System().liveCount(); }
+TweenDescr* Tween::descr(int id) {
+    return System().Find(id);
+}
+void Tween::cancel(int id, bool callOnComplete) {
+    System().Cancel(id, callOnComplete);
+}
+void Tween::cancel(GameObject* object, bool callOnComplete) {
+    System().Cancel(object, callOnComplete);
+}
+bool Tween::isTweening(int id) {
+    return System().IsTweening(id);
+}
+bool Tween::isTweening(GameObject* object) {
+    return System().IsTweening(object);
+}
+void Tween::pause(int id) {
+    System().SetPaused(id, true);
+}
+void Tween::pause(GameObject* object) {
+    System().SetPaused(object, true);
+}
+void Tween::resume(int id) {
+    System().SetPaused(id, false);
+}
+void Tween::resume(GameObject* object) {
+    System().SetPaused(object, false);
+}
+int Tween::tweensRunning() {
+    return System().liveCount();
+}
 
 }  // namespace engine

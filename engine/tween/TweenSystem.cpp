@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 
 // Generations count 1..32767, so an id (slot in the low 16 bits) is always positive.
-uint16_t NextGeneration(uint16_t g) { return static_cast<uint16_t>(g % 0x7FFF + 1); }
+uint16_t NextGeneration(uint16_t g) {
+    return static_cast<uint16_t>(g % 0x7FFF + 1);
+}
 
 float ShortestTurn(float from, float to) {
     float d = std::fmod(to - from + 180.0f, 360.0f);
@@ -19,7 +21,9 @@ float ShortestTurn(float from, float to) {
     return d - 180.0f;
 }
 
-bool IsLastRun(int repeat) { return repeat >= 0 && repeat <= 1; }
+bool IsLastRun(int repeat) {
+    return repeat >= 0 && repeat <= 1;
+}
 
 }  // namespace
 
@@ -64,7 +68,9 @@ TweenDescr& TweenDescr::setOnCompleteOnRepeat(bool everyRun) {
     return *this;
 }
 
-TweenSystem::TweenSystem() { Reserve(kDefaultCapacity); }
+TweenSystem::TweenSystem() {
+    Reserve(kDefaultCapacity);
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -129,7 +135,8 @@ void TweenSystem::Cancel(const GameObject* object, bool callOnComplete) {
     // A completion callback may start tweens: walk by index.
     for (size_t i = 0; i < active_.size(); ++i) {
         const Entry e = active_[i];
-        if (Alive(e) && pool_[e.slot].hasObject_ && pool_[e.slot].object_ == object) Cancel(e.id, callOnComplete);
+        if (Alive(e) && pool_[e.slot].hasObject_ && pool_[e.slot].object_ == object)
+            Cancel(e.id, callOnComplete);
     }
 }
 
@@ -150,7 +157,9 @@ void TweenSystem::SetPaused(const GameObject* object, bool paused) {
         if (Alive(e) && pool_[e.slot].object_ == object) pool_[e.slot].paused_ = paused;
 }
 
-void TweenSystem::AfterUpdate() { Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+void TweenSystem::AfterUpdate() {
+    Update(Time::deltaTime(), Time::unscaledDeltaTime());
+}
 
 void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
     updating_ = true;
@@ -212,7 +221,8 @@ void TweenSystem::Start(TweenDescr& d) {
         case TweenType::Rotate:
         case TweenType::RotateLocal:
             if (t) d.from_ = d.type_ == TweenType::Rotate ? t->eulerAngles() : t->localEulerAngles();
-            for (int axis = 0; axis < 3; ++axis) d.to_[axis] = d.from_[axis] + ShortestTurn(d.from_[axis], d.to_[axis]);
+            for (int axis = 0; axis < 3; ++axis)
+                d.to_[axis] = d.from_[axis] + ShortestTurn(d.from_[axis], d.to_[axis]);
             break;
         case TweenType::RotateAround:
             if (t) d.startRotation_ = t->rotation();
@@ -265,12 +275,14 @@ bool TweenSystem::Apply(int slot, float ratio) {
             reported = d.path_ ? d.path_->point(e) : Vector3{};
             if (t) {
                 const Vector3 step = reported - t->position();
-                if (d.orientToPath_ && step.sqrMagnitude() > 1e-10f) t->SetRotation(Quaternion::LookRotation(step));
+                if (d.orientToPath_ && step.sqrMagnitude() > 1e-10f)
+                    t->SetRotation(Quaternion::LookRotation(step));
                 t->SetPosition(reported);
             }
             break;
     }
-    return Invoke(slot, id, &TweenDescr::onUpdate_, e) && Invoke(slot, id, &TweenDescr::onUpdateVector3_, reported);
+    return Invoke(slot, id, &TweenDescr::onUpdate_, e) &&
+           Invoke(slot, id, &TweenDescr::onUpdateVector3_, reported);
 }
 
 template <class Fn, class... Args>

@@ -99,10 +99,13 @@ float CurveDuration(Vector3 from, Vector3 to, float xSpeed) {
     return xSpeed > 0 ? std::max(0.1f, horizontal / xSpeed) : 0.1f;
 }
 
-float RandomBetween(float a, float b) { return engine::Random::Range(std::min(a, b), std::max(a, b)); }
+float RandomBetween(float a, float b) {
+    return engine::Random::Range(std::min(a, b), std::max(a, b));
+}
 
 // Moves along `curve` (t in [0, 1]) facing along each step.
-int FollowCurve(GameObject* obj, float duration, std::function<Vector3(float)> curve, std::function<void()> onCmp) {
+int FollowCurve(GameObject* obj, float duration, std::function<Vector3(float)> curve,
+                std::function<void()> onCmp) {
     Ref<GameObject> self = obj;
     auto previous = std::make_shared<Vector3>(obj->transform()->position());
     return Tween::value(obj, 0.0f, 1.0f, duration)
@@ -120,9 +123,12 @@ int FollowCurve(GameObject* obj, float duration, std::function<Vector3(float)> c
 
 }  // namespace
 
-void LeanTweenExt::SetWallClock(std::function<int64_t()> secondsNow) { WallClock() = std::move(secondsNow); }
+void LeanTweenExt::SetWallClock(std::function<int64_t()> secondsNow) {
+    WallClock() = std::move(secondsNow);
+}
 
-int LeanTweenExt::RepeatCall(GameObject* obj, float timeInterval, RepeatCallAction callOnUpdate, bool firstCall) {
+int LeanTweenExt::RepeatCall(GameObject* obj, float timeInterval, RepeatCallAction callOnUpdate,
+                             bool firstCall) {
     if (!callOnUpdate) return -1;
     return StartRepeating(obj, timeInterval, std::move(callOnUpdate), firstCall, kRepeatForever, true);
 }
@@ -144,8 +150,8 @@ int LeanTweenExt::LoopCall(GameObject* obj, float timeInterval, RepeatCallAction
     return StartRepeating(obj, timeInterval, std::move(onUpdate), firstCall, -1, false);
 }
 
-int LeanTweenExt::Value(float from, float to, float time, float timeInterval, std::function<void(float)> callOnUpdate,
-                        std::function<void()> CompCallBack) {
+int LeanTweenExt::Value(float from, float to, float time, float timeInterval,
+                        std::function<void(float)> callOnUpdate, std::function<void()> CompCallBack) {
     auto report = std::make_shared<SteppedReport>();
     report->step = time > 0 ? std::fabs((to - from) * timeInterval / time) : 0.0f;
     report->to = to;
@@ -185,8 +191,8 @@ TweenDescr& LeanTweenExt::delayedCall(GameObject* obj, float delayTime, std::fun
         int64_t end = 0;
         int id = -1;
     };
-    const int wholeSeconds = delayTime >= static_cast<float>(kRepeatForever) ? kRepeatForever
-                                                                              : static_cast<int>(delayTime);
+    const int wholeSeconds =
+        delayTime >= static_cast<float>(kRepeatForever) ? kRepeatForever : static_cast<int>(delayTime);
     auto call = std::make_shared<WallClockCall>();
     call->callback = std::move(callback);
     call->end = WallClockSeconds() + wholeSeconds;
@@ -216,7 +222,9 @@ int64_t LeanTweenExt::WaitForFrameCall(int frameCount, std::function<void()> cal
         WaitFrames(WaitForNextFrameCallHolder{frameCount}, std::move(callback)));
 }
 
-void LeanTweenExt::CancelWaitForNextFrameCall(int64_t id) { CoroutineManager::Singleton()->RemoveCoroutine(id); }
+void LeanTweenExt::CancelWaitForNextFrameCall(int64_t id) {
+    CoroutineManager::Singleton()->RemoveCoroutine(id);
+}
 
 int LeanTweenExt::TransPosRotScale(Transform* target, Transform* to, float time) {
     if (!target || !to) return -1;
@@ -263,12 +271,14 @@ int LeanTweenExt::MoveWithDir(GameObject* obj, Vector3 dir, float speed, float t
     const Vector3 direction = dir.normalized();
     return Tween::value(obj, 0.0f, time, time)
         .setOnUpdate([self, direction, speed](float) {
-            self->transform()->Translate(direction * (engine::Time::deltaTime() * speed), engine::Space::Self);
+            self->transform()->Translate(direction * (engine::Time::deltaTime() * speed),
+                                         engine::Space::Self);
         })
         .id();
 }
 
-int LeanTweenExt::MoveToTrans(GameObject* target, Transform* toTrans, float speed, std::function<void()> onCmp) {
+int LeanTweenExt::MoveToTrans(GameObject* target, Transform* toTrans, float speed,
+                              std::function<void()> onCmp) {
     if (!target) return -1;
     Ref<GameObject> self = target;
     Ref<GameObject> destination = toTrans ? toTrans->gameObject() : nullptr;
@@ -330,7 +340,8 @@ int LeanTweenExt::MoveWithThreeBezier(GameObject* obj, Vector3 targetPos, float 
     };
     const Vector3 p1 = inner(0.3f), p2 = inner(0.7f);
     return FollowCurve(
-        obj, duration, [=](float t) { return engine::CubicBezier(start, p1, p2, targetPos, t); }, std::move(onCmp));
+        obj, duration, [=](float t) { return engine::CubicBezier(start, p1, p2, targetPos, t); },
+        std::move(onCmp));
 }
 
 void LeanTweenExt::MoveWithcurve(GameObject* obj, Vector3 targetPos, float xSpeed, float yParam,

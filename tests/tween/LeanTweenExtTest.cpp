@@ -50,7 +50,8 @@ protected:
 TEST_F(LeanTweenExtTest, RepeatCallRunsAtOnceThenEveryIntervalUntilItSaysStop) {
     GameObject* owner = GameObject::Create("owner");
     int calls = 0;
-    int id = LeanTweenExt::RepeatCall(owner, 100, [&] { return ++calls < 3; }, true);
+    int id = LeanTweenExt::RepeatCall(
+        owner, 100, [&] { return ++calls < 3; }, true);
     EXPECT_EQ(calls, 1);
     Play(99.75f);
     EXPECT_EQ(calls, 1);
@@ -65,7 +66,8 @@ TEST_F(LeanTweenExtTest, RepeatCallRunsAtOnceThenEveryIntervalUntilItSaysStop) {
 
 TEST_F(LeanTweenExtTest, RepeatCallRefillsItsCountInsteadOfRunningOut) {
     int calls = 0;
-    int id = LeanTweenExt::RepeatCall(nullptr, 1, [&] { return ++calls > 0; }, false);
+    int id = LeanTweenExt::RepeatCall(
+        nullptr, 1, [&] { return ++calls > 0; }, false);
     ASSERT_NE(Tween::descr(id), nullptr);
     Tween::descr(id)->setRepeat(1);  // as if two billion calls had gone by
     Play(5);
@@ -76,14 +78,16 @@ TEST_F(LeanTweenExtTest, RepeatCallRefillsItsCountInsteadOfRunningOut) {
 TEST_F(LeanTweenExtTest, RepeatCallStopsWithItsObjectOrAtTheFirstCall) {
     GameObject* owner = GameObject::Create("owner");
     int calls = 0;
-    LeanTweenExt::RepeatCall(owner, 1, [&] { return ++calls > 0; }, false);
+    LeanTweenExt::RepeatCall(
+        owner, 1, [&] { return ++calls > 0; }, false);
     Play(2);
     Destroy(owner);
     Play(5);
     EXPECT_EQ(calls, 2);
 
     int refused = 0;
-    int id = LeanTweenExt::RepeatCall(nullptr, 1, [&] { return ++refused < 0; }, true);
+    int id = LeanTweenExt::RepeatCall(
+        nullptr, 1, [&] { return ++refused < 0; }, true);
     EXPECT_GE(id, 0);  // the id is still returned
     EXPECT_FALSE(Tween::isTweening(id));
     Play(3);
@@ -99,7 +103,8 @@ TEST_F(LeanTweenExtTest, RepeatCallCountFormCallsTheCountInAll) {
     for (Case c : {Case{3, true, 3}, Case{3, false, 3}, Case{1, true, 1}, Case{1, false, 1}}) {
         SCOPED_TRACE(std::to_string(c.count) + (c.firstCall ? " first" : ""));
         int calls = 0;
-        LeanTweenExt::RepeatCall(nullptr, 1, c.count, [&] { ++calls; }, c.firstCall);
+        LeanTweenExt::RepeatCall(
+            nullptr, 1, c.count, [&] { ++calls; }, c.firstCall);
         Play(10);
         EXPECT_EQ(calls, c.expected);
     }
@@ -108,7 +113,8 @@ TEST_F(LeanTweenExtTest, RepeatCallCountFormCallsTheCountInAll) {
 TEST_F(LeanTweenExtTest, SteppedValueReportsFirstEachStepAndTheEnd) {
     std::vector<float> reports;
     bool done = false;
-    LeanTweenExt::Value(0, 30, 30, 1, [&](float v) { reports.push_back(v); }, [&] { done = true; });
+    LeanTweenExt::Value(
+        0, 30, 30, 1, [&](float v) { reports.push_back(v); }, [&] { done = true; });
     Play(29.75f);
     EXPECT_FALSE(done);
     Play(0.25f);
@@ -122,14 +128,16 @@ TEST_F(LeanTweenExtTest, SteppedValueReportsFirstEachStepAndTheEnd) {
 
 TEST_F(LeanTweenExtTest, SteppedValueWithoutTimeReportsTheEndAtOnce) {
     std::vector<float> reports;
-    LeanTweenExt::Value(2, 5, 0, 1, [&](float v) { reports.push_back(v); }, nullptr);
+    LeanTweenExt::Value(
+        2, 5, 0, 1, [&](float v) { reports.push_back(v); }, nullptr);
     Play(1);
     EXPECT_EQ(reports, std::vector<float>{5.0f});
 }
 
 TEST_F(LeanTweenExtTest, SteppedValueV3StaysOnTheLineAndHandlesNoTime) {
     std::vector<Vector3> points;
-    LeanTweenExt::ValueV3({0, 0, 0}, {2, 10, -4}, 1, 0.25f, [&](Vector3 p) { points.push_back(p); }, nullptr);
+    LeanTweenExt::ValueV3(
+        {0, 0, 0}, {2, 10, -4}, 1, 0.25f, [&](Vector3 p) { points.push_back(p); }, nullptr);
     Play(1);
     ASSERT_GE(points.size(), 4u);
     for (Vector3 p : points) {
@@ -139,7 +147,8 @@ TEST_F(LeanTweenExtTest, SteppedValueV3StaysOnTheLineAndHandlesNoTime) {
     EXPECT_NEAR(points.back().y, 10, 1e-4f);
 
     points.clear();
-    LeanTweenExt::ValueV3({1, 1, 1}, {1, 1, 1}, 0, 0.25f, [&](Vector3 p) { points.push_back(p); }, nullptr);
+    LeanTweenExt::ValueV3(
+        {1, 1, 1}, {1, 1, 1}, 0, 0.25f, [&](Vector3 p) { points.push_back(p); }, nullptr);
     Play(1);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_TRUE(points[0].isFinite());

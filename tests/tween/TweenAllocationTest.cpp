@@ -15,7 +15,7 @@
 #include <cstddef>
 // From the sanitizer runtime (its header is not always installed).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                        void (*onFree)(const volatile void*));
+                                                         void (*onFree)(const volatile void*));
 #define DM_COUNTS_ALLOCATIONS 1
 #endif
 
@@ -30,7 +30,6 @@ void OnMalloc(const volatile void*, size_t) {
 void OnFree(const volatile void*) {}
 #endif
 }  // namespace
-
 
 using namespace engine;
 

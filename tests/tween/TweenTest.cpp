@@ -16,7 +16,9 @@ namespace {
 // Frames of an exact binary fraction keep the expected times free of rounding.
 constexpr float kDt = 0.125f;
 
-void Frames(int n) { Engine::RunFrames(n, kDt); }
+void Frames(int n) {
+    Engine::RunFrames(n, kDt);
+}
 
 class TweenTest : public EngineTest {};
 
@@ -112,12 +114,13 @@ TEST_F(TweenTest, DelayedCallRepeatCounts) {
 TEST_F(TweenTest, RepeatsLeftCanBeReadAndRefilledFromTheCallback) {
     std::vector<int> left;
     int id = -1;
-    id = Tween::delayedCall(0.25f, [&] {
-             TweenDescr* d = Tween::descr(id);
-             left.push_back(d->repeatsLeft());
-             // Three runs counting this one: two more to come.
-             if (left.size() < 6 && d->repeatsLeft() <= 1) d->setRepeat(3);
-         })
+    id = Tween::delayedCall(0.25f,
+                            [&] {
+                                TweenDescr* d = Tween::descr(id);
+                                left.push_back(d->repeatsLeft());
+                                // Three runs counting this one: two more to come.
+                                if (left.size() < 6 && d->repeatsLeft() <= 1) d->setRepeat(3);
+                            })
              .setRepeat(2)
              .id();
     Frames(40);
