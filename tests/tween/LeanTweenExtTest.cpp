@@ -126,6 +126,15 @@ TEST_F(LeanTweenExtTest, SteppedValueReportsFirstEachStepAndTheEnd) {
     for (size_t i = 1; i + 1 < reports.size(); ++i) EXPECT_GE(reports[i] - reports[i - 1], 1.0f - 1e-4f);
 }
 
+TEST_F(LeanTweenExtTest, SteppedValueWithoutReportsIsATimer) {
+    int done = 0;
+    LeanTweenExt::Value(0, 30, 30, 1, nullptr, [&] { ++done; });
+    Play(29.75f);
+    EXPECT_EQ(done, 0);
+    Play(5);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(LeanTweenExtTest, SteppedValueWithoutTimeReportsTheEndAtOnce) {
     std::vector<float> reports;
     LeanTweenExt::Value(
