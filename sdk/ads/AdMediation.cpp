@@ -26,11 +26,14 @@ struct MediationState : engine::EngineSystem {
     bool bannerVisible = false;
 };
 
-MediationState& State() { return engine::Engine::System<MediationState>(); }
+MediationState& State() {
+    return engine::Engine::System<MediationState>();
+}
 
 // The vendor's keys are 32 letters and digits.
 bool LooksLikeAppKey(const std::string& key) {
-    return key.size() == 32 && std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); });
+    return key.size() == 32 &&
+           std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 // Handlers are copied first: one may subscribe anew while it runs.
@@ -41,7 +44,8 @@ void Emit(Handler AdEvents::*member, const Args&... args) {
 }
 
 void EmitShowFailed(AdFormat format, const AdError& error) {
-    Emit(format == AdFormat::RewardedVideo ? &AdEvents::rewardedVideoShowFailed : &AdEvents::interstitialShowFailed,
+    Emit(format == AdFormat::RewardedVideo ? &AdEvents::rewardedVideoShowFailed
+                                           : &AdEvents::interstitialShowFailed,
          error);
 }
 
@@ -49,7 +53,9 @@ const char* Describe(AdFormat format) {
     return format == AdFormat::RewardedVideo ? "rewarded video" : "interstitial";
 }
 
-bool AdReady() { return State().initialized && AdMediation::Settings().fill && !State().showing; }
+bool AdReady() {
+    return State().initialized && AdMediation::Settings().fill && !State().showing;
+}
 
 void LoadBannerAfter(float seconds) {
     MainThread::Post(seconds, [] {
@@ -77,7 +83,8 @@ void Finish(AdFormat format, const AdInfo& info, AdOutcome outcome) {
 
 void Show(AdFormat format, const std::string& placement) {
     if (!AdReady()) {
-        engine::Log::Warning(std::string("AdMediation: no ") + Describe(format) + " ready for '" + placement + "'");
+        engine::Log::Warning(std::string("AdMediation: no ") + Describe(format) + " ready for '" + placement +
+                             "'");
         MainThread::Post(0, [format] { EmitShowFailed(format, {kNoFill, "no ad ready to show"}); });
         return;
     }
@@ -90,7 +97,8 @@ void Show(AdFormat format, const std::string& placement) {
         MainThread::Post(0, [format, info] { Finish(format, info, AdOutcome::Failed); });
         return;
     }
-    if (format == AdFormat::Interstitial) MainThread::Post(0, [info] { Emit(&AdEvents::interstitialShown, info); });
+    if (format == AdFormat::Interstitial)
+        MainThread::Post(0, [info] { Emit(&AdEvents::interstitialShown, info); });
     State().presenter->Present({format, placement, settings.duration, settings.outcome},
                                [format, info](AdOutcome outcome) { Finish(format, info, outcome); });
 }
@@ -119,7 +127,8 @@ void AdMediation::Init(const std::string& appKey, std::shared_ptr<AdInitListener
         if (!validKey) {
             // A later Init with a corrected key may try again.
             State().initStarted = false;
-            if (listener) listener->OnInitFailed({kInvalidKey, "the application key is not 32 letters and digits"});
+            if (listener)
+                listener->OnInitFailed({kInvalidKey, "the application key is not 32 letters and digits"});
             return;
         }
         State().initialized = true;
@@ -128,15 +137,29 @@ void AdMediation::Init(const std::string& appKey, std::shared_ptr<AdInitListener
     });
 }
 
-bool AdMediation::isInitialized() { return State().initialized; }
+bool AdMediation::isInitialized() {
+    return State().initialized;
+}
 
-void AdMediation::SetEvents(AdEvents events) { State().events = std::move(events); }
+void AdMediation::SetEvents(AdEvents events) {
+    State().events = std::move(events);
+}
 
-bool AdMediation::IsRewardedVideoReady() { return AdReady(); }
-bool AdMediation::IsInterstitialReady() { return AdReady(); }
-void AdMediation::ShowRewardedVideo(const std::string& placement) { Show(AdFormat::RewardedVideo, placement); }
-void AdMediation::ShowInterstitial(const std::string& placement) { Show(AdFormat::Interstitial, placement); }
-bool AdMediation::isShowing() { return State().showing; }
+bool AdMediation::IsRewardedVideoReady() {
+    return AdReady();
+}
+bool AdMediation::IsInterstitialReady() {
+    return AdReady();
+}
+void AdMediation::ShowRewardedVideo(const std::string& placement) {
+    Show(AdFormat::RewardedVideo, placement);
+}
+void AdMediation::ShowInterstitial(const std::string& placement) {
+    Show(AdFormat::Interstitial, placement);
+}
+bool AdMediation::isShowing() {
+    return State().showing;
+}
 
 void AdMediation::DisplayBanner(const std::string& placement) {
     auto& s = State();
@@ -154,6 +177,8 @@ void AdMediation::HideBanner(const std::string& placement) {
     s.presenter->SetBannerVisible(false);
 }
 
-bool AdMediation::isBannerVisible() { return State().bannerVisible; }
+bool AdMediation::isBannerVisible() {
+    return State().bannerVisible;
+}
 
 }  // namespace sdk

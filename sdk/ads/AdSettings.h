@@ -14,10 +14,10 @@ enum class AdOutcome { Completed, Skipped, Failed };
 struct AdSettings {
     bool fill = true;  // an ad is ready whenever one is asked for; false: nothing to show, banners fail
     AdOutcome outcome = AdOutcome::Completed;
-    float duration = 3.0f;         // seconds an ad stays on screen
-    float bannerLoadTime = 1.0f;   // seconds a banner takes to load
-    float bannerRefresh = 30.0f;   // seconds between banner loads; 0 loads once
-    std::string appKey;            // the application's key; initialisation fails unless it looks valid
+    float duration = 3.0f;        // seconds an ad stays on screen
+    float bannerLoadTime = 1.0f;  // seconds a banner takes to load
+    float bannerRefresh = 30.0f;  // seconds between banner loads; 0 loads once
+    std::string appKey;           // the application's key; initialisation fails unless it looks valid
 
     // Takes every known key of `object` that has a usable value; anything else is logged and skipped.
     void Apply(const engine::Json& object, const std::string& where);

@@ -21,7 +21,9 @@ struct RemoteConfigState : engine::EngineSystem {
     std::optional<float> lastSuccessTime;  // unscaled time
 };
 
-RemoteConfigState& State() { return engine::Engine::System<RemoteConfigState>(); }
+RemoteConfigState& State() {
+    return engine::Engine::System<RemoteConfigState>();
+}
 
 FetchTaskStatus Finish(const CloudSettings& server) {
     auto& s = State();
@@ -52,7 +54,8 @@ FetchTaskStatus Finish(const CloudSettings& server) {
 
 void RemoteConfig::FetchAsync(float cacheExpirationSeconds, std::function<void(FetchTaskStatus)> done) {
     auto& s = State();
-    const bool fresh = s.lastSuccessTime && engine::Time::unscaledTime() - *s.lastSuccessTime < cacheExpirationSeconds;
+    const bool fresh =
+        s.lastSuccessTime && engine::Time::unscaledTime() - *s.lastSuccessTime < cacheExpirationSeconds;
     if (fresh) {
         MainThread::Post(0, [done = std::move(done)] {
             if (done) done(FetchTaskStatus::Completed);
@@ -68,7 +71,9 @@ void RemoteConfig::FetchAsync(float cacheExpirationSeconds, std::function<void(F
     });
 }
 
-ConfigInfo RemoteConfig::Info() { return State().info; }
+ConfigInfo RemoteConfig::Info() {
+    return State().info;
+}
 
 bool RemoteConfig::Activate() {
     auto& s = State();

@@ -12,7 +12,9 @@ struct AppEventsState : engine::EngineSystem {
     bool initialized = false;
 };
 
-AppEventsState& State() { return engine::Engine::System<AppEventsState>(); }
+AppEventsState& State() {
+    return engine::Engine::System<AppEventsState>();
+}
 
 void Append(const engine::Json& line) {
     AppendJsonLine(engine::Application::persistentDataPath() / "events.jsonl", line);
@@ -20,9 +22,13 @@ void Append(const engine::Json& line) {
 
 }  // namespace
 
-void AppEvents::Init() { State().initialized = true; }
+void AppEvents::Init() {
+    State().initialized = true;
+}
 
-bool AppEvents::IsInitialized() { return State().initialized; }
+bool AppEvents::IsInitialized() {
+    return State().initialized;
+}
 
 void AppEvents::ActivateApp() {
     if (!IsInitialized()) return engine::Log::Warning("AppEvents: ActivateApp before Init; dropped");

@@ -2,4 +2,6 @@
 
 #include "engine/core/Fields.h"
 
-void AdSdkBase::LoadFields(engine::Fields& fields) { fields("disableAd", disableAd); }
+void AdSdkBase::LoadFields(engine::Fields& fields) {
+    fields("disableAd", disableAd);
+}

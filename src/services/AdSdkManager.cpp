@@ -12,13 +12,16 @@ template <class T>
 T* FindInScene() {
     T* found = nullptr;
     engine::World::ForEachObject([&](engine::GameObject& object) {
-        if (!found && object.activeInHierarchy() && !object.destroyPending()) found = object.GetComponent<T>();
+        if (!found && object.activeInHierarchy() && !object.destroyPending())
+            found = object.GetComponent<T>();
     });
     return found;
 }
 
 // The scene's advertising switch.
-bool UseAd() { return true; }
+bool UseAd() {
+    return true;
+}
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 
-void EditorAdManager::Init() { engine::Log::Error("EditorAdManager init...."); }
+void EditorAdManager::Init() {
+    engine::Log::Error("EditorAdManager init....");
+}
 
 void EditorAdManager::ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail,
                                        AdAction onClose) {

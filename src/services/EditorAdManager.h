@@ -10,5 +10,6 @@ public:
     bool IsInterstitialReady(const std::string& placement) override { return true; }
     void ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail,
                           AdAction onClose) override;
-    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error, AdAction close) override;
+    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error,
+                           AdAction close) override;
 };

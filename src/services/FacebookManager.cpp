@@ -8,16 +8,21 @@ void FacebookManager::LogEvent(const std::string& name) {
 
 void FacebookManager::LogEvent(const std::string& name, const std::string& parameterName,
                                const engine::Json& value) {
-    if (sdk::AppEvents::IsInitialized()) sdk::AppEvents::LogAppEvent(name, engine::Json{{parameterName, value}});
+    if (sdk::AppEvents::IsInitialized())
+        sdk::AppEvents::LogAppEvent(name, engine::Json{{parameterName, value}});
 }
 
-void FacebookManager::Awake() { ActivateOrInit(); }
+void FacebookManager::Awake() {
+    ActivateOrInit();
+}
 
 void FacebookManager::OnApplicationPause(bool paused) {
     if (!paused) ActivateOrInit();
 }
 
 void FacebookManager::ActivateOrInit() {
-    if (sdk::AppEvents::IsInitialized()) sdk::AppEvents::ActivateApp();
-    else sdk::AppEvents::Init();
+    if (sdk::AppEvents::IsInitialized())
+        sdk::AppEvents::ActivateApp();
+    else
+        sdk::AppEvents::Init();
 }

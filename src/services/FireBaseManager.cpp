@@ -20,7 +20,9 @@ struct FireBaseState : engine::EngineSystem {
     std::map<std::string, std::string> remoteCfgCache;
 };
 
-FireBaseState& State() { return engine::Engine::System<FireBaseState>(); }
+FireBaseState& State() {
+    return engine::Engine::System<FireBaseState>();
+}
 
 std::string_view Trim(std::string_view text) {
     auto space = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -43,7 +45,8 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 std::optional<bool> ParseBool(std::string_view text) {
     std::string lower(Trim(text));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower == "true") return true;
     if (lower == "false") return false;
     return std::nullopt;
@@ -81,12 +84,17 @@ void FireBaseManager::Init() {
     });
 }
 
-bool FireBaseManager::CanUse() { return State().isInit; }
+bool FireBaseManager::CanUse() {
+    return State().isInit;
+}
 
 void FireBaseManager::onFetchRemoteConfig(sdk::FetchTaskStatus fetch) {
-    if (fetch == sdk::FetchTaskStatus::Canceled) engine::Log::Info("Fetch canceled.");
-    else if (fetch == sdk::FetchTaskStatus::Faulted) engine::Log::Info("Fetch encountered an error.");
-    else if (fetch == sdk::FetchTaskStatus::Completed) engine::Log::Info("Fetch completed successfully!");
+    if (fetch == sdk::FetchTaskStatus::Canceled)
+        engine::Log::Info("Fetch canceled.");
+    else if (fetch == sdk::FetchTaskStatus::Faulted)
+        engine::Log::Info("Fetch encountered an error.");
+    else if (fetch == sdk::FetchTaskStatus::Completed)
+        engine::Log::Info("Fetch completed successfully!");
 
     const sdk::ConfigInfo info = sdk::RemoteConfig::Info();
     switch (info.lastFetchStatus) {

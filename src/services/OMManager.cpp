@@ -21,7 +21,9 @@ void OMInitListner::OnInitFailed(const sdk::AdError& error) {
     engine::Log::Error("om sdk init error:" + error.message);
 }
 
-void OMManager::Awake() { ANDROID_APP_KEY = sdk::AdMediation::Settings().appKey; }
+void OMManager::Awake() {
+    ANDROID_APP_KEY = sdk::AdMediation::Settings().appKey;
+}
 
 void OMManager::Init() {
     engine::Log::Info("OMManager Init...");
@@ -61,7 +63,8 @@ bool OMManager::IsRewardedVideoAvailable(const std::string& placement) {
     return ready;
 }
 
-void OMManager::ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error, AdAction close) {
+void OMManager::ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error,
+                                  AdAction close) {
     onReward = nullptr;
     onRewardClose = nullptr;
     onRewardError = nullptr;
@@ -116,8 +119,10 @@ void OMManager::HideBanner(const std::string& placement) {
 }
 
 void OMManager::OnBannerLoaded() {
-    if (bannerShow) sdk::AdMediation::DisplayBanner(AdsIDs::BannerID);
-    else sdk::AdMediation::HideBanner(AdsIDs::BannerID);
+    if (bannerShow)
+        sdk::AdMediation::DisplayBanner(AdsIDs::BannerID);
+    else
+        sdk::AdMediation::HideBanner(AdsIDs::BannerID);
 }
 
 double OMManager::LastAdShowTime() {

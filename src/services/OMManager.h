@@ -40,7 +40,8 @@ public:
     bool IsInterstitialReady(const std::string& placement) override;
     void ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail,
                           AdAction onClose) override;
-    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error, AdAction close) override;
+    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error,
+                           AdAction close) override;
     double LastAdShowTime() override;
 
 private:

@@ -9,9 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "sdk/ads/AdMediation.h"
+#include "services/AdSdkManager.h"
 #include "services/AdsIDs.h"
 #include "services/EditorAdManager.h"
 #include "services/OMManager.h"
+#include "services/SdkManager.h"
 
 using namespace engine;
 
@@ -42,8 +44,8 @@ TEST_F(AdvertisingTest, RewardIsGrantedOnlyWhenTheVideoWasWatched) {
         const char* outcome;
         Calls expected;
     };
-    for (const Case& c : {Case{"completed", {"success", "close"}}, Case{"skipped", {"close"}},
-                          Case{"failed", {"error"}}}) {
+    for (const Case& c :
+         {Case{"completed", {"success", "close"}}, Case{"skipped", {"close"}}, Case{"failed", {"error"}}}) {
         SCOPED_TRACE(c.outcome);
         Engine::Shutdown();
         calls.clear();
@@ -51,7 +53,8 @@ TEST_F(AdvertisingTest, RewardIsGrantedOnlyWhenTheVideoWasWatched) {
         // A game over stops game time; the ad on screen still runs its course.
         Time::SetTimeScale(0);
         ASSERT_TRUE(om->IsRewardedVideoAvailable(AdsIDs::AdScene_reward_ball));
-        om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success"), Record("error"), Record("close"));
+        om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success"), Record("error"),
+                              Record("close"));
         EXPECT_TRUE(calls.empty()) << "nothing runs before the SDK reports";
         Engine::RunSeconds(2.5f);
         EXPECT_EQ(calls, c.expected);
@@ -80,15 +83,19 @@ TEST_F(AdvertisingTest, NothingReadyRunsTheFailureThenTheCloseAtOnce) {
 
 TEST_F(AdvertisingTest, ASecondRequestReplacesTheFirstOnesCallbacks) {
     OMManager* om = StartOM(R"({"duration": 1})");
-    om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success 1"), Record("error 1"), Record("close 1"));
+    om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success 1"), Record("error 1"),
+                          Record("close 1"));
     // The first video is on screen, so nothing is ready for the second.
-    om->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success 2"), Record("error 2"), Record("close 2"));
+    om->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success 2"), Record("error 2"),
+                          Record("close 2"));
     Engine::RunSeconds(2);
     EXPECT_EQ(calls, (Calls{"error 2", "close 2"}));
 
     calls.clear();
-    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 1"), Record("fail 1"), Record("close 1"));
-    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 2"), Record("fail 2"), Record("close 2"));
+    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 1"), Record("fail 1"),
+                         Record("close 1"));
+    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 2"), Record("fail 2"),
+                         Record("close 2"));
     Engine::RunSeconds(2);
     EXPECT_EQ(calls, (Calls{"fail 2", "close 2"}));
 }
@@ -118,8 +125,9 @@ TEST_F(AdvertisingTest, BannerVisibilityFollowsTheWishWhenABannerLoads) {
         const char* name;
         bool show, hide, visible;
     };
-    for (const Case& c : {Case{"show before load", true, false, true}, Case{"show then hide", true, true, false},
-                          Case{"never asked", false, false, false}}) {
+    for (const Case& c :
+         {Case{"show before load", true, false, true}, Case{"show then hide", true, true, false},
+          Case{"never asked", false, false, false}}) {
         SCOPED_TRACE(c.name);
         Engine::Shutdown();
         OMManager* om = StartOM(R"({"bannerLoadTime": 1, "bannerRefresh": 0})");
@@ -167,6 +175,30 @@ TEST_F(AdvertisingTest, TheSubstituteNeverGrantsAReward) {
     EXPECT_EQ(calls, (Calls{"shown", "close"}));
 }
 
+TEST_F(AdvertisingTest, StartUpFindsTheSdkBackEndInTheScene) {
+    auto* editor = GameObject::Create("Editor")->AddComponent<EditorAdManager>();
+    auto* om = GameObject::Create("OM")->AddComponent<OMManager>();
+    SdkManager::Init();
+    EXPECT_EQ(AdSdkManager::Instance(), om);
+    Engine::RunFrames(2);
+    EXPECT_TRUE(om->isInit);
+    EXPECT_TRUE(AdSdkManager::Instance()->IsRewardedVideoAvailable(AdsIDs::RewardedID));
+
+    // Once the chosen back end has gone, the next one in the scene takes over.
+    DestroyImmediate(om->gameObject());
+    EXPECT_EQ(AdSdkManager::Instance(), editor);
+}
+
+TEST_F(AdvertisingTest, WithoutABackEndInTheSceneTheSubstituteAnswers) {
+    AdSdkBase* ads = AdSdkManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_NE(dynamic_cast<EditorAdManager*>(ads), nullptr);
+    EXPECT_TRUE(Log::Contains("AdSdkManager: no ad back end in the scene"));
+    EXPECT_EQ(AdSdkManager::Instance(), ads) << "chosen once";
+    ads->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success"), Record("error"), Record("close"));
+    EXPECT_EQ(calls, (Calls{"error", "close"}));
+}
+
 TEST_F(AdvertisingTest, DamagedSettingsAreLoggedAndTheDefaultsApply) {
     WriteDataFile("ads.json", R"({"duration": 7, "fill": )");
     const sdk::AdSettings& settings = sdk::AdMediation::Settings();
@@ -190,11 +222,11 @@ TEST_F(AdvertisingTest, CommandLineFlagsChangeTheSettings) {
         Result result;
     };
     sdk::AdSettings settings;
-    for (const Case& c : {Case{"--ad-fill", "false", Result::Applied}, Case{"--ad-outcome", "skipped", Result::Applied},
-                          Case{"ad-duration", "0.5", Result::Applied}, Case{"--ad-fill", "maybe", Result::Invalid},
-                          Case{"--ad-outcome", "Completed", Result::Invalid},
-                          Case{"--ad-duration", "-1", Result::Invalid}, Case{"--ad-duration", "5s", Result::Invalid},
-                          Case{"--seed", "4", Result::NotAnAdFlag}}) {
+    for (const Case& c :
+         {Case{"--ad-fill", "false", Result::Applied}, Case{"--ad-outcome", "skipped", Result::Applied},
+          Case{"ad-duration", "0.5", Result::Applied}, Case{"--ad-fill", "maybe", Result::Invalid},
+          Case{"--ad-outcome", "Completed", Result::Invalid}, Case{"--ad-duration", "-1", Result::Invalid},
+          Case{"--ad-duration", "5s", Result::Invalid}, Case{"--seed", "4", Result::NotAnAdFlag}}) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
         EXPECT_EQ(settings.ApplyCommandLine(c.key, c.value), c.result);
     }

@@ -39,7 +39,9 @@ protected:
         return events;
     }
 
-    static Json Event(const std::string& name, Json params) { return Json{{"event", name}, {"params", params}}; }
+    static Json Event(const std::string& name, Json params) {
+        return Json{{"event", name}, {"params", params}};
+    }
 };
 
 TEST_F(AnalyticsTest, EveryFormOfAnEventLandsInBothReports) {
@@ -51,8 +53,9 @@ TEST_F(AnalyticsTest, EveryFormOfAnEventLandsInBothReports) {
     AnalyticsManager::LogEvent("Ratio", "value", 0.5);
 
     std::vector<Json> expected = {Event("MainscreenSetting", Json::object()),
-                                  Event("UserData", {{"Score", 9000000000}}), Event("UserData", {{"UserLevel", 3}}),
-                                  Event("Skin2", {{"state", "owned"}}), Event("Ratio", {{"value", 0.5}})};
+                                  Event("UserData", {{"Score", 9000000000}}),
+                                  Event("UserData", {{"UserLevel", 3}}), Event("Skin2", {{"state", "owned"}}),
+                                  Event("Ratio", {{"value", 0.5}})};
     EXPECT_EQ(Events("analytics.jsonl"), expected);
     EXPECT_EQ(Events("events.jsonl"), expected);
 }
@@ -88,7 +91,8 @@ TEST_F(AnalyticsTest, EventLoggingStartsWithItsComponentAndHearsEachResume) {
     Application::NotifyPause(true);
     Application::NotifyPause(false);
     AnalyticsManager::LogEvent(AnalyticsEvent::SkinCancel);
-    EXPECT_EQ(Events("events.jsonl"), (std::vector<Json>{Json{{"activateApp", true}}, Event("SkinCancel", Json::object())}));
+    EXPECT_EQ(Events("events.jsonl"),
+              (std::vector<Json>{Json{{"activateApp", true}}, Event("SkinCancel", Json::object())}));
     EXPECT_EQ(Events("analytics.jsonl").size(), 2u);
 }
 

@@ -35,7 +35,8 @@ TEST_F(RemoteConfigTest, LookupsGiveTheirDefaultsUntilTheFetchLands) {
     EXPECT_TRUE(Log::Contains("Remote data loaded and ready."));
     EXPECT_TRUE(Log::Contains("Ball50AdProbability  30"));
     EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(AdsIDs::Ball50Probability, 100), 30) << "the override";
-    EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(AdsIDs::PlayerLevelUpProbability, 7), 50) << "content default";
+    EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(AdsIDs::PlayerLevelUpProbability, 7), 50)
+        << "content default";
     EXPECT_EQ(FireBaseManager::GetRemoteConfigPara("NotReported", 7), 7);
 }
 
@@ -50,9 +51,9 @@ TEST_F(RemoteConfigTest, TypedLookupsFallBackWhenTheTextDoesNotRead) {
         const char* key;
         int expected;
     };
-    for (const IntCase& c : {IntCase{"int", 42}, IntCase{"spaced", -7}, IntCase{"plus", 5}, IntCase{"big", -1},
-                             IntCase{"quarter", -1}, IntCase{"word", -1}, IntCase{"empty", -1},
-                             IntCase{"list", -1}}) {
+    for (const IntCase& c :
+         {IntCase{"int", 42}, IntCase{"spaced", -7}, IntCase{"plus", 5}, IntCase{"big", -1},
+          IntCase{"quarter", -1}, IntCase{"word", -1}, IntCase{"empty", -1}, IntCase{"list", -1}}) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(c.key, -1), c.expected);
     }
