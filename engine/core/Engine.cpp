@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -102,6 +103,7 @@ void Engine::Shutdown() {
     Time::Reset();
     Random::InitState(1);
     Application::Reset();
+    Screen::Reset();
 }
 
 }  // namespace engine

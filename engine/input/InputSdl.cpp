@@ -94,10 +94,6 @@ bool InputSdl::Feed(const void* sdlEvent) {
             else if (!e.key.repeat) input.KeyDown(key);
             return true;
         }
-        case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
-            Screen::SetSize(e.window.data1, e.window.data2);
-            return true;
         default:
             return false;
     }
