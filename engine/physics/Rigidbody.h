@@ -1,0 +1,99 @@
+#pragma once
+// A simulated body: gravity, forces, impulses and contacts move it, and it writes its pose back to
+// the transform after every physics step. Kinematic bodies are moved by code and push others.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+namespace physics {
+struct Proxy;
+}
+
+enum class ForceMode {
+    Force,           // mass × distance / s², spread over the next step
+    Acceleration,    // distance / s², spread over the next step, whatever the mass
+    Impulse,         // mass × distance / s, at once
+    VelocityChange,  // distance / s, at once, whatever the mass
+};
+
+// Bit flags; the values are the ones scene files use.
+enum RigidbodyConstraints : int {
+    None = 0,
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+
+class Rigidbody final : public Component {
+public:
+    float mass() const { return mass_; }
+    void SetMass(float value);  // must be positive and finite
+    // Each step the speed is divided by (1 + drag × dt); likewise the spin by angular drag.
+    float drag() const { return drag_; }
+    void SetDrag(float value);
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float value);
+
+    Vector3 velocity() const;
+    void SetVelocity(Vector3 value);
+    // Radians per second, capped at maxAngularVelocity.
+    Vector3 angularVelocity() const;
+    void SetAngularVelocity(Vector3 value);
+    float maxAngularVelocity() const { return maxAngularVelocity_; }
+    void SetMaxAngularVelocity(float value);
+
+    bool isKinematic() const { return isKinematic_; }
+    void SetIsKinematic(bool value);
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool value);
+    int constraints() const { return constraints_; }
+    void SetConstraints(int flags);
+
+    // The body's pose in the world (the transform's, once the step has written it back).
+    Vector3 position() const;
+    Quaternion rotation() const;
+    // Kinematic bodies travel there during the next step, pushing what they meet; dynamic ones jump.
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
+
+    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
+    // A push along the direction from `explosionPosition` lowered by `upwardsModifier` along world up
+    // to the body's centre. With radius 0 the whole `force` applies at any distance; otherwise it falls
+    // off linearly with the distance from `explosionPosition`, to nothing at `radius`.
+    void AddExplosionForce(float force, Vector3 explosionPosition, float radius, float upwardsModifier = 0,
+                           ForceMode mode = ForceMode::Force);
+
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LoadFields(Fields& fields) override;
+
+private:
+    friend class PhysicsWorld;
+    bool Refuse(bool bad, const char* what) const;
+
+    physics::Proxy* proxy_ = nullptr;
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    float maxAngularVelocity_ = 7;
+    bool isKinematic_ = false;
+    bool useGravity_ = true;
+    int constraints_ = None;
+    // Kept while the body is out of the world.
+    Vector3 velocity_;
+    Vector3 angularVelocity_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// One object in the Bullet world and the components it stands for.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace engine::physics {
+
+enum class ProxyKind {
+    Body,     // a Rigidbody and every solid collider that belongs to it
+    Static,   // one solid collider without a body
+    Trigger,  // one trigger collider, riding on a body or static
+};
+
+struct Proxy {
+    ProxyKind kind = ProxyKind::Static;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+    std::unique_ptr<btCollisionShape> shape;    // what `object` uses
+    std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
+    Rigidbody* rigidbody = nullptr;  // the body itself, or the one a trigger rides on
+    std::vector<Collider*> colliders;  // a body's solids; the one collider otherwise
+    std::vector<Collider*> shapeOwners;  // the collider of each compound child, or of the one shape
+    Transform* follows = nullptr;      // whose world pose this object takes
+    uint64_t poseStamp = 0;
+    Vector3 scale{1, 1, 1};
+    bool shapeDirty = true;
+    bool inWorld = false;
+    bool awakeLastStep = true;
+    // A kinematic move asked for with MovePosition / MoveRotation, done by the next step.
+    bool hasMoveTarget = false;
+    btTransform moveTarget;
+    // Where frozen position axes stay.
+    Vector3 frozenAt;
+    size_t index = 0;  // in the world's list
+
+    btRigidBody* body() const {
+        return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
+    }
+    bool isTrigger() const { return kind == ProxyKind::Trigger; }
+    // The collider a contact or query hit belongs to, from the child index Bullet reports.
+    Collider* ColliderAt(int childIndex) const {
+        if (shapeOwners.empty()) return nullptr;
+        if (childIndex < 0 || childIndex >= static_cast<int>(shapeOwners.size())) return shapeOwners.front();
+        return shapeOwners[childIndex];
+    }
+    static Proxy* Of(const btCollisionObject* object) {
+        return static_cast<Proxy*>(object->getUserPointer());
+    }
+};
+
+// A value that changes whenever the transform or one of its parents is moved, scaled or reparented.
+uint64_t PoseStamp(const Transform* transform);
+
+}  // namespace engine::physics

@@ -1,0 +1,45 @@
+#pragma once
+// The Bullet side of PhysicsWorld, shared by its source files.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/ContactBook.h"
+#include "engine/physics/internal/Proxy.h"
+
+namespace engine {
+
+// Which pairs the broadphase hands on: the usual rules of a game engine's collision matrix.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    physics::Proxy& NewProxy(physics::ProxyKind kind);
+    void RemoveProxy(physics::Proxy& proxy);
+    void AddToWorld(physics::Proxy& proxy);
+    void RemoveFromWorld(physics::Proxy& proxy);
+    // Wakes every body that touches this object: it is about to move or go.
+    void WakeTouching(const btCollisionObject* object);
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    std::vector<std::unique_ptr<physics::Proxy>> proxies;
+    physics::ContactBook contacts;
+};
+
+// Solver settings shared with the bench's bare world, so both simulate alike.
+void ConfigureDynamicsWorld(btDiscreteDynamicsWorld& world);
+// The damping Bullet needs for the engine's drag at the fixed step.
+float DampingForDrag(float drag);
+
+}  // namespace engine
