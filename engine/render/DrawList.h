@@ -1,0 +1,83 @@
+#pragma once
+// What one camera draws, as batches: every object that shares a mesh, a shader and a texture goes
+// into one instanced draw call, with its own transform and colours.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Matrix4x4.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Material;
+
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+struct InstanceData {
+    Matrix4x4 model;
+    Color color = Color::white();
+    Color emission = Color::clear();
+};
+
+struct DrawBatch {
+    std::shared_ptr<const Mesh> mesh;
+    ShaderInfo shader;
+    std::shared_ptr<const Texture> texture;  // never null: white when the material has none
+    std::vector<InstanceData> instances;
+};
+
+struct LightData {
+    Vector3 toLight{0, 1, 0};             // unit vector towards the light
+    Color color = Color(0, 0, 0, 1);      // colour times intensity; black without a light
+    Color ambient = Color(0.4f, 0.4f, 0.4f, 1);
+};
+
+struct DrawList {
+    Matrix4x4 viewProjection;
+    CameraClearFlags clear = CameraClearFlags::SolidColor;
+    Color clearColor = Color::black();
+    LightData light;
+    std::vector<DrawBatch> batches;  // in drawing order: opaque first, then transparent back to front
+
+    size_t instanceCount() const;
+    size_t triangleCount() const;
+};
+
+// Collects what renderers draw for one camera and groups it into batches.
+class DrawCollector {
+public:
+    DrawCollector(Vector3 cameraPosition, Vector3 cameraForward)
+        : cameraPosition_(cameraPosition), cameraForward_(cameraForward) {}
+
+    struct Item {
+        std::shared_ptr<const Mesh> mesh;
+        const Material* material = nullptr;
+        std::shared_ptr<const Texture> texture;  // instead of the material's "_MainTex"
+        Matrix4x4 model;
+        Color color = Color::white();  // times the material's tint
+        int sortingOrder = 0;
+        // Where transparent drawing is sorted from; the model's origin when unset.
+        std::optional<Vector3> sortPoint;
+    };
+    void Add(Item item);
+    std::vector<DrawBatch> Finish();
+
+    Vector3 cameraPosition() const { return cameraPosition_; }
+    Vector3 cameraForward() const { return cameraForward_; }
+
+private:
+    struct Transparent {
+        DrawBatch batch;
+        int sortingOrder;
+        float depth;
+    };
+    Vector3 cameraPosition_, cameraForward_;
+    std::vector<DrawBatch> opaque_;
+    std::vector<Transparent> transparent_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Draws with OpenGL 3.3 core: one instanced call per batch; meshes and textures are uploaded
+// when first drawn and again when their version changes, and freed when they are gone.
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Mesh;
+class Texture;
+class Window;
+
+class GlBackend : public RenderBackend {
+public:
+    // Needs the window's context to be current. Null (logged) when the shaders do not build.
+    static std::unique_ptr<GlBackend> Create(Window& window);
+    ~GlBackend() override;
+
+    void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) override;
+    Image ReadScreen(int width, int height) override;
+    void Fetch(RenderTexture& target) override;
+    void Present() override;
+    bool drawsEveryFrame() const override { return true; }
+    int TakeDrawCalls() override;
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        unsigned version = 0;
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const Texture> source;
+        unsigned version = 0;
+        unsigned texture = 0;
+    };
+    struct GpuTarget {
+        std::weak_ptr<const Texture> source;
+        int width = 0, height = 0;
+        unsigned fbo = 0, color = 0, depth = 0;
+    };
+
+    explicit GlBackend(Window& window) : window_(window) {}
+    bool Init();
+    GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+    unsigned Bind(const std::shared_ptr<const Texture>& texture);
+    GpuTarget& TargetFor(const std::shared_ptr<const RenderTexture>& target);
+    void ReleaseUnused();
+
+    Window& window_;
+    unsigned program_ = 0, instanceBuffer_ = 0;
+    int uViewProj_ = -1, uLit_ = -1, uOpaque_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTexture_ = -1;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::unordered_map<uint64_t, GpuTarget> targets_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

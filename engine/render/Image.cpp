@@ -1,0 +1,102 @@
+#include "engine/render/Image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Color32 Color32::From(Color c) {
+    auto q = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+Image::Image(int width, int height, Color32 fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = fill.r;
+        pixels_[i + 1] = fill.g;
+        pixels_[i + 2] = fill.b;
+        pixels_[i + 3] = fill.a;
+    }
+}
+
+Color32 Image::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::Set(int x, int y, Color32 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+void Image::FlipVertically() {
+    size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(pixels_.begin() + y * row, pixels_.begin() + (y + 1) * row,
+                         pixels_.begin() + (height_ - 1 - y) * row);
+}
+
+std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, const std::string& where) {
+    if (size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+        Log::Error("Image: '" + where + "' is empty or too large");
+        return std::nullopt;
+    }
+    int w = 0, h = 0, channels = 0;
+    int len = static_cast<int>(size);
+    if (!stbi_info_from_memory(bytes, len, &w, &h, &channels)) {
+        Log::Error("Image: '" + where + "' is not a picture (" + stbi_failure_reason() + ")");
+        return std::nullopt;
+    }
+    if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) {
+        Log::Error("Image: '" + where + "' is " + std::to_string(w) + "x" + std::to_string(h) +
+                   ", more than the largest side of " + std::to_string(MaxSide));
+        return std::nullopt;
+    }
+    stbi_uc* decoded = stbi_load_from_memory(bytes, len, &w, &h, &channels, 4);
+    if (!decoded) {
+        Log::Error("Image: '" + where + "' could not be decoded (" + stbi_failure_reason() + ")");
+        return std::nullopt;
+    }
+    Image image(w, h);
+    std::copy(decoded, decoded + static_cast<size_t>(w) * h * 4, image.pixels_.begin());
+    stbi_image_free(decoded);
+    return image;
+}
+
+std::optional<Image> Image::LoadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("Image: cannot read '" + file.string() + "'");
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Decode(bytes.data(), bytes.size(), file.string());
+}
+
+bool Image::SavePng(const std::filesystem::path& file) const {
+    if (empty()) {
+        Log::Error("Image: nothing to save to '" + file.string() + "'");
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
+        Log::Error("Image: cannot write '" + file.string() + "'");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

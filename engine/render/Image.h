@@ -1,0 +1,50 @@
+#pragma once
+// RGBA pixels in memory, rows from the top (as PNG stores them), straight (not premultiplied) alpha.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Color32&) const = default;
+    static Color32 From(Color c);
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
+class Image {
+public:
+    // Larger pictures are refused when read from files: no texture the game uses comes close.
+    static constexpr int MaxSide = 8192;
+
+    Image() = default;
+    Image(int width, int height, Color32 fill = {});
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    // x from the left, y from the top.
+    Color32 at(int x, int y) const;
+    void Set(int x, int y, Color32 c);
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    void FlipVertically();
+
+    // PNG (or any format stb_image reads) from bytes; nullopt with a log line naming `where`.
+    static std::optional<Image> Decode(const uint8_t* bytes, size_t size, const std::string& where);
+    static std::optional<Image> LoadFile(const std::filesystem::path& file);
+    // False (and a log line) when the file cannot be written.
+    bool SavePng(const std::filesystem::path& file) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Triangles with per-vertex position, normal, texture coordinate and colour. Meshes may change
+// every frame (the rubber effect, trails): each change bumps the version and the GPU copy follows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/UniqueId.h"
+
+namespace engine {
+
+struct Bounds {
+    Vector3 center;
+    Vector3 extents;
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+};
+
+class Mesh {
+public:
+    std::string name;
+    uint64_t id() const { return id_.value(); }
+    unsigned version() const { return version_; }
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<uint32_t>& triangles() const { return triangles_; }
+    size_t vertexCount() const { return vertices_.size(); }
+
+    // Attributes missing or of the wrong length read as defaults (normal up, uv 0, colour white).
+    void SetVertices(std::vector<Vector3> v);
+    void SetNormals(std::vector<Vector3> n);
+    void SetUVs(std::vector<Vector2> uv);
+    void SetColors(std::vector<Color> c);
+    // Indices that point past the vertices are dropped with their triangle (and logged once).
+    void SetTriangles(std::vector<uint32_t> t);
+    void Clear();
+    void RecalculateNormals();
+    Bounds bounds() const;
+
+    // The built-in shapes by name: "sphere", "box" (also "cube"), "quad", "cylinder", "chain",
+    // "magnet", "colorball". Shared and cached; null (with a log line) for an unknown name.
+    static std::shared_ptr<Mesh> Primitive(std::string_view name);
+
+private:
+    UniqueId id_;
+    unsigned version_ = 0;
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uv_;
+    std::vector<Color> colors_;
+    std::vector<uint32_t> triangles_;
+};
+
+// Procedural shapes, unit sized and centred on the origin.
+namespace MeshShapes {
+Mesh Sphere(int rings = 16, int segments = 24);  // diameter 1
+Mesh Box();                                        // 1 x 1 x 1
+Mesh Quad();                                       // 1 x 1 in the XY plane, facing -Z
+Mesh Cylinder(int segments = 24);                  // diameter 1, height 2, along Y
+// A ring around the Y axis (`arcDegrees` of it), tube of radius `tube`: chain links and magnets.
+Mesh Torus(float radius, float tube, float arcDegrees, int segments = 32, int sides = 12);
+// The magnet: a horseshoe with its open side down.
+Mesh Magnet();
+// The chain around a locked ball: two crossed links.
+Mesh Chain();
+// The colour ball: a sphere in bands of rainbow colours.
+Mesh ColorBall();
+}  // namespace MeshShapes
+
+}  // namespace engine

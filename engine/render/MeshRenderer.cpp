@@ -1,0 +1,42 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    owned_ = false;
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    else if (!owned_) mesh_ = std::make_shared<Mesh>(*mesh_);
+    owned_ = true;
+    return mesh_;
+}
+
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    owned_ = true;
+}
+
+void MeshFilter::LoadFields(Fields& fields) {
+    std::string shape;
+    fields("mesh", shape);
+    if (!shape.empty())
+        if (auto m = Mesh::Primitive(shape)) SetSharedMesh(m);
+}
+
+void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
+    auto* filter = GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) return;
+    static const Material fallback;
+    const Transform* t = transform();
+    out.Add({filter->sharedMesh(), &DrawMaterial(fallback), nullptr,
+             Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()), Color::white(), sortingOrder, std::nullopt});
+}
+
+}  // namespace engine

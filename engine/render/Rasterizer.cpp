@@ -1,0 +1,178 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct Vertex {
+    float clip[4];
+    Vector3 normal;
+    Vector2 uv;
+    Color color;
+};
+
+Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
+    Vertex r;
+    for (int k = 0; k < 4; ++k) r.clip[k] = a.clip[k] + (b.clip[k] - a.clip[k]) * t;
+    r.normal = Vector3::LerpUnclamped(a.normal, b.normal, t);
+    r.uv = a.uv + (b.uv - a.uv) * t;
+    r.color = a.color + Color{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b,
+                              b.color.a - a.color.a} * t;
+    return r;
+}
+
+Color Sample(const Image& image, Vector2 uv) {
+    if (image.empty()) return Color::white();
+    float u = Mathf::Clamp01(uv.x) * image.width() - 0.5f;
+    float v = (1 - Mathf::Clamp01(uv.y)) * image.height() - 0.5f;
+    int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+    float fx = u - x0, fy = v - y0;
+    auto px = [&](int x, int y) {
+        return image.at(std::clamp(x, 0, image.width() - 1), std::clamp(y, 0, image.height() - 1)).ToColor();
+    };
+    Color top = Color::Lerp(px(x0, y0), px(x0 + 1, y0), fx);
+    Color bottom = Color::Lerp(px(x0, y0 + 1), px(x0 + 1, y0 + 1), fx);
+    return Color::Lerp(top, bottom, fy);
+}
+
+class TriangleRaster {
+public:
+    TriangleRaster(RasterTarget& target, const DrawList& list, const DrawBatch& batch, const InstanceData& instance)
+        : t_(target), list_(list), batch_(batch), instance_(instance), image_(batch.texture->cpuImage()) {}
+
+    void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
+        // Clip against the near plane (z >= -w); the rest is clipped per pixel.
+        Vertex in[3] = {a, b, c}, out[4];
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vertex& p = in[i];
+            const Vertex& q = in[(i + 1) % 3];
+            float dp = p.clip[2] + p.clip[3], dq = q.clip[2] + q.clip[3];
+            if (dp >= 0) out[n++] = p;
+            if ((dp >= 0) != (dq >= 0)) out[n++] = Lerp(p, q, dp / (dp - dq));
+        }
+        for (int i = 1; i + 1 < n; ++i) Fill(out[0], out[i], out[i + 1]);
+    }
+
+private:
+    struct Screen {
+        float x, y, z, invW;
+    };
+    Screen Project(const Vertex& v) const {
+        float w = std::max(v.clip[3], 1e-6f);
+        int W = t_.color->width(), H = t_.color->height();
+        return {(v.clip[0] / w + 1) * 0.5f * W, (v.clip[1] / w + 1) * 0.5f * H, (v.clip[2] / w + 1) * 0.5f, 1 / w};
+    }
+
+    void Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
+        Screen sa = Project(a), sb = Project(b), sc = Project(c);
+        float area = (sb.x - sa.x) * (sc.y - sa.y) - (sb.y - sa.y) * (sc.x - sa.x);
+        if (std::fabs(area) < 1e-9f) return;
+        int W = t_.color->width(), H = t_.color->height();
+        int x0 = std::max(0, static_cast<int>(std::floor(std::min({sa.x, sb.x, sc.x}))));
+        int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({sa.x, sb.x, sc.x}))));
+        int y0 = std::max(0, static_cast<int>(std::floor(std::min({sa.y, sb.y, sc.y}))));
+        int y1 = std::min(H - 1, static_cast<int>(std::ceil(std::max({sa.y, sb.y, sc.y}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                float px = x + 0.5f, py = y + 0.5f;
+                float wa = ((sb.x - px) * (sc.y - py) - (sb.y - py) * (sc.x - px)) / area;
+                float wb = ((sc.x - px) * (sa.y - py) - (sc.y - py) * (sa.x - px)) / area;
+                float wc = 1 - wa - wb;
+                if (wa < 0 || wb < 0 || wc < 0) continue;
+                float z = wa * sa.z + wb * sb.z + wc * sc.z;
+                if (z < 0 || z > 1) continue;
+                int row = H - 1 - y;
+                float& depth = (*t_.depth)[static_cast<size_t>(row) * W + x];
+                if (z > depth) continue;
+                // Perspective-correct weights.
+                float pa = wa * sa.invW, pb = wb * sb.invW, pc = wc * sc.invW, sum = pa + pb + pc;
+                pa /= sum;
+                pb /= sum;
+                pc /= sum;
+                Vertex v;
+                v.normal = a.normal * pa + b.normal * pb + c.normal * pc;
+                v.uv = a.uv * pa + b.uv * pb + c.uv * pc;
+                v.color = a.color * pa + b.color * pb + c.color * pc;
+                Shade(x, row, v, depth, z);
+            }
+    }
+
+    void Shade(int x, int row, const Vertex& v, float& depth, float z) {
+        Color tex = Sample(image_, v.uv);
+        Color albedo{tex.r * v.color.r, tex.g * v.color.g, tex.b * v.color.b, tex.a * v.color.a};
+        Color rgb = albedo;
+        if (batch_.shader.lit) {
+            const LightData& l = list_.light;
+            float nd = std::max(0.0f, Vector3::Dot(v.normal.normalized(), l.toLight));
+            rgb.r = albedo.r * (l.ambient.r + l.color.r * nd);
+            rgb.g = albedo.g * (l.ambient.g + l.color.g * nd);
+            rgb.b = albedo.b * (l.ambient.b + l.color.b * nd);
+        }
+        rgb.r += instance_.emission.r;
+        rgb.g += instance_.emission.g;
+        rgb.b += instance_.emission.b;
+        Color dst = t_.color->at(x, row).ToColor();
+        Color out;
+        float a = albedo.a;
+        switch (batch_.shader.blend) {
+            case BlendMode::Opaque:
+                out = {rgb.r, rgb.g, rgb.b, 1};
+                depth = z;
+                break;
+            case BlendMode::Alpha:
+                out = {rgb.r * a + dst.r * (1 - a), rgb.g * a + dst.g * (1 - a), rgb.b * a + dst.b * (1 - a),
+                       a + dst.a * (1 - a)};
+                break;
+            case BlendMode::Additive:
+                out = {dst.r + rgb.r * a, dst.g + rgb.g * a, dst.b + rgb.b * a, dst.a};
+                break;
+        }
+        t_.color->Set(x, row, Color32::From(out));
+    }
+
+    RasterTarget& t_;
+    const DrawList& list_;
+    const DrawBatch& batch_;
+    const InstanceData& instance_;
+    const Image& image_;
+};
+
+}  // namespace
+
+void RasterClear(RasterTarget& target, CameraClearFlags flags, Color color) {
+    size_t count = static_cast<size_t>(target.color->width()) * target.color->height();
+    if (target.depth->size() != count) target.depth->assign(count, 1.0f);
+    if (flags == CameraClearFlags::Nothing) return;
+    std::fill(target.depth->begin(), target.depth->end(), 1.0f);
+    if (flags == CameraClearFlags::Depth) return;
+    *target.color = Image(target.color->width(), target.color->height(), Color32::From(color));
+}
+
+void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& batch) {
+    const Mesh& mesh = *batch.mesh;
+    const auto& pos = mesh.vertices();
+    const auto& nrm = mesh.normals();
+    const auto& uv = mesh.uv();
+    const auto& col = mesh.colors();
+    std::vector<Vertex> verts(pos.size());
+    for (const InstanceData& instance : batch.instances) {
+        Matrix4x4 mvp = list.viewProjection * instance.model;
+        for (size_t i = 0; i < pos.size(); ++i) {
+            Vertex& v = verts[i];
+            float p[4] = {pos[i].x, pos[i].y, pos[i].z, 1};
+            mvp.MultiplyHomogeneous(p, v.clip);
+            v.normal = instance.model.MultiplyVector(nrm.size() == pos.size() ? nrm[i] : Vector3::up());
+            v.uv = uv.size() == pos.size() ? uv[i] : Vector2{};
+            Color c = col.size() == pos.size() ? col[i] : Color::white();
+            v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b, c.a * instance.color.a};
+        }
+        TriangleRaster raster(target, list, batch, instance);
+        const auto& tri = mesh.triangles();
+        for (size_t i = 0; i + 2 < tri.size(); i += 3) raster.Draw(verts[tri[i]], verts[tri[i + 1]], verts[tri[i + 2]]);
+    }
+}
+
+}  // namespace engine

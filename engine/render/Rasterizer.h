@@ -1,0 +1,22 @@
+#pragma once
+// The headless backend's CPU rasteriser. Shading, as in the GL shaders:
+//   albedo = texture(uv) * vertex colour * instance colour
+//   lit:    rgb = albedo.rgb * (ambient + light * max(0, n . toLight)); then + emission
+//   blend:  opaque writes rgb with alpha 1; alpha: rgb over, alpha a + dst.a * (1 - a);
+//           additive: rgb + src.rgb * a, alpha kept. Depth test less-or-equal; opaque writes depth.
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+struct RasterTarget {
+    Image* color;
+    std::vector<float>* depth;  // width * height, 1 = far
+};
+
+void RasterClear(RasterTarget& target, CameraClearFlags flags, Color color);
+void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& batch);
+
+}  // namespace engine

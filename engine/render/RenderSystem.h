@@ -1,0 +1,67 @@
+#pragma once
+// Draws the scene each frame. Headless by default (the CPU rasteriser, which draws the screen only
+// when a screenshot asks for it); OpenWindow switches to an SDL2 window with OpenGL.
+//
+// In the frame loop: PollInput pumps the window's events, Render draws every enabled camera (by
+// depth; cameras with a target texture draw into it), EndOfFrame shows the picture.
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+class Camera;
+class RenderBackend;
+class RenderTexture;
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // Opens the window and draws with OpenGL from now on. False (logged; still headless) when no
+    // window can be opened.
+    bool OpenWindow(const WindowOptions& options = {});
+    Window* window() const { return window_.get(); }
+    bool hasWindow() const { return window_ != nullptr; }
+
+    void PollInput() override;
+    void Render() override;
+    void EndOfFrame() override;
+    // Pumps first, draws before other render-phase systems, presents after them.
+    int order() const override { return -100; }
+
+    // What a camera would draw now.
+    DrawList BuildDrawList(const Camera& camera) const;
+    // Draws one camera now, into its target texture or the screen.
+    void RenderCamera(Camera& camera);
+    // Draws every screen camera now and returns the picture (rows from the top).
+    Image CaptureScreen();
+    // CaptureScreen saved as PNG; false (logged) when it cannot be written.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    // A render texture's pixels as last drawn.
+    Image ReadPixels(RenderTexture& texture);
+
+    // What the last frame's Render drew (all cameras).
+    const RenderStats& lastFrame() const { return lastFrame_; }
+
+private:
+    void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderBackend> backend_;
+    RenderStats current_, lastFrame_;
+};
+
+}  // namespace engine

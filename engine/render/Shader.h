@@ -1,0 +1,23 @@
+#pragma once
+// What a shader name means to the backends: lit or unlit, how it blends, which colour tints it.
+// The names are the common ones of a general engine ("Standard", "Unlit/Color", "Sprites/Default",
+// "Particles/Additive", ...); an unknown name draws as "Standard" after one log line.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class BlendMode { Opaque, Alpha, Additive };
+
+struct ShaderInfo {
+    bool lit = true;
+    BlendMode blend = BlendMode::Opaque;
+    // The colour property that tints the shader: "_Color", or "_TintColor" for particle shaders.
+    const char* tintProperty = "_Color";
+    bool transparent() const { return blend != BlendMode::Opaque; }
+    bool operator==(const ShaderInfo& o) const { return lit == o.lit && blend == o.blend; }
+};
+
+ShaderInfo DescribeShader(std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/render/Texture.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+Texture2D::Texture2D(int width, int height, Color fill) : image_(width, height, Color32::From(fill)) {}
+
+Texture2D::Texture2D(Image image) : image_(std::move(image)) {}
+
+Color Texture2D::GetPixel(int x, int y) const { return image_.at(x, image_.height() - 1 - y).ToColor(); }
+
+void Texture2D::SetPixel(int x, int y, Color c) { image_.Set(x, image_.height() - 1 - y, Color32::From(c)); }
+
+void Texture2D::SetPixels(Image image) {
+    image_ = std::move(image);
+    Touch();
+}
+
+void Texture2D::ReadPixels(RenderTexture& source) { SetPixels(Engine::System<RenderSystem>().ReadPixels(source)); }
+
+std::shared_ptr<Texture2D> Texture2D::Load(std::string_view path) {
+    std::string key = "Texture2D:" + std::string(path);
+    if (auto cached = Resources::Cached<Texture2D>(key)) return cached;
+    auto file = Resources::Resolve(path, {".png", ".jpg", ""});
+    if (!file) {
+        Log::Error("Texture2D: no picture at '" + std::string(path) + "'");
+        return nullptr;
+    }
+    auto image = Image::LoadFile(*file);
+    if (!image) return nullptr;
+    auto texture = std::make_shared<Texture2D>(std::move(*image));
+    texture->name = std::string(path);
+    Resources::Store(key, texture);
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::white() {
+    static const auto texture = [] {
+        auto t = std::make_shared<Texture2D>(1, 1, Color::white());
+        t->name = "white";
+        return t;
+    }();
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::softDot() {
+    static const auto texture = [] {
+        const int size = 32;
+        Image image(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+                float fade = Mathf::Clamp01(1 - std::sqrt(dx * dx + dy * dy));
+                image.Set(x, y, Color32::From({1, 1, 1, fade * fade}));
+            }
+        auto t = std::make_shared<Texture2D>(std::move(image));
+        t->name = "softDot";
+        return t;
+    }();
+    return texture;
+}
+
+RenderTexture::RenderTexture(int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), pixels_(width_, height_) {}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Textures: pictures in memory uploaded to the GPU when drawn (Texture2D), and targets a camera
+// draws into (RenderTexture). Texture coordinates put v = 0 at the bottom of the picture.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/Image.h"
+#include "engine/render/UniqueId.h"
+
+namespace engine {
+
+class RenderTexture;
+
+enum class FilterMode { Point, Bilinear };
+
+class Texture {
+public:
+    virtual ~Texture() = default;
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    uint64_t id() const { return id_.value(); }
+    // Bumped when the pixels change, so the GPU copy is refreshed.
+    unsigned version() const { return version_; }
+    // The pixels the headless backend samples (for a render texture: its last drawing).
+    virtual const Image& cpuImage() const = 0;
+
+protected:
+    void Touch() { ++version_; }
+
+private:
+    UniqueId id_;
+    unsigned version_ = 0;
+};
+
+class Texture2D : public Texture {
+public:
+    Texture2D(int width, int height, Color fill = Color::clear());
+    explicit Texture2D(Image image);
+
+    int width() const override { return image_.width(); }
+    int height() const override { return image_.height(); }
+    const Image& cpuImage() const override { return image_; }
+    const Image& image() const { return image_; }
+
+    // x from the left, y from the bottom, like texture coordinates.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    void SetPixels(Image image);
+    // Makes pixel changes visible to drawing.
+    void Apply() { Touch(); }
+    // Copies what a render texture last drew (resizing this texture to match).
+    void ReadPixels(RenderTexture& source);
+
+    // A picture under the content roots ("Textures/ball_2" reads content/Textures/ball_2.png),
+    // cached by path. Null with a log line when it is missing or unreadable.
+    static std::shared_ptr<Texture2D> Load(std::string_view path);
+    static std::shared_ptr<Texture2D> white();
+    // A round spot that fades to the edge: the default particle.
+    static std::shared_ptr<Texture2D> softDot();
+
+private:
+    Image image_;
+};
+
+class RenderTexture : public Texture {
+public:
+    RenderTexture(int width, int height);
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    const Image& cpuImage() const override { return pixels_; }
+
+private:
+    friend class RenderSystem;
+    friend class HeadlessBackend;
+    friend class GlBackend;
+    int width_, height_;
+    Image pixels_;
+    bool gpuNewer_ = false;  // drawn on the GPU since pixels_ was read back
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context. Portrait, resizable, high-dpi aware,
+// vsync when the driver offers it, F11 toggles full screen. Each frame it pumps the SDL events:
+// focus and quit go to the Application, and every event goes to the listeners (the input floor).
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Drop & Merge 3D";
+    int width = 540, height = 960;  // window size in screen units (the drawable may be larger)
+    bool resizable = true;
+    bool vsync = true;
+    bool fullScreen = false;
+    bool hidden = false;  // tests and benchmarks
+};
+
+class Window {
+public:
+    // Null, with a log line saying why, when there is no display or no OpenGL 3.3 core.
+    static std::unique_ptr<Window> Open(const WindowOptions& options);
+    // Whether a window with an OpenGL 3.3 core context can be opened here (opens a hidden one).
+    static bool CanOpen();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void PumpEvents();
+    void SwapBuffers();
+
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    bool vsync() const { return vsync_; }
+    bool fullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool value);
+    void SetSize(int width, int height);
+
+    // Every SDL event the window pumps, in order; returns an id for RemoveEventListener.
+    using EventListener = std::function<void(const SDL_Event&)>;
+    static int AddEventListener(EventListener listener);
+    static void RemoveEventListener(int id);
+
+private:
+    Window() = default;
+    void UpdateDrawableSize();
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    bool vsync_ = false;
+    bool fullScreen_ = false;
+};
+
+}  // namespace engine
