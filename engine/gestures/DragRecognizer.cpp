@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void DragRecognizer::LoadFields(Fields& fields) { fields("moveTolerance", moveTolerance); }
+void DragRecognizer::LoadFields(Fields& fields) {
+    fields("moveTolerance", moveTolerance);
+}
 
 void DragRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
     if (state_ == State::Idle) {

@@ -11,10 +11,10 @@ enum class GesturePhase { Started, Updated, Ended };
 
 struct Gesture {
     GesturePhase phase = GesturePhase::Started;
-    int fingerId = 0;        // the (first) finger of the gesture
-    Vector2 position;        // screen pixels, y up; the fingers' midpoint for a pinch
-    Vector2 startPosition;   // where the gesture's finger(s) went down
-    float elapsedTime = 0;   // unscaled seconds since the finger went down
+    int fingerId = 0;       // the (first) finger of the gesture
+    Vector2 position;       // screen pixels, y up; the fingers' midpoint for a pinch
+    Vector2 startPosition;  // where the gesture's finger(s) went down
+    float elapsedTime = 0;  // unscaled seconds since the finger went down
 };
 
 struct DragGesture : Gesture {
@@ -37,8 +37,8 @@ struct PinchGesture : Gesture {
 enum class SwipeDirection { Left, Right, Up, Down };
 
 struct SwipeGesture : Gesture {
-    Vector2 move;          // pixels from start to lift
-    float velocity = 0;    // centimetres of screen per second
+    Vector2 move;                                      // pixels from start to lift
+    float velocity = 0;                                // centimetres of screen per second
     SwipeDirection direction = SwipeDirection::Right;  // the dominant axis of the move
 };
 

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void GestureRecognizerBase::OnEnable() { Engine::System<GestureSystem>().Add(this); }
+void GestureRecognizerBase::OnEnable() {
+    Engine::System<GestureSystem>().Add(this);
+}
 
 void GestureRecognizerBase::OnDisable() {
     if (auto* system = Engine::FindSystem<GestureSystem>()) system->Remove(this);

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void PinchRecognizer::LoadFields(Fields& fields) { fields("minDelta", minDelta); }
+void PinchRecognizer::LoadFields(Fields& fields) {
+    fields("minDelta", minDelta);
+}
 
 void PinchRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
     if (state_ == State::Idle) {

@@ -43,8 +43,10 @@ void SwipeRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
     g.elapsedTime = elapsed;
     g.move = move;
     g.velocity = velocity;
-    if (std::fabs(move.x) >= std::fabs(move.y)) g.direction = move.x < 0 ? SwipeDirection::Left : SwipeDirection::Right;
-    else g.direction = move.y < 0 ? SwipeDirection::Down : SwipeDirection::Up;
+    if (std::fabs(move.x) >= std::fabs(move.y))
+        g.direction = move.x < 0 ? SwipeDirection::Left : SwipeDirection::Right;
+    else
+        g.direction = move.y < 0 ? SwipeDirection::Down : SwipeDirection::Up;
     Raise(g);
 }
 

@@ -5,9 +5,13 @@
 
 namespace engine {
 
-const std::vector<Touch>& Input::touches() { return InputSystem::Get().touches(); }
+const std::vector<Touch>& Input::touches() {
+    return InputSystem::Get().touches();
+}
 
-int Input::touchCount() { return static_cast<int>(touches().size()); }
+int Input::touchCount() {
+    return static_cast<int>(touches().size());
+}
 
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) {
@@ -18,14 +22,26 @@ Touch Input::GetTouch(int index) {
     return touches()[static_cast<size_t>(index)];
 }
 
-bool Input::multiTouchEnabled() { return InputSystem::Get().multiTouchEnabled; }
-void Input::SetMultiTouchEnabled(bool enabled) { InputSystem::Get().multiTouchEnabled = enabled; }
+bool Input::multiTouchEnabled() {
+    return InputSystem::Get().multiTouchEnabled;
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+    InputSystem::Get().multiTouchEnabled = enabled;
+}
 
-bool Input::GetMouseButton(int button) { return InputSystem::Get().held(button); }
-bool Input::GetMouseButtonDown(int button) { return InputSystem::Get().pressed(button); }
-bool Input::GetMouseButtonUp(int button) { return InputSystem::Get().released(button); }
+bool Input::GetMouseButton(int button) {
+    return InputSystem::Get().held(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return InputSystem::Get().pressed(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return InputSystem::Get().released(button);
+}
 
-Vector3 Input::mousePosition() { return Vector3(InputSystem::Get().pointerPosition()); }
+Vector3 Input::mousePosition() {
+    return Vector3(InputSystem::Get().pointerPosition());
+}
 
 float Input::GetAxis(std::string_view axisName) {
     Vector2 delta = InputSystem::Get().pointerDelta();
@@ -35,10 +51,20 @@ float Input::GetAxis(std::string_view axisName) {
     return 0;
 }
 
-bool Input::GetKey(KeyCode key) { return InputSystem::Get().keyHeld(key); }
-bool Input::GetKeyDown(KeyCode key) { return InputSystem::Get().keyPressed(key); }
-bool Input::GetKeyUp(KeyCode key) { return InputSystem::Get().keyReleased(key); }
-bool Input::anyKey() { return InputSystem::Get().anyKeyHeld(); }
-bool Input::anyKeyDown() { return InputSystem::Get().anyKeyPressed(); }
+bool Input::GetKey(KeyCode key) {
+    return InputSystem::Get().keyHeld(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return InputSystem::Get().keyPressed(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return InputSystem::Get().keyReleased(key);
+}
+bool Input::anyKey() {
+    return InputSystem::Get().anyKeyHeld();
+}
+bool Input::anyKeyDown() {
+    return InputSystem::Get().anyKeyPressed();
+}
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The window's input source: the window loop hands every SDL event it polls to Feed (the event is
-// an SDL_Event; this header keeps SDL out of its includers). Mouse, touch, key and window-size
-// events are taken; everything else is left alone.
+// an SDL_Event; this header keeps SDL out of its includers). Mouse, touch and key events are taken;
+// everything else (window, focus, quit) is left to the window loop.
 namespace engine {
 
 class InputSdl {

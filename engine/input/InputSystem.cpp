@@ -10,16 +10,24 @@ void InputSystem::FingerDown(int64_t id, Vector2 position) {
 void InputSystem::FingerMove(int64_t id, Vector2 position) {
     queue_.push_back({Kind::Move, {false, id}, -1, position});
 }
-void InputSystem::FingerUp(int64_t id, Vector2 position) { queue_.push_back({Kind::Up, {false, id}, -1, position}); }
+void InputSystem::FingerUp(int64_t id, Vector2 position) {
+    queue_.push_back({Kind::Up, {false, id}, -1, position});
+}
 void InputSystem::MouseButtonDown(int button, Vector2 position) {
     if (ValidButton(button)) queue_.push_back({Kind::Down, {true, 0}, button, position});
 }
 void InputSystem::MouseButtonUp(int button, Vector2 position) {
     if (ValidButton(button)) queue_.push_back({Kind::Up, {true, 0}, button, position});
 }
-void InputSystem::MouseMove(Vector2 position) { queue_.push_back({Kind::Move, {true, 0}, -1, position}); }
-void InputSystem::KeyDown(KeyCode key) { queue_.push_back({Kind::KeyDown, {}, -1, {}, key}); }
-void InputSystem::KeyUp(KeyCode key) { queue_.push_back({Kind::KeyUp, {}, -1, {}, key}); }
+void InputSystem::MouseMove(Vector2 position) {
+    queue_.push_back({Kind::Move, {true, 0}, -1, position});
+}
+void InputSystem::KeyDown(KeyCode key) {
+    queue_.push_back({Kind::KeyDown, {}, -1, {}, key});
+}
+void InputSystem::KeyUp(KeyCode key) {
+    queue_.push_back({Kind::KeyUp, {}, -1, {}, key});
+}
 
 void InputSystem::PollInput() {
     BeginFrame();
@@ -147,13 +155,15 @@ Touch* InputSystem::TouchOf(const Pointer& p) {
 
 int InputSystem::FreeFingerId() const {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
+        bool used =
+            std::any_of(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
         if (!used) return id;
     }
 }
 
 bool InputSystem::AnyTouchEnding() const {
-    return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    return std::any_of(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended; });
 }
 
 void InputSystem::MovePointer(Vector2 position) {

@@ -15,8 +15,9 @@ struct Kinds {
     ScriptEvent::Kind kind;
 };
 constexpr Kinds kKinds[] = {
-    {"down", ScriptEvent::Kind::Down},   {"move", ScriptEvent::Kind::Move},   {"up", ScriptEvent::Kind::Up},
-    {"key", ScriptEvent::Kind::Key},     {"focus", ScriptEvent::Kind::Focus}, {"click", ScriptEvent::Kind::Click},
+    {"down", ScriptEvent::Kind::Down},   {"move", ScriptEvent::Kind::Move},
+    {"up", ScriptEvent::Kind::Up},       {"key", ScriptEvent::Kind::Key},
+    {"focus", ScriptEvent::Kind::Focus}, {"click", ScriptEvent::Kind::Click},
     {"quit", ScriptEvent::Kind::Quit},
 };
 
@@ -48,7 +49,8 @@ std::optional<ScriptEvent> ReadLine(std::string_view text, int line, std::string
     auto what = json->find("do");
     if (what == json->end() || !what->is_string()) return fail("\"do\" is missing");
     const std::string name = what->get<std::string>();
-    auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kinds& k) { return k.name == name; });
+    auto kind =
+        std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kinds& k) { return k.name == name; });
     if (kind == std::end(kKinds)) return fail("unknown \"do\": \"" + name + "\"");
     event.kind = kind->kind;
 
@@ -107,8 +109,10 @@ std::vector<ScriptEvent> ScriptReader::Parse(std::string_view text) {
         start = end + 1;
         if (Blank(line)) continue;
         std::string problem;
-        if (auto event = ReadLine(line, number, problem)) events.push_back(std::move(*event));
-        else Log::Error("script line " + std::to_string(number) + ": " + problem);
+        if (auto event = ReadLine(line, number, problem))
+            events.push_back(std::move(*event));
+        else
+            Log::Error("script line " + std::to_string(number) + ": " + problem);
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });

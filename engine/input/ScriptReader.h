@@ -21,10 +21,10 @@ struct ScriptEvent {
     int line = 0;
     float at = 0;  // unscaled seconds since start
     Kind kind = Kind::Quit;
-    Vector2 position;                 // Down, Move, Up: screen pixels
-    KeyCode key = KeyCode::None;      // Key
-    bool focus = false;               // Focus
-    std::string path;                 // Click: a UI element by window path
+    Vector2 position;             // Down, Move, Up: screen pixels
+    KeyCode key = KeyCode::None;  // Key
+    bool focus = false;           // Focus
+    std::string path;             // Click: a UI element by window path
 };
 
 class ScriptReader {

@@ -173,26 +173,60 @@ void InputManager::PollKeys() {
 
 // ---- Registration ----
 
-void InputManager::RegisterSceneDragHandle(const SceneDragEvent& handle) { AddOnce(drapEvt, handle); }
-void InputManager::UnRegisterSceneDragHandle(const SceneDragEvent& handle) { RemoveOne(drapEvt, handle); }
-void InputManager::RegisterSceneDragStartHandle(const Action& handle) { AddOnce(drapStartEvt, handle); }
-void InputManager::UnRegisterSceneDragStartHandle(const Action& handle) { RemoveOne(drapStartEvt, handle); }
-void InputManager::RegisterSceneDragEndHandle(const Action& handle) { AddOnce(drapEndEvt, handle); }
-void InputManager::UnRegisterSceneDragEndHandle(const Action& handle) { RemoveOne(drapEndEvt, handle); }
-void InputManager::RegisterSceneTapHandle(const SceneTapEvent& handle) { AddOnce(tapEvt, handle); }
-void InputManager::UnRegisterSceneTapHandle(const SceneTapEvent& handle) { RemoveOne(tapEvt, handle); }
-void InputManager::RegisterSceneLongPressHandle(const SceneLongPressEvent& handle) { AddOnce(longPressEvt, handle); }
+void InputManager::RegisterSceneDragHandle(const SceneDragEvent& handle) {
+    AddOnce(drapEvt, handle);
+}
+void InputManager::UnRegisterSceneDragHandle(const SceneDragEvent& handle) {
+    RemoveOne(drapEvt, handle);
+}
+void InputManager::RegisterSceneDragStartHandle(const Action& handle) {
+    AddOnce(drapStartEvt, handle);
+}
+void InputManager::UnRegisterSceneDragStartHandle(const Action& handle) {
+    RemoveOne(drapStartEvt, handle);
+}
+void InputManager::RegisterSceneDragEndHandle(const Action& handle) {
+    AddOnce(drapEndEvt, handle);
+}
+void InputManager::UnRegisterSceneDragEndHandle(const Action& handle) {
+    RemoveOne(drapEndEvt, handle);
+}
+void InputManager::RegisterSceneTapHandle(const SceneTapEvent& handle) {
+    AddOnce(tapEvt, handle);
+}
+void InputManager::UnRegisterSceneTapHandle(const SceneTapEvent& handle) {
+    RemoveOne(tapEvt, handle);
+}
+void InputManager::RegisterSceneLongPressHandle(const SceneLongPressEvent& handle) {
+    AddOnce(longPressEvt, handle);
+}
 void InputManager::UnRegisterSceneLongPressHandle(const SceneLongPressEvent& handle) {
     RemoveOne(longPressEvt, handle);
 }
-void InputManager::UnRegisterScenePinchHandle(const ScenePinchEvent& handle) { RemoveOne(pinchEvt, handle); }
-void InputManager::UnRegisterSceneSwipeHandle(const SceneSwipeEvtEvent& handle) { RemoveOne(swipeEvt, handle); }
-void InputManager::UnRegisterMouseDownHandle(const MouseDownCallback& handle) { RemoveOne(onMouseDown, handle); }
-void InputManager::UnRegisterMouseHandle(const MouseCallback& handle) { RemoveOne(onMouse, handle); }
-void InputManager::UnRegisterMouseUpHandle(const MouseUpCallback& handle) { RemoveOne(onMouseUp, handle); }
-void InputManager::UnRegisterKeyHandle(const KeyCallback& handle) { RemoveOne(onKey, handle); }
-void InputManager::UnRegisterKeyDownHandle(const KeyDownCallback& handle) { RemoveOne(onKeyDown, handle); }
-void InputManager::UnRegisterZoomHandle(const ZoomCallback& handle) { RemoveOne(onZoom, handle); }
+void InputManager::UnRegisterScenePinchHandle(const ScenePinchEvent& handle) {
+    RemoveOne(pinchEvt, handle);
+}
+void InputManager::UnRegisterSceneSwipeHandle(const SceneSwipeEvtEvent& handle) {
+    RemoveOne(swipeEvt, handle);
+}
+void InputManager::UnRegisterMouseDownHandle(const MouseDownCallback& handle) {
+    RemoveOne(onMouseDown, handle);
+}
+void InputManager::UnRegisterMouseHandle(const MouseCallback& handle) {
+    RemoveOne(onMouse, handle);
+}
+void InputManager::UnRegisterMouseUpHandle(const MouseUpCallback& handle) {
+    RemoveOne(onMouseUp, handle);
+}
+void InputManager::UnRegisterKeyHandle(const KeyCallback& handle) {
+    RemoveOne(onKey, handle);
+}
+void InputManager::UnRegisterKeyDownHandle(const KeyDownCallback& handle) {
+    RemoveOne(onKeyDown, handle);
+}
+void InputManager::UnRegisterZoomHandle(const ZoomCallback& handle) {
+    RemoveOne(onZoom, handle);
+}
 
 // ---- Pointer and UI queries ----
 
@@ -204,11 +238,17 @@ void InputManager::SendMouseDown(Vector2 pos) {
     CallAll(onMouseDown, 0, pos);
 }
 
-engine::Vector3 InputManager::MousePosition() const { return Input::mousePosition(); }
+engine::Vector3 InputManager::MousePosition() const {
+    return Input::mousePosition();
+}
 
-bool InputManager::IsTouchUI() const { return uiStage && uiStage->IsTouchOnUI(); }
+bool InputManager::IsTouchUI() const {
+    return uiStage && uiStage->IsTouchOnUI();
+}
 
-UIObject* InputManager::GetUITouchTarget() const { return uiStage ? uiStage->GetTouchTarget() : nullptr; }
+UIObject* InputManager::GetUITouchTarget() const {
+    return uiStage ? uiStage->GetTouchTarget() : nullptr;
+}
 
 // ---- UI touch moves ----
 

@@ -42,8 +42,8 @@ public:
     class UIStage {
     public:
         virtual ~UIStage() = default;
-        virtual bool IsTouchOnUI() const = 0;             // the stage: the touch is over an element
-        virtual UIObject* GetTouchTarget() const = 0;     // the root's touched element, or null
+        virtual bool IsTouchOnUI() const = 0;          // the stage: the touch is over an element
+        virtual UIObject* GetTouchTarget() const = 0;  // the root's touched element, or null
         virtual std::string NameOf(const UIObject* element) const = 0;
         // Calls `onMove` with the touch's screen position on every touch move over the stage; an
         // empty function stops the calls.

@@ -1,0 +1,20 @@
+// The input script reader against arbitrary bytes: every line is parsed or reported, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/input/ScriptReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+        return true;
+    }();
+    (void)quiet;
+    auto events = engine::ScriptReader::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    for (size_t i = 1; i < events.size(); ++i)
+        if (events[i].at < events[i - 1].at) std::abort();
+    return 0;
+}
