@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/Config.h"
 #include "services/EditorAdManager.h"
 #include "services/OMManager.h"
 
@@ -18,9 +19,9 @@ T* FindInScene() {
     return found;
 }
 
-// The scene's advertising switch.
+// The scene's advertising switch; on when the scene has no Config.
 bool UseAd() {
-    return true;
+    return !Config::Instance || Config::Instance->UseAd;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/Config.h"
 #include "sdk/ads/AdMediation.h"
 #include "services/AdSdkManager.h"
 #include "services/AdsIDs.h"
@@ -187,6 +188,26 @@ TEST_F(AdvertisingTest, StartUpFindsTheSdkBackEndInTheScene) {
     // Once the chosen back end has gone, the next one in the scene takes over.
     DestroyImmediate(om->gameObject());
     EXPECT_EQ(AdSdkManager::Instance(), editor);
+}
+
+TEST_F(AdvertisingTest, WithAdvertisingOffTheSubstituteAnswers) {
+    auto* scene = GameObject::Create("Scene");
+    scene->AddComponent<Config>()->UseAd = false;
+    auto* editor = GameObject::Create("Editor")->AddComponent<EditorAdManager>();
+    auto* om = GameObject::Create("OM")->AddComponent<OMManager>();
+    SdkManager::Init();
+    Engine::RunFrames(2);
+    AdSdkBase* ads = AdSdkManager::Instance();
+    EXPECT_EQ(ads, editor);
+    EXPECT_FALSE(om->isInit) << "the SDK is never started";
+    EXPECT_FALSE(sdk::AdMediation::isInitialized());
+
+    ads->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success"), Record("error"),
+                           Record("close"));
+    ads->ShowInterstitial(AdsIDs::AdScene_inters_50balls, Record("shown"), Record("fail"), Record("close"));
+    EXPECT_EQ(calls, (Calls{"error", "close", "shown", "close"}));
+    Engine::RunSeconds(4);
+    EXPECT_EQ(calls.size(), 4u) << "nothing arrives later";
 }
 
 TEST_F(AdvertisingTest, WithoutABackEndInTheSceneTheSubstituteAnswers) {
