@@ -95,6 +95,29 @@ float DampingForDrag(float drag) {
     return Mathf::Clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
 }
 
+void ApplyBodySettings(Proxy& p, Vector3 gravity) {
+    Rigidbody& rb = *p.rigidbody;
+    btRigidBody* b = p.body();
+    btVector3 inertia(0, 0, 0);
+    float mass = rb.isKinematic() ? 0.0f : rb.mass();
+    if (mass > 0) {
+        if (p.shapeOwners.empty() || !p.shape) inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
+        else p.shape->calculateLocalInertia(mass, inertia);
+    }
+    b->setMassProps(mass, inertia);
+    b->updateInertiaTensor();
+    b->setDamping(DampingForDrag(rb.drag()), DampingForDrag(rb.angularDrag()));
+    b->setGravity(rb.useGravity() ? physics::ToBt(gravity) : btVector3(0, 0, 0));
+    int f = rb.constraints();
+    b->setLinearFactor(btVector3(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1, f & FreezePositionZ ? 0 : 1));
+    b->setAngularFactor(btVector3(f & FreezeRotationX ? 0 : 1, f & FreezeRotationY ? 0 : 1, f & FreezeRotationZ ? 0 : 1));
+    if (!p.shapeOwners.empty()) {
+        PhysicMaterial m = p.shapeOwners.front()->material();
+        b->setFriction(m.friction);
+        b->setRestitution(m.bounciness);
+    }
+}
+
 PhysicsWorld::Impl::Impl() {
     ConfigureDynamicsWorld(world);
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -277,37 +300,12 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
         b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
     }
-    p->shapeDirty = true;  // the rebuild sets mass, damping, factors and puts it back
+    ApplyBodySettings(*p, gravity_);
+    p->shapeDirty = true;  // the rebuild puts it back into the world
 }
 
 // ---- Keeping the world and the scene in step ------------------------------------------------------
 
-namespace {
-
-void ApplyBodySettings(Proxy& p, Vector3 gravity) {
-    Rigidbody& rb = *p.rigidbody;
-    btRigidBody* b = p.body();
-    btVector3 inertia(0, 0, 0);
-    float mass = rb.isKinematic() ? 0.0f : rb.mass();
-    if (mass > 0) {
-        if (p.shapeOwners.empty()) inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
-        else p.shape->calculateLocalInertia(mass, inertia);
-    }
-    b->setMassProps(mass, inertia);
-    b->updateInertiaTensor();
-    b->setDamping(DampingForDrag(rb.drag()), DampingForDrag(rb.angularDrag()));
-    b->setGravity(rb.useGravity() ? physics::ToBt(gravity) : btVector3(0, 0, 0));
-    int f = rb.constraints();
-    b->setLinearFactor(btVector3(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1, f & FreezePositionZ ? 0 : 1));
-    b->setAngularFactor(btVector3(f & FreezeRotationX ? 0 : 1, f & FreezeRotationY ? 0 : 1, f & FreezeRotationZ ? 0 : 1));
-    if (!p.shapeOwners.empty()) {
-        PhysicMaterial m = p.shapeOwners.front()->material();
-        b->setFriction(m.friction);
-        b->setRestitution(m.bounciness);
-    }
-}
-
-}  // namespace
 
 void PhysicsWorld::Sync() {
     Impl& w = *impl_;

@@ -30,7 +30,7 @@ void Rigidbody::OnDisable() {
 void Rigidbody::SetMass(float value) {
     if (Refuse(!(value > 0) || !std::isfinite(value), "a mass that is not positive and finite")) return;
     mass_ = value;
-    if (proxy_) proxy_->shapeDirty = true;
+    if (proxy_) ApplyBodySettings(*proxy_, PhysicsWorld::Instance().gravity());
 }
 
 void Rigidbody::SetDrag(float value) {
@@ -94,7 +94,7 @@ void Rigidbody::SetConstraints(int flags) {
     constraints_ = flags & FreezeAll;
     if (!proxy_) return;
     proxy_->frozenAt = FromBt(proxy_->body()->getWorldTransform().getOrigin());
-    proxy_->shapeDirty = true;  // the rebuild applies the factors
+    ApplyBodySettings(*proxy_, PhysicsWorld::Instance().gravity());
     btRigidBody* b = proxy_->body();
     // Frozen axes lose their motion at once.
     for (int axis = 0; axis < 3; ++axis) {

@@ -39,6 +39,8 @@ struct PhysicsWorld::Impl {
 
 // Solver settings shared with the bench's bare world, so both simulate alike.
 void ConfigureDynamicsWorld(btDiscreteDynamicsWorld& world);
+// Mass, inertia, damping, gravity, freezes and material of a body from its components.
+void ApplyBodySettings(physics::Proxy& proxy, Vector3 gravity);
 // The damping Bullet needs for the engine's drag at the fixed step.
 float DampingForDrag(float drag);
 
