@@ -26,7 +26,7 @@ const char* CommandLine::Usage() {
            "  --screen WxH          headless screen size in pixels (1080x1920)\n"
            "  --dpi N               headless screen density (420)\n"
            "  --scene NAME          first scene (Main)\n"
-           "  --ad-fill ready|none, --ad-outcome completed|skipped|failed, --ad-duration SECONDS\n"
+           "  --ad-fill true|false, --ad-outcome completed|skipped|failed, --ad-duration SECONDS\n"
            "  --version, --help\n";
 }
 

@@ -1,7 +1,24 @@
 #include "GameSetup.h"
 
-#include "framework/ComponentTypes.h"
+#include <cstdio>
 
-void RegisterGame(const CommandLine& cl) { RegisterAllComponents(); }
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/ScriptPlayer.h"
+#include "framework/ComponentTypes.h"
+#include "sdk/ads/AdMediation.h"
+
+bool RegisterGame(const CommandLine& cl) {
+    RegisterAllComponents();
+    engine::Screen::SetResolution(cl.screenWidth, cl.screenHeight);
+    engine::Screen::SetDpi(cl.dpi);
+    for (auto& [key, value] : cl.serviceFlags)
+        if (sdk::AdMediation::Settings().ApplyCommandLine(key, value) != sdk::AdSettings::FlagResult::Applied) {
+            std::fprintf(stderr, "dropmerge: bad value '%s' for --%s\n", value.c_str(), key.c_str());
+            return false;
+        }
+    if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
+    return true;
+}
 
 void FinishGame(const CommandLine& cl) {}

@@ -2,7 +2,8 @@
 // What the app plugs in before the first scene, and does after the last frame.
 #include "CommandLine.h"
 
-// Registers every component type and applies the flags the game's parts read.
-void RegisterGame(const CommandLine& cl);
+// Registers every component type and applies the flags the game's parts read; false on a bad flag
+// value or an unreadable script (already reported).
+bool RegisterGame(const CommandLine& cl);
 // Writes the dump file and the screenshot, when asked for.
 void FinishGame(const CommandLine& cl);

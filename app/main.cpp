@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
               Application::persistentDataPath().string());
 
-    RegisterGame(cl);
+    if (!RegisterGame(cl)) return 2;
     if (!SceneManager::LoadScene(cl.scene)) return 1;
     RunHeadless(cl);
     Application::NotifyQuit();

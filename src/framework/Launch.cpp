@@ -4,6 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tween.h"
+#include "data/GameDataManager.h"
+#include "framework/InputManager.h"
+#include "framework/LeanTweenExt.h"
+#include "services/SdkManager.h"
+#include "ui/UIManager.h"
 
 void Launch::Awake() {
     instance = this;
@@ -17,11 +25,29 @@ void Launch::OnDestroy() {
 }
 
 void Launch::Start() {
+    SdkManager::Init();
+    engine::Tween::init(2000);
+    auto data = engine::Resources::LoadText("Data/data");
+    if (!data) {
+        engine::Log::Error("Launch: the data file \"Data/data\" is missing; start-up stops here");
+        return;
+    }
+    GameDataManager::Instance()->loadAll(data->bytes);
     engine::Application::SetTargetFrameRate(60);
     engine::DontDestroyOnLoad(gameObject());
+    InputManager::Singleton()->Init();
+    UIManager::Singleton()->Init();
+    LeanTweenExt::RepeatCall(
+        gameObject(), 100,
+        [] {
+            engine::Resources::UnloadUnusedAssets();
+            return true;
+        },
+        true);
+    engine::Input::SetMultiTouchEnabled(false);
 }
 
-void Launch::Update() {}
+void Launch::Update() { InputManager::Singleton()->HandleInput(engine::Time::deltaTime()); }
 
 void Launch::DefaultFocus(bool hasFocus) { engine::Log::Info(std::string("app focus:") + (hasFocus ? "True" : "False")); }
 
