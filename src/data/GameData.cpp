@@ -4,11 +4,13 @@
 #include <charconv>
 #include <limits>
 
+#include "audio/AudioHelper.h"
 #include "data/ArchiveManager.h"
 #include "engine/core/Log.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "game/GameTool.h"
+#include "services/AnalyticsManager.h"
 
 using engine::Log;
 
@@ -66,6 +68,8 @@ EventAction GameData::CoinListener() { return EventAction::Bind<&GameData::onCoi
 
 void GameData::setAudioToggle(bool value) {
     _audioToggle = value;
+    if (value) AudioHelper::Singleton()->PlayBGM("bgm");
+    else AudioHelper::Singleton()->StopBGM();
 }
 
 void GameData::setCurLevel(int value) {
@@ -202,6 +206,7 @@ bool GameData::Load() {
     }
     if (GetStatisticCount(EventID::ComplateLevelCount) == 0) SetStatisticCount(EventID::ComplateLevelCount, 1, true);
     EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, CoinListener());
+    AnalyticsManager::LogEvent("UserData", "Score", bestScore());
     return stored;
 }
 
@@ -243,6 +248,7 @@ void GameData::Save() {
     archive.Set("signinDayCount", std::to_string(signinDayCount));
 
     archive.Save(userId);
+    AnalyticsManager::LogEvent("UserData", "Score", bestScore());
 }
 
 void GameData::onCoinUpdate(int evtId, const EventParam& para) {
@@ -251,6 +257,11 @@ void GameData::onCoinUpdate(int evtId, const EventParam& para) {
     if (difference >= 1) totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
     else totalUseCoin = SaturatingAdd(totalUseCoin, difference);
     curCoin = coins;
+    if (std::holds_alternative<bool>(para) && std::get<bool>(para)) {
+        AnalyticsManager::LogEvent("UserData", "Coin", totalCollectCoin);
+        AnalyticsManager::LogEvent("UserData", "CoinCost", totalUseCoin);
+        AnalyticsManager::LogEvent("UserData", "CoinRest", curCoin);
+    }
 }
 
 bool GameData::isCrossDay() const { return dayCount < GameTool::GetTimeStampDay(); }

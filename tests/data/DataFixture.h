@@ -12,6 +12,7 @@
 #include "data/ArchiveManager.h"
 #include "data/GameData.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "framework/EventDispatcher.h"
@@ -23,6 +24,7 @@ protected:
     static constexpr int64_t kStartUnixSeconds = 1709280000;
 
     void SetUp() override {
+        engine::Engine::Shutdown();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dataDir = std::filesystem::temp_directory_path() / "dropmerge-tests" /
                   (std::string(info->test_suite_name()) + "." + info->name());
@@ -38,6 +40,7 @@ protected:
         ArchiveManager::Recreate();
         EventDispatcher::Singleton()->Clear();
         GameTool::SetClock(nullptr);
+        engine::Engine::Shutdown();
     }
 
     // What a new start of the game sees: nothing in memory, the preferences file on disk.

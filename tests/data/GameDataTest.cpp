@@ -1,4 +1,8 @@
+#include <fstream>
 #include <limits>
+#include <sstream>
+
+#include "sdk/eventlog/AppEvents.h"
 
 #include "DataFixture.h"
 #include "framework/EventID.h"
@@ -192,6 +196,24 @@ TEST_F(GameDataTest, CoinChangesAreBookedAsIncomeOrExpense) {
     G().SetStatisticCount(EventID::TotalCoinCount, std::numeric_limits<int64_t>::max(), false);
     EXPECT_EQ(G().totalCollectCoin, std::numeric_limits<int64_t>::max());
     EXPECT_EQ(G().totalUseCoin, std::numeric_limits<int64_t>::min());
+}
+
+TEST_F(GameDataTest, ALoggedCoinChangeReportsTheTotals) {
+    sdk::AppEvents::Init();
+    G().Load();
+    G().SetStatisticCount(EventID::TotalCoinCount, 100, false);  // not logged
+    G().SetStatisticCount(EventID::TotalCoinCount, 70, true);
+    std::ifstream in(dataDir / "events.jsonl");
+    std::vector<engine::Json> userData;
+    for (std::string line; std::getline(in, line);) {
+        auto event = engine::ParseJson(line);
+        if (event && event->value("event", "") == "UserData") userData.push_back((*event)["params"]);
+    }
+    ASSERT_EQ(userData.size(), 4u);  // the score at Load, then the three coin totals
+    EXPECT_EQ(userData[0]["Score"], 0);
+    EXPECT_EQ(userData[1]["Coin"], G().totalCollectCoin);
+    EXPECT_EQ(userData[2]["CoinCost"], -30);
+    EXPECT_EQ(userData[3]["CoinRest"], 70);
 }
 
 TEST_F(GameDataTest, CountersReadZeroAndFireTheirOwnEvent) {
