@@ -76,7 +76,8 @@ std::string ArchiveManager::Serialize(const KeyValues& values) {
     return engine::ToJson(root);
 }
 
-std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string_view text, std::string* error) {
+std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string_view text,
+                                                                     std::string* error) {
     auto fail = [&](std::string why) -> std::optional<KeyValues> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -96,11 +97,13 @@ std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string
     return values;
 }
 
-void ArchiveManager::KeepDamaged(const std::string& userId, const std::string& text, const std::string& why) const {
+void ArchiveManager::KeepDamaged(const std::string& userId, const std::string& text,
+                                 const std::string& why) const {
     const auto folder = engine::Application::persistentDataPath();
     const std::string stem = StorageKey(userId) + ".damaged-" + std::to_string(GameTool::GetUnixTimeStamp());
     std::filesystem::path aside = folder / (stem + ".txt");
-    for (int n = 1; std::filesystem::exists(aside); ++n) aside = folder / (stem + "-" + std::to_string(n) + ".txt");
+    for (int n = 1; std::filesystem::exists(aside); ++n)
+        aside = folder / (stem + "-" + std::to_string(n) + ".txt");
     std::ofstream out(aside, std::ios::binary);
     out << text;
     out.close();

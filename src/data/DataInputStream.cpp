@@ -21,12 +21,15 @@ int DataInputStream::Available() const {
     return static_cast<int>(std::max<int64_t>(s.Length() - s.Position(), 0));
 }
 
-int DataInputStream::Read() { return Stream().ReadByte(); }
+int DataInputStream::Read() {
+    return Stream().ReadByte();
+}
 
 int DataInputStream::Read(std::vector<uint8_t>& buffer, int offset, int length) {
     if (offset < 0 || length < 0 || static_cast<size_t>(offset) + length > buffer.size())
-        throw std::out_of_range("Read: offset " + std::to_string(offset) + " and length " + std::to_string(length) +
-                                " do not fit a buffer of " + std::to_string(buffer.size()));
+        throw std::out_of_range("Read: offset " + std::to_string(offset) + " and length " +
+                                std::to_string(length) + " do not fit a buffer of " +
+                                std::to_string(buffer.size()));
     return Stream().Read(buffer.data() + offset, length);
 }
 
@@ -43,9 +46,13 @@ uint64_t DataInputStream::ReadBigEndian(int width) {
     return value;
 }
 
-float DataInputStream::ReadFloat() { return std::bit_cast<float>(static_cast<uint32_t>(ReadBigEndian(4))); }
+float DataInputStream::ReadFloat() {
+    return std::bit_cast<float>(static_cast<uint32_t>(ReadBigEndian(4)));
+}
 
-double DataInputStream::ReadDouble() { return std::bit_cast<double>(ReadBigEndian(8)); }
+double DataInputStream::ReadDouble() {
+    return std::bit_cast<double>(ReadBigEndian(8));
+}
 
 std::string DataInputStream::DecodeUTF(int size) {
     if (size < 0) throw std::out_of_range("DecodeUTF: negative size " + std::to_string(size));
@@ -65,7 +72,8 @@ void DataInputStream::ReadFully(std::vector<int8_t>& buffer, int offset, int len
 void DataInputStream::ReadFullyInto(uint8_t* buffer, size_t bufferSize, int offset, int length) {
     if (length < 0 || offset < 0 || static_cast<size_t>(offset) + static_cast<size_t>(length) > bufferSize)
         throw std::out_of_range("ReadFully: offset " + std::to_string(offset) + " and length " +
-                                std::to_string(length) + " do not fit a buffer of " + std::to_string(bufferSize));
+                                std::to_string(length) + " do not fit a buffer of " +
+                                std::to_string(bufferSize));
     if (length == 0) return;
     MemoryStream& stream = Stream();
     if (!buffer) throw std::invalid_argument("buffer is null");
@@ -140,7 +148,9 @@ void DataInputStream::Mark(int readLimit) {
     markLimit_ = readLimit;
 }
 
-void DataInputStream::Reset() { Stream().SetPosition(markPosition_ < 0 ? 0 : markPosition_); }
+void DataInputStream::Reset() {
+    Stream().SetPosition(markPosition_ < 0 ? 0 : markPosition_);
+}
 
 int64_t DataInputStream::Skip(int64_t count) {
     if (count <= 0) return 0;
@@ -171,14 +181,22 @@ std::string DecodeUTF8(const uint8_t* bytes, size_t size) {
         // no surrogates, nothing above U+10FFFF).
         int length = 0;
         uint8_t low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead == 0xE0) length = 3, low = 0xA0;
-        else if (lead >= 0xE1 && lead <= 0xEC) length = 3;
-        else if (lead == 0xED) length = 3, high = 0x9F;
-        else if (lead >= 0xEE && lead <= 0xEF) length = 3;
-        else if (lead == 0xF0) length = 4, low = 0x90;
-        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-        else if (lead == 0xF4) length = 4, high = 0x8F;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead == 0xE0)
+            length = 3, low = 0xA0;
+        else if (lead >= 0xE1 && lead <= 0xEC)
+            length = 3;
+        else if (lead == 0xED)
+            length = 3, high = 0x9F;
+        else if (lead >= 0xEE && lead <= 0xEF)
+            length = 3;
+        else if (lead == 0xF0)
+            length = 4, low = 0x90;
+        else if (lead >= 0xF1 && lead <= 0xF3)
+            length = 4;
+        else if (lead == 0xF4)
+            length = 4, high = 0x8F;
         if (length == 0) {
             text += kReplacement;
             ++i;
@@ -192,18 +210,21 @@ std::string DecodeUTF8(const uint8_t* bytes, size_t size) {
             if (!ok) break;
             ++good;
         }
-        if (good == static_cast<size_t>(length)) text.append(reinterpret_cast<const char*>(bytes + i), length);
-        else text += kReplacement;
+        if (good == static_cast<size_t>(length))
+            text.append(reinterpret_cast<const char*>(bytes + i), length);
+        else
+            text += kReplacement;
         i += good;
     }
     return text;
 }
 
-std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer, int offset,
-                                  int size) {
+std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer,
+                                  int offset, int size) {
     if (offset < 0 || size < 0 || static_cast<size_t>(offset) + size > bytes.size())
         throw std::out_of_range("ConvertUTF8WithBuf: offset " + std::to_string(offset) + " and size " +
-                                std::to_string(size) + " do not fit " + std::to_string(bytes.size()) + " bytes");
+                                std::to_string(size) + " do not fit " + std::to_string(bytes.size()) +
+                                " bytes");
     if (buffer.size() < static_cast<size_t>(size)) buffer.resize(size);
     int count = 0, s = 0;
     while (count < size) {

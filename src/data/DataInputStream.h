@@ -107,5 +107,5 @@ std::string DecodeUTF8(const uint8_t* bytes, size_t size);
 
 // Java's modified UTF-8 (one-, two- and three-byte forms) into UTF-16, using `buffer` as scratch.
 // Throws UTFDataFormatException "K0062", "K0063", "K0064" or "K0065" on a malformed sequence.
-std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer, int offset,
-                                  int size);
+std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer,
+                                  int offset, int size);

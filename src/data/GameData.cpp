@@ -40,9 +40,13 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
     return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
-const char* Flag(bool value) { return value ? "1" : "0"; }
+const char* Flag(bool value) {
+    return value ? "1" : "0";
+}
 
-void Dispatch(int id, const EventParam& para = {}) { EventDispatcher::Singleton()->DispatchEvent(id, para); }
+void Dispatch(int id, const EventParam& para = {}) {
+    EventDispatcher::Singleton()->DispatchEvent(id, para);
+}
 
 // Reads a number field; damaged text falls back to the field's Load default.
 template <class T>
@@ -56,20 +60,27 @@ T ReadNumber(const ArchiveManager& archive, const std::string& key, const std::s
 std::vector<int> ReadIntArray(const ArchiveManager& archive, const std::string& key) {
     std::string text = archive.Get(key, "");
     if (auto list = GameData::deserializeIntArray(text)) return *list;
-    Log::Warning("GameData: \"" + key + "\" holds \"" + text + "\", not a list of numbers; using an empty list");
+    Log::Warning("GameData: \"" + key + "\" holds \"" + text +
+                 "\", not a list of numbers; using an empty list");
     return {};
 }
 
 }  // namespace
 
-GameData::~GameData() { EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, CoinListener()); }
+GameData::~GameData() {
+    EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, CoinListener());
+}
 
-EventAction GameData::CoinListener() { return EventAction::Bind<&GameData::onCoinUpdate>(this); }
+EventAction GameData::CoinListener() {
+    return EventAction::Bind<&GameData::onCoinUpdate>(this);
+}
 
 void GameData::setAudioToggle(bool value) {
     _audioToggle = value;
-    if (value) AudioHelper::Singleton()->PlayBGM("bgm");
-    else AudioHelper::Singleton()->StopBGM();
+    if (value)
+        AudioHelper::Singleton()->PlayBGM("bgm");
+    else
+        AudioHelper::Singleton()->StopBGM();
 }
 
 void GameData::setCurLevel(int value) {
@@ -99,9 +110,13 @@ void GameData::setBestScore(int64_t value) {
     Dispatch(EventID::BestScore, true);
 }
 
-void GameData::setLockNum(int value) { _lockNum = std::clamp(value, 1, 7); }
+void GameData::setLockNum(int value) {
+    _lockNum = std::clamp(value, 1, 7);
+}
 
-void GameData::setLockLv(int value) { _lockLv = std::clamp(value, 1, 3); }
+void GameData::setLockLv(int value) {
+    _lockLv = std::clamp(value, 1, 3);
+}
 
 std::string GameData::serializeIntArray(const std::vector<int>& list) {
     std::string text;
@@ -143,8 +158,8 @@ std::optional<GameData::StatisticsMap> GameData::deserializeIntMap(const std::st
             size_t nextComma = piece.find(',', comma + 1);
             auto key = ParseWhole<int>(piece.substr(0, comma));
             auto value = ParseWhole<int64_t>(piece.substr(comma + 1, nextComma == std::string_view::npos
-                                                                          ? std::string_view::npos
-                                                                          : nextComma - comma - 1));
+                                                                         ? std::string_view::npos
+                                                                         : nextComma - comma - 1));
             if (!key || !value) return std::nullopt;
             map[*key] = *value;
         }
@@ -163,7 +178,8 @@ bool GameData::Load() {
     if (auto map = deserializeIntMap(statistics)) {
         statisticsMap = std::move(*map);
     } else {
-        Log::Warning("GameData: \"statistics\" holds \"" + statistics + "\", not a list of counters; starting empty");
+        Log::Warning("GameData: \"statistics\" holds \"" + statistics +
+                     "\", not a list of counters; starting empty");
         statisticsMap.clear();
     }
 
@@ -204,7 +220,8 @@ bool GameData::Load() {
         unlockBallIds.push_back(1);
         unlockSkinIds.push_back(1);
     }
-    if (GetStatisticCount(EventID::ComplateLevelCount) == 0) SetStatisticCount(EventID::ComplateLevelCount, 1, true);
+    if (GetStatisticCount(EventID::ComplateLevelCount) == 0)
+        SetStatisticCount(EventID::ComplateLevelCount, 1, true);
     EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, CoinListener());
     AnalyticsManager::LogEvent("UserData", "Score", bestScore());
     return stored;
@@ -254,8 +271,10 @@ void GameData::Save() {
 void GameData::onCoinUpdate(int evtId, const EventParam& para) {
     const int64_t coins = GetStatisticCount(EventID::TotalCoinCount);
     const int64_t difference = SaturatingSub(coins, curCoin);
-    if (difference >= 1) totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
-    else totalUseCoin = SaturatingAdd(totalUseCoin, difference);
+    if (difference >= 1)
+        totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
+    else
+        totalUseCoin = SaturatingAdd(totalUseCoin, difference);
     curCoin = coins;
     if (std::holds_alternative<bool>(para) && std::get<bool>(para)) {
         AnalyticsManager::LogEvent("UserData", "Coin", totalCollectCoin);
@@ -264,7 +283,9 @@ void GameData::onCoinUpdate(int evtId, const EventParam& para) {
     }
 }
 
-bool GameData::isCrossDay() const { return dayCount < GameTool::GetTimeStampDay(); }
+bool GameData::isCrossDay() const {
+    return dayCount < GameTool::GetTimeStampDay();
+}
 
 void GameData::UnlockAllBall() {
     for (int id = 1; id <= 30; ++id) SetBallUnlock(id);
@@ -294,8 +315,8 @@ void GameData::SetStatisticCount(int id, int64_t value, bool triggerLog) {
         const int64_t last = GetStatisticCount(EventID::LastTime);
         // "Later by at least one" without the subtraction, which could overflow at the limits.
         if (last == 0 || value > last) {
-            SetStatisticCount(EventID::PlayGameDayCount, SaturatingAdd(GetStatisticCount(EventID::PlayGameDayCount), 1),
-                              true);
+            SetStatisticCount(EventID::PlayGameDayCount,
+                              SaturatingAdd(GetStatisticCount(EventID::PlayGameDayCount), 1), true);
             statisticsMap[EventID::LastTime] = value;
         }
     }

@@ -18,10 +18,17 @@ void GameDataManager::loadAll(const uint8_t* bytes, size_t size) {
         }
         stream.Mark(byteLength);
         switch (tableId) {
-            case ::t_skinContainer::TableId: t_skinContainer.loadDataFromBin(stream, count); break;
-            case ::t_backGroundContainer::TableId: t_backGroundContainer.loadDataFromBin(stream, count); break;
-            case ::t_anythingContainer::TableId: t_anythingContainer.loadDataFromBin(stream, count); break;
-            default: break;
+            case ::t_skinContainer::TableId:
+                t_skinContainer.loadDataFromBin(stream, count);
+                break;
+            case ::t_backGroundContainer::TableId:
+                t_backGroundContainer.loadDataFromBin(stream, count);
+                break;
+            case ::t_anythingContainer::TableId:
+                t_anythingContainer.loadDataFromBin(stream, count);
+                break;
+            default:
+                break;
         }
         // The next block starts where this one's byte length says, however far its rows were read.
         stream.Reset();

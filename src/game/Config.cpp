@@ -26,7 +26,9 @@ Config::LabelRenderer& CurrentLabelRenderer() {
 
 }  // namespace
 
-void Config::Awake() { Instance = this; }
+void Config::Awake() {
+    Instance = this;
+}
 
 Config::~Config() {
     if (Instance == this) Instance = nullptr;
@@ -52,7 +54,8 @@ Config::ColorPair& Config::GetColorPair(int64_t value) {
 
 std::shared_ptr<engine::Texture2D> Config::GetTexturePair(int64_t value, bool useBlackOutLine) {
     auto it = texturePairs.find(value);
-    if (it == texturePairs.end()) it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
+    if (it == texturePairs.end())
+        it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
     return it->second;
 }
 
@@ -63,11 +66,13 @@ std::shared_ptr<engine::Texture2D> Config::GenerateTexturePairs(int64_t value, b
     } else {
         const ColorPair& pair = GetColorPair(value);
         labelText_ = GameTool::FormatNumber(value);
-        labelOutline_ = useBlackOutLine ? Color::black()
-                                        : Color(pair.color.r * 0.86f, pair.color.g * 0.86f, pair.color.b * 0.86f, 1);
+        labelOutline_ = useBlackOutLine
+                            ? Color::black()
+                            : Color(pair.color.r * 0.86f, pair.color.g * 0.86f, pair.color.b * 0.86f, 1);
     }
     const LabelRenderer& renderer = CurrentLabelRenderer();
-    engine::Image image = renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
+    engine::Image image =
+        renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
     auto texture = std::make_shared<engine::Texture2D>(std::move(image));
     texture->name = "number " + labelText_;
     texture->Apply();
@@ -94,9 +99,13 @@ void Config::Init() {
     }
 }
 
-void Config::SetPoolMinLevelSource(std::function<int64_t()> source) { PoolMinLevelSource() = std::move(source); }
+void Config::SetPoolMinLevelSource(std::function<int64_t()> source) {
+    PoolMinLevelSource() = std::move(source);
+}
 
-void Config::SetLabelRenderer(LabelRenderer renderer) { CurrentLabelRenderer() = std::move(renderer); }
+void Config::SetLabelRenderer(LabelRenderer renderer) {
+    CurrentLabelRenderer() = std::move(renderer);
+}
 
 engine::Image Config::RasterizeLabel(const std::string& text, Color outline) {
     engine::TextStyle style;
@@ -151,4 +160,6 @@ void Config::LoadFields(engine::Fields& fields) {
     fields("radiusOffset", chargeProp.radiusOffset);
 }
 
-void RegisterDataComponents() { engine::ComponentRegistry::Add<Config>("Config"); }
+void RegisterDataComponents() {
+    engine::ComponentRegistry::Add<Config>("Config");
+}

@@ -61,7 +61,9 @@ void GameTool::OpenGooglePlay() {
     // The store page belongs to the phone build's plugin; a desktop build has no store to open.
 }
 
-void GameTool::SetClock(Clock clock) { CurrentClock() = std::move(clock); }
+void GameTool::SetClock(Clock clock) {
+    CurrentClock() = std::move(clock);
+}
 
 std::chrono::system_clock::time_point GameTool::Now() {
     const Clock& clock = CurrentClock();

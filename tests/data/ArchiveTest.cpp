@@ -5,7 +5,9 @@
 
 namespace {
 
-ArchiveManager& A() { return *ArchiveManager::Singleton(); }
+ArchiveManager& A() {
+    return *ArchiveManager::Singleton();
+}
 
 class ArchiveTest : public DataTest {
 protected:

@@ -9,7 +9,9 @@
 
 namespace {
 
-GameData& G() { return *GameData::Singleton(); }
+GameData& G() {
+    return *GameData::Singleton();
+}
 
 class GameDataTest : public DataTest {};
 
@@ -18,7 +20,8 @@ class GameDataTest : public DataTest {};
 TEST_F(GameDataTest, FirstStartMakesAFreshPlayer) {
     EventRecorder events({EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount});
     EXPECT_FALSE(G().Load());
-    EXPECT_EQ(events.seen, (std::vector<int>{EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount}));
+    EXPECT_EQ(events.seen,
+              (std::vector<int>{EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount}));
     EXPECT_TRUE(events.withTrue[2]);  // the counter fires with its log flag
     EXPECT_EQ(G().curLevel(), 1);
     EXPECT_EQ(G().curUnlockRoomValue(), 256);
@@ -43,12 +46,14 @@ TEST_F(GameDataTest, SaveWritesEveryKeyInItsOrder) {
     G().Save();
     std::vector<std::string> keys;
     for (auto& [key, value] : StoredEntries()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "unlockBallIds", "unlockSkinIds", "statistics", "curUsedBallId", "curUsedBGId",
-                        "audioToggle", "shakeToggle", "noads", "rated", "dragShown", "holdShown", "lockShown",
-                        "mergeShown", "commentShownCt", "noadsskin", "curUnlockRoomValue", "sceneData",
-                        "curScore", "curLevel", "curTotalScore", "bestScore", "lockLv", "lockNum", "propCoins",
-                        "multiPara", "dayCount", "signinDayCount", "saveTime"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "unlockBallIds",      "unlockSkinIds",  "statistics", "curUsedBallId",  "curUsedBGId",
+                  "audioToggle",        "shakeToggle",    "noads",      "rated",          "dragShown",
+                  "holdShown",          "lockShown",      "mergeShown", "commentShownCt", "noadsskin",
+                  "curUnlockRoomValue", "sceneData",      "curScore",   "curLevel",       "curTotalScore",
+                  "bestScore",          "lockLv",         "lockNum",    "propCoins",      "multiPara",
+                  "dayCount",           "signinDayCount", "saveTime"}));
 }
 
 TEST_F(GameDataTest, LaterStartReadsBackWhatWasSaved) {

@@ -55,8 +55,8 @@ TEST(BigNumberUnits, IndexAndTextRoundTrip) {
     struct Case {
         int64_t index;
         const char* unit;
-    } cases[] = {{0, ""}, {1, "k"}, {2, "m"}, {3, "b"}, {4, "t"}, {5, "aa"}, {6, "ab"},
-                 {30, "az"}, {31, "ba"}, {680, "zz"}, {681, "aaa"}};
+    } cases[] = {{0, ""},   {1, "k"},   {2, "m"},   {3, "b"},    {4, "t"},    {5, "aa"},
+                 {6, "ab"}, {30, "az"}, {31, "ba"}, {680, "zz"}, {681, "aaa"}};
     for (const auto& c : cases) {
         EXPECT_EQ(BigNumber::GetUnitString(c.index), c.unit) << c.index;
         EXPECT_EQ(BigNumber::GetUnitIndex(c.unit), c.index) << c.unit;
@@ -87,10 +87,10 @@ TEST(BigNumberPairs, FixedNumberNormalisesIntoOneToAThousand) {
         const char* outNum;
         const char* outUnit;
     } cases[] = {
-        {"1000", "k", "1000", "k"},          // 1000 is not above 1000
+        {"1000", "k", "1000", "k"},  // 1000 is not above 1000
         {"1001", "k", "1.001000", "m"},
         {"1500", "", "1.500000", "k"},
-        {"0.5", "k", "0.500000", "k"},       // one step down would leave [0, 1000)
+        {"0.5", "k", "0.500000", "k"},  // one step down would leave [0, 1000)
         {"0.0005", "m", "0.500000", "k"},
         {"0.0000005", "k", "0.0000005", "k"},  // would fall below the unit-less range: unchanged
         {"0", "m", "0", ""},
