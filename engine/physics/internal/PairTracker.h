@@ -1,0 +1,99 @@
+#pragma once
+// Which collider pairs touch, step by step: enter the first step a pair touches, stay on each later
+// step, exit the first step it does not. Shared by the 3D and 2D worlds; holds only weak handles, so
+// colliders destroyed meanwhile simply read as gone.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine::physics {
+
+enum class Phase { Enter, Stay, Exit };
+
+template <class C>
+class PairTracker {
+public:
+    struct Event {
+        Phase phase;
+        bool trigger;
+        Ref<C> a, b;
+        uint32_t firstPoint = 0, pointCount = 0;  // contact points kept by the caller, seen from a
+    };
+
+    void BeginStep() {
+        ++step_;
+        events_.clear();
+    }
+    // Notes that a and b touch in this step; the event for the pair, to count its points on.
+    Event& Touch(C* a, C* b, bool trigger, uint32_t firstPoint) {
+        for (size_t j = stepPairsFrom_; j < events_.size(); ++j)
+            if (events_[j].a.get() == a && events_[j].b.get() == b) return events_[j];
+        Record& r = records_[Key(a, b)];
+        Phase phase = r.seen == 0 ? Phase::Enter : Phase::Stay;
+        if (r.seen == 0) r = Record{a, b, trigger, 0};
+        r.seen = step_;
+        events_.push_back(Event{phase, trigger, a, b, firstPoint, 0});
+        return events_.back();
+    }
+    // Pairs found later no longer share an event with pairs found earlier (one object pair at a time).
+    void NextObjectPair() { stepPairsFrom_ = events_.size(); }
+    // Adds an exit for every pair that did not touch in this step.
+    void EndStep() {
+        exits_.clear();
+        for (auto& [key, r] : records_)
+            if (r.seen != step_) exits_.push_back(key);
+        std::sort(exits_.begin(), exits_.end());  // a stable order, whatever the hashing
+        for (uint64_t key : exits_) {
+            auto it = records_.find(key);
+            events_.push_back(Event{Phase::Exit, it->second.trigger, it->second.a, it->second.b});
+            records_.erase(it);
+        }
+        stepPairsFrom_ = 0;
+    }
+    const std::vector<Event>& events() const { return events_; }
+
+private:
+    struct Record {
+        Ref<C> a, b;
+        bool trigger = false;
+        uint32_t seen = 0;
+    };
+    static uint64_t Key(const C* a, const C* b) {
+        auto ia = static_cast<uint32_t>(a->GetInstanceID()), ib = static_cast<uint32_t>(b->GetInstanceID());
+        if (ia > ib) std::swap(ia, ib);
+        return (static_cast<uint64_t>(ia) << 32) | ib;
+    }
+
+    std::unordered_map<uint64_t, Record> records_;
+    std::vector<Event> events_;
+    std::vector<uint64_t> exits_;
+    size_t stepPairsFrom_ = 0;
+    uint32_t step_ = 0;
+};
+
+// Calls `fn` on every component of the collider's object and, when its body sits on another object,
+// of the body's object; stops as soon as `alive` turns false.
+template <class Alive, class Fn>
+void ForEachReceiver(GameObject* own, GameObject* bodyObject, Alive alive, Fn fn) {
+    GameObject* targets[2] = {own, bodyObject != own ? bodyObject : nullptr};
+    for (GameObject* target : targets) {
+        if (!target || !alive()) return;
+        Ref<GameObject> live(target);
+        for (size_t j = 0; live && alive() && j < target->components().size(); ++j)
+            if (Component* component = target->components()[j].get()) fn(*component);
+    }
+}
+
+// Whether an event may still be delivered: both colliders live and neither object awaits its end.
+template <class Event>
+bool Deliverable(const Event& e) {
+    auto* a = e.a.get();
+    auto* b = e.b.get();
+    return a && b && !a->gameObject()->destroyPending() && !b->gameObject()->destroyPending();
+}
+
+}  // namespace engine::physics
