@@ -108,9 +108,11 @@ void ApplyBodySettings(Proxy& p, Vector3 gravity) {
     b->updateInertiaTensor();
     b->setDamping(DampingForDrag(rb.drag()), DampingForDrag(rb.angularDrag()));
     b->setGravity(rb.useGravity() ? physics::ToBt(gravity) : btVector3(0, 0, 0));
+    using RC = RigidbodyConstraints;
     int f = rb.constraints();
-    b->setLinearFactor(btVector3(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1, f & FreezePositionZ ? 0 : 1));
-    b->setAngularFactor(btVector3(f & FreezeRotationX ? 0 : 1, f & FreezeRotationY ? 0 : 1, f & FreezeRotationZ ? 0 : 1));
+    auto free = [f](int flag) { return f & flag ? 0.0f : 1.0f; };
+    b->setLinearFactor(btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
+    b->setAngularFactor(btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
     if (!p.shapeOwners.empty()) {
         PhysicMaterial m = p.shapeOwners.front()->material();
         b->setFriction(m.friction);
@@ -447,11 +449,11 @@ void PhysicsWorld::WriteBack() {
             if (w.length2() > max * max) b->setAngularVelocity(w * (max / w.length()));
         }
         btTransform pose = b->getWorldTransform();
-        if (int f = rb.constraints() & FreezePosition) {
+        if (int f = rb.constraints() & RigidbodyConstraints::FreezePosition) {
             // The solver keeps frozen axes still only up to rounding; pin them exactly.
             btVector3 o = pose.getOrigin(), v = b->getLinearVelocity();
             for (int axis = 0; axis < 3; ++axis)
-                if (f & (FreezePositionX << axis)) {
+                if (f & (RigidbodyConstraints::FreezePositionX << axis)) {
                     o[axis] = p.frozenAt[axis];
                     v[axis] = 0;
                 }

@@ -91,7 +91,7 @@ void Rigidbody::SetUseGravity(bool value) {
 }
 
 void Rigidbody::SetConstraints(int flags) {
-    constraints_ = flags & FreezeAll;
+    constraints_ = flags & RigidbodyConstraints::FreezeAll;
     if (!proxy_) return;
     proxy_->frozenAt = FromBt(proxy_->body()->getWorldTransform().getOrigin());
     ApplyBodySettings(*proxy_, PhysicsWorld::Instance().gravity());
@@ -99,8 +99,8 @@ void Rigidbody::SetConstraints(int flags) {
     // Frozen axes lose their motion at once.
     for (int axis = 0; axis < 3; ++axis) {
         btVector3 v = b->getLinearVelocity(), w = b->getAngularVelocity();
-        if (constraints_ & (FreezePositionX << axis)) v[axis] = 0;
-        if (constraints_ & (FreezeRotationX << axis)) w[axis] = 0;
+        if (constraints_ & (RigidbodyConstraints::FreezePositionX << axis)) v[axis] = 0;
+        if (constraints_ & (RigidbodyConstraints::FreezeRotationX << axis)) w[axis] = 0;
         b->setLinearVelocity(v);
         b->setAngularVelocity(w);
     }
@@ -204,7 +204,7 @@ void Rigidbody::LoadFields(Fields& fields) {
     fields("isKinematic", isKinematic_);
     fields("useGravity", useGravity_);
     fields("constraints", constraints_);
-    constraints_ &= FreezeAll;
+    constraints_ &= RigidbodyConstraints::FreezeAll;
     if (mass > 0 && std::isfinite(mass)) mass_ = mass;
     else Log::Error("Rigidbody: " + gameObject()->name + " has a mass that is not positive; keeping " +
                     std::to_string(mass_));

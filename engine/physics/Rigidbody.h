@@ -17,18 +17,18 @@ enum class ForceMode {
     VelocityChange,  // distance / s, at once, whatever the mass
 };
 
-// Bit flags; the values are the ones scene files use.
-enum RigidbodyConstraints : int {
-    None = 0,
-    FreezePositionX = 2,
-    FreezePositionY = 4,
-    FreezePositionZ = 8,
-    FreezeRotationX = 16,
-    FreezeRotationY = 32,
-    FreezeRotationZ = 64,
-    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
-    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
-    FreezeAll = FreezePosition | FreezeRotation,
+// Bit flags for Rigidbody::SetConstraints; the values are the ones scene files use.
+struct RigidbodyConstraints {
+    static constexpr int None = 0;
+    static constexpr int FreezePositionX = 2;
+    static constexpr int FreezePositionY = 4;
+    static constexpr int FreezePositionZ = 8;
+    static constexpr int FreezeRotationX = 16;
+    static constexpr int FreezeRotationY = 32;
+    static constexpr int FreezeRotationZ = 64;
+    static constexpr int FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ;
+    static constexpr int FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ;
+    static constexpr int FreezeAll = FreezePosition | FreezeRotation;
 };
 
 class Rigidbody final : public Component {
@@ -90,7 +90,7 @@ private:
     float maxAngularVelocity_ = 7;
     bool isKinematic_ = false;
     bool useGravity_ = true;
-    int constraints_ = None;
+    int constraints_ = RigidbodyConstraints::None;
     // Kept while the body is out of the world.
     Vector3 velocity_;
     Vector3 angularVelocity_;

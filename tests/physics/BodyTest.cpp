@@ -81,7 +81,7 @@ TEST_F(BodyTest, FrozenAxesStayExactlyFrozen) {
     // A ball on the play plane, knocked sideways by another coming in off the plane.
     GameObject* ball = Ball("ball", {0, 0.5f, 0});
     auto* body = ball->GetComponent<Rigidbody>();
-    body->SetConstraints(FreezePositionZ | FreezeRotationX | FreezeRotationY);
+    body->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
     GameObject* hitter = Ball("hitter", {-3, 0.7f, 0.3f});
     hitter->GetComponent<Rigidbody>()->SetVelocity({8, 0, 1});
     body->AddTorque({3, 3, 3}, ForceMode::Impulse);
@@ -95,7 +95,7 @@ TEST_F(BodyTest, FrozenAxesStayExactlyFrozen) {
     EXPECT_GT(ball->transform()->position().x, 0.2f);  // it was pushed, along the free axis only
 
     GameObject* pinned = Ball("pinned", {5, 4, 0});
-    pinned->GetComponent<Rigidbody>()->SetConstraints(FreezeAll);
+    pinned->GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
     Step(50);
     EXPECT_EQ(pinned->transform()->position(), (Vector3{5, 4, 0}));
 }
@@ -251,7 +251,7 @@ TEST_F(BodyTest, TemplatesSetFieldsByName) {
     EXPECT_EQ(body->mass(), 3);
     EXPECT_TRUE(body->isKinematic());
     EXPECT_FALSE(body->useGravity());
-    EXPECT_EQ(body->constraints(), FreezePositionZ);
+    EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezePositionZ);
     EXPECT_FLOAT_EQ(sphere->radius(), 0.41f);
     EXPECT_EQ(sphere->center(), (Vector3{0, 1, 0}));
     EXPECT_TRUE(sphere->isTrigger());
