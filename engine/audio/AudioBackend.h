@@ -13,8 +13,8 @@ namespace engine {
 using VoiceId = int64_t;  // 0 is "no voice"
 
 struct VoiceSettings {
-    float volume = 1;        // the source's volume times the listener's
-    float pitch = 1;         // playback rate; 2 plays an octave higher in half the time
+    float volume = 1;  // the source's volume times the listener's
+    float pitch = 1;   // playback rate; 2 plays an octave higher in half the time
     bool loop = false;
     float startSeconds = 0;  // position in the clip to start from
     std::string label;       // the playing object's name, for records and log lines

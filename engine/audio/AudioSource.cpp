@@ -76,9 +76,13 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::LoadFields(Fields& fields) {
     std::string path;
@@ -99,7 +103,8 @@ void AudioSource::LoadFields(Fields& fields) {
 }
 
 VoiceSettings AudioSource::Settings(float listenerVolume) const {
-    return VoiceSettings{volume_ * listenerVolume, pitch_, loop_, time_, gameObject() ? gameObject()->name : ""};
+    return VoiceSettings{volume_ * listenerVolume, pitch_, loop_, time_,
+                         gameObject() ? gameObject()->name : ""};
 }
 
 }  // namespace engine

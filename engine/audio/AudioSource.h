@@ -23,7 +23,7 @@ public:
     float volume() const { return volume_; }
     void SetVolume(float volume);  // held within [0, 1]
     float pitch() const { return pitch_; }
-    void SetPitch(float pitch);    // held within [kMinPitch, kMaxPitch]
+    void SetPitch(float pitch);  // held within [kMinPitch, kMaxPitch]
 
     // Plays whenever the object becomes active.
     bool playOnAwake = false;

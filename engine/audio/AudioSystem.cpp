@@ -32,8 +32,12 @@ std::unique_ptr<AudioBackend> MakeBackend() {
 
 }  // namespace
 
-void AudioSystem::UseBackend(AudioBackendKind kind) { Choice() = kind; }
-AudioBackendKind AudioSystem::backendChoice() { return Choice(); }
+void AudioSystem::UseBackend(AudioBackendKind kind) {
+    Choice() = kind;
+}
+AudioBackendKind AudioSystem::backendChoice() {
+    return Choice();
+}
 
 AudioSystem::AudioSystem() : backend_(MakeBackend()) {}
 
@@ -44,7 +48,9 @@ AudioSystem::~AudioSystem() {
     }
 }
 
-SilentAudioBackend* AudioSystem::silentBackend() const { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
+SilentAudioBackend* AudioSystem::silentBackend() const {
+    return dynamic_cast<SilentAudioBackend*>(backend_.get());
+}
 
 void AudioSystem::AfterUpdate() {
     if (paused_) return;
@@ -105,7 +111,8 @@ void AudioSystem::SetPaused(bool paused) {
 void AudioSystem::ListenerEnabled(bool enabled) {
     activeListeners_ += enabled ? 1 : -1;
     if (enabled && activeListeners_ > 1)
-        Log::Warning("Audio: " + std::to_string(activeListeners_) + " audio listeners are active; there should be one");
+        Log::Warning("Audio: " + std::to_string(activeListeners_) +
+                     " audio listeners are active; there should be one");
 }
 
 }  // namespace engine

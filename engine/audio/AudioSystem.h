@@ -16,7 +16,7 @@ class SilentAudioBackend;
 enum class AudioBackendKind {
     Automatic,  // the mixer with a window, silent when headless or when no sound device opens
     Silent,
-    Mixer,      // the mixer even when headless; silent (logged) when no sound device opens
+    Mixer,  // the mixer even when headless; silent (logged) when no sound device opens
 };
 
 class AudioSystem final : public EngineSystem {

@@ -28,11 +28,13 @@ struct Render {
 
 struct Voice {
     int channel = -1;
-    Mix_Chunk* chunk = nullptr;          // points into `pcm`; the chunk does not own it
+    Mix_Chunk* chunk = nullptr;  // points into `pcm`; the chunk does not own it
     std::shared_ptr<const Pcm> pcm;
 };
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -82,8 +84,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     Uint16 format = 0;
     Mix_QuerySpec(&state->rate, &format, &state->channels);
     state->channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialMixChannels)), 0);
-    Log::Info("Audio: SDL2_mixer at " + std::to_string(state->rate) + " Hz, " + std::to_string(state->channels) +
-              " channels");
+    Log::Info("Audio: SDL2_mixer at " + std::to_string(state->rate) + " Hz, " +
+              std::to_string(state->channels) + " channels");
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(state)));
 }
 
@@ -97,13 +99,15 @@ MixerAudioBackend::~MixerAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings) {
+VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip,
+                                 const VoiceSettings& settings) {
     State& s = *state_;
     std::shared_ptr<const Pcm> pcm = s.RenderFor(clip, settings.pitch);
     const size_t frames = pcm->size() / static_cast<size_t>(s.channels);
     // Where the clip position falls in the render; it plays at `pitch` times the device rate.
-    const auto offset = std::min(frames - 1, static_cast<size_t>(std::max(0.0f, settings.startSeconds) /
-                                                                    settings.pitch * static_cast<float>(s.rate)));
+    const auto offset =
+        std::min(frames - 1, static_cast<size_t>(std::max(0.0f, settings.startSeconds) / settings.pitch *
+                                                 static_cast<float>(s.rate)));
     if (settings.loop && offset > 0) {
         // A loop that starts midway: rotate a copy so that one whole turn begins at the position.
         auto rotated = std::make_shared<Pcm>(*pcm);
@@ -143,7 +147,9 @@ VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, c
     return id;
 }
 
-void MixerAudioBackend::Stop(VoiceId voice) { state_->Release(voice); }
+void MixerAudioBackend::Stop(VoiceId voice) {
+    state_->Release(voice);
+}
 
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
     auto it = state_->voices.find(voice);
@@ -152,8 +158,10 @@ void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
 }
 
 void MixerAudioBackend::SetPaused(bool paused) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 }  // namespace engine

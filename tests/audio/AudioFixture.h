@@ -20,11 +20,14 @@ protected:
         engine::AudioSystem::UseBackend(engine::AudioBackendKind::Silent);
     }
 
-    engine::SilentAudioBackend& silent() { return *engine::Engine::System<engine::AudioSystem>().silentBackend(); }
+    engine::SilentAudioBackend& silent() {
+        return *engine::Engine::System<engine::AudioSystem>().silentBackend();
+    }
 
     // `seconds` of a quiet mono tone at 1000 samples a second.
     static std::shared_ptr<const engine::AudioClip> Clip(float seconds) {
-        return engine::AudioClip::Create("tone", 1, 1000, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
+        return engine::AudioClip::Create("tone", 1, 1000,
+                                         std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
     }
 
     static engine::AudioSource* Source(std::shared_ptr<const engine::AudioClip> clip, bool loop = false) {

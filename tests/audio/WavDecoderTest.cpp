@@ -14,8 +14,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void Put16(Bytes& b, uint16_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+}
+void Put32(Bytes& b, uint32_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 void PutChunk(Bytes& b, const char* tag, const Bytes& body, uint32_t declared = 0) {
     b.insert(b.end(), tag, tag + 4);
     Put32(b, declared ? declared : static_cast<uint32_t>(body.size()));
@@ -81,15 +85,21 @@ TEST(WavDecoder, ReadsEveryIntegerAndFloatLayout) {
     const std::vector<Case> cases{
         {"8-bit unsigned", Wav(Format(1, 1, 8000, 8), {128, 255, 0}), 1, {0, 127 / 128.0f, -1}},
         {"16-bit", Wav(Format(1, 1, 8000, 16), {0, 0, 0xff, 0x7f, 0, 0x80}), 1, {0, 32767 / 32768.0f, -1}},
-        {"24-bit", Wav(Format(1, 1, 8000, 24), {0, 0, 0, 0xff, 0xff, 0x7f, 0, 0, 0x80}), 1,
+        {"24-bit",
+         Wav(Format(1, 1, 8000, 24), {0, 0, 0, 0xff, 0xff, 0x7f, 0, 0, 0x80}),
+         1,
          {0, 8388607 / 8388608.0f, -1}},
         {"32-bit", Wav(Format(1, 1, 8000, 32), {0, 0, 0, 0x40, 0, 0, 0, 0x80}), 1, {0.5f, -1}},
-        {"float, with a NaN and an overshoot", Wav(Format(3, 1, 8000, 32), Floats({0.25f, nan, 2.0f})), 1,
+        {"float, with a NaN and an overshoot",
+         Wav(Format(3, 1, 8000, 32), Floats({0.25f, nan, 2.0f})),
+         1,
          {0.25f, 0, 1}},
         {"double", Wav(Format(3, 1, 8000, 64), doubles), 1, {0.5f, -0.25f}},
         {"extensible stereo", Wav(Extensible(1, 2, 8000, 16), {0, 0x40, 0, 0xc0}), 2, {0.5f, -0.5f}},
         {"padded chunk before the format", Wav(Format(1, 1, 8000, 16), {0, 0x40}, oddList), 1, {0.5f}},
-        {"data size past the end", Wav(Format(1, 1, 8000, 16), {0, 0x40, 0, 0xc0}, {}, 0xFFFFFFFF), 1,
+        {"data size past the end",
+         Wav(Format(1, 1, 8000, 16), {0, 0x40, 0, 0xc0}, {}, 0xFFFFFFFF),
+         1,
          {0.5f, -0.5f}},
         {"partial last frame", Wav(Format(1, 2, 8000, 16), {0, 0x40, 0, 0xc0, 0, 0x40}), 2, {0.5f, -0.5f}},
     };

@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-int ToIndex(float seconds) { return static_cast<int>(std::lround(seconds * kSampleRate)); }
+int ToIndex(float seconds) {
+    return static_cast<int>(std::lround(seconds * kSampleRate));
+}
 
 // Attack, exponential decay and a release that reaches zero exactly at the end.
 float Envelope(float t, float length, float attack, float decay, float release) {
@@ -94,7 +96,8 @@ void Add(Signal& out, const NoiseBurst& noise) {
             value -= highState;
         }
         if (at >= 0)
-            out.samples[at] += noise.amp * value * Envelope(t, noise.length, noise.attack, noise.decay, 0.005f);
+            out.samples[at] +=
+                noise.amp * value * Envelope(t, noise.length, noise.attack, noise.decay, 0.005f);
     }
 }
 
@@ -107,9 +110,12 @@ void Finish(Signal& signal, float peak, bool fadeTail) {
     }
     if (!fadeTail) return;
     const size_t fade = std::min(signal.samples.size(), static_cast<size_t>(kSampleRate / 200));
-    for (size_t i = 0; i < fade; ++i) signal.samples[signal.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
+    for (size_t i = 0; i < fade; ++i)
+        signal.samples[signal.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
 }
 
-float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float MidiToHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 }  // namespace synth

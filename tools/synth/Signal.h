@@ -18,9 +18,9 @@ struct Signal {
 
 // Overtone recipes: (frequency ratio, gain) pairs.
 using Partials = std::vector<std::pair<float, float>>;
-const Partials& Pure();   // a sine
-const Partials& Warm();   // soft organ-like tone
-const Partials& Bell();   // inharmonic, metallic
+const Partials& Pure();  // a sine
+const Partials& Warm();  // soft organ-like tone
+const Partials& Bell();  // inharmonic, metallic
 
 struct Tone {
     float start = 0;      // seconds
@@ -28,9 +28,9 @@ struct Tone {
     float freq = 440;     // Hz at the start
     float freqEnd = 0;    // Hz at the end; 0 holds the pitch
     float amp = 0.5f;
-    float attack = 0.005f;  // linear rise, seconds
-    float decay = 8;        // exponential fall per second; 0 holds the level
-    float release = 0.02f;  // linear fade at the end, seconds
+    float attack = 0.005f;               // linear rise, seconds
+    float decay = 8;                     // exponential fall per second; 0 holds the level
+    float release = 0.02f;               // linear fade at the end, seconds
     const Partials* partials = nullptr;  // null: Pure()
 };
 
@@ -40,9 +40,9 @@ struct NoiseBurst {
     float amp = 0.3f;
     float attack = 0.001f;
     float decay = 20;
-    float lowpassHz = 4000;     // cut-off at the start
-    float lowpassEndHz = 0;     // cut-off at the end; 0 holds it
-    float highpassHz = 0;       // 0: none
+    float lowpassHz = 4000;  // cut-off at the start
+    float lowpassEndHz = 0;  // cut-off at the end; 0 holds it
+    float highpassHz = 0;    // 0: none
     uint32_t seed = 1;
 };
 
