@@ -13,6 +13,7 @@ struct PendingFields {
     Component* component;
     const Json* values;
     std::string where;
+    GameObject* root;  // paths in the values are relative to the template this component came from
 };
 
 class TreeBuilder {
@@ -21,10 +22,12 @@ public:
 
     GameObject* Build(const Json& node, Transform* parent, const std::string& path) {
         if (!node.is_object()) return Fail(path + " is not an object");
+        if (auto it = node.find("prefab"); it != node.end()) return BuildNested(node, *it, parent, path);
         std::string name = node.value("name", std::string("GameObject"));
         if (!node.contains("name") || !node["name"].is_string()) name = "GameObject";
         GameObject* object = GameObject::Create(name);
         if (!root_) root_ = object;
+        if (!templateRoot_) templateRoot_ = object;
         if (parent) object->transform()->SetParent(parent, false);
         Fields pose(node, where_ + " " + path, nullptr);
         Vector3 position, scale{1, 1, 1};
@@ -49,7 +52,7 @@ public:
                 const std::string type = c["type"].get<std::string>();
                 if (!ComponentRegistry::Has(type)) return Fail(path + ": unknown component type '" + type + "'");
                 Component* component = object->AddComponentByName(type);
-                fields_.push_back({component, &c, where_ + " " + path + " " + type});
+                fields_.push_back({component, &c, where_ + " " + path + " " + type, templateRoot_});
             }
         }
         if (auto it = node.find("children"); it != node.end()) {
@@ -62,10 +65,40 @@ public:
         return object;
     }
 
+    // {"prefab": "Model/Room", "name": ..., "position": ..., ...}: the template built in place, its
+    // name, pose and active flag taken from the node where it gives them.
+    GameObject* BuildNested(const Json& node, const Json& prefabPath, Transform* parent, const std::string& path) {
+        if (!prefabPath.is_string()) return Fail(path + ": \"prefab\" is not a resource path");
+        if (++depth_ > 16) return Fail(path + ": templates nest too deep (a template that contains itself?)");
+        auto prefab = Resources::LoadPrefab(prefabPath.get<std::string>());
+        if (!prefab) return Fail(path + ": no template '" + prefabPath.get<std::string>() + "'");
+        keepAlive_.push_back(prefab);
+        GameObject* outerRoot = templateRoot_;
+        templateRoot_ = nullptr;
+        GameObject* object = Build(prefab->root, parent, path);
+        templateRoot_ = outerRoot;
+        --depth_;
+        if (!object) return nullptr;
+        Fields pose(node, where_ + " " + path, nullptr);
+        Vector3 position = object->transform()->localPosition(), scale = object->transform()->localScale();
+        Quaternion rotation = object->transform()->localRotation();
+        bool active = object->activeSelf();
+        pose("name", object->name);
+        pose("position", position);
+        pose("rotation", rotation);
+        pose("scale", scale);
+        pose("active", active);
+        object->transform()->SetLocalPosition(position);
+        object->transform()->SetLocalRotation(rotation);
+        object->transform()->SetLocalScale(scale);
+        object->SetActive(active);
+        return object;
+    }
+
     void LoadFields() {
-        Fields::Resolver resolve = [this](const std::string& p) { return ResolvePath(p); };
         for (auto& pending : fields_) {
-            Fields fields(*pending.values, pending.where, resolve);
+            GameObject* root = pending.root;
+            Fields fields(*pending.values, pending.where, [this, root](const std::string& p) { return ResolvePath(root, p); });
             pending.component->LoadFields(fields);
             fields.ReportUnread(pending.component->typeName());
         }
@@ -75,8 +108,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    GameObject* ResolvePath(const std::string& p) const {
-        if (p.empty() || p == ".") return root_;
+    GameObject* ResolvePath(GameObject* root, const std::string& p) const {
+        if (p.empty() || p == ".") return root;
         if (p.front() == '/') {
             std::string rest = p.substr(1);
             size_t slash = rest.find('/');
@@ -89,7 +122,7 @@ private:
                 }
             return nullptr;
         }
-        Transform* t = root_->transform()->Find(p);
+        Transform* t = root->transform()->Find(p);
         return t ? t->gameObject() : nullptr;
     }
 
@@ -101,7 +134,10 @@ private:
 
     std::string where_;
     GameObject* root_ = nullptr;
+    GameObject* templateRoot_ = nullptr;
     std::vector<PendingFields> fields_;
+    std::vector<std::shared_ptr<const Prefab>> keepAlive_;  // field values point into these trees
+    int depth_ = 0;
     bool failed_ = false;
 };
 

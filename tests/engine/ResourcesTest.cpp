@@ -126,3 +126,22 @@ TEST_F(ResourcesTest, SceneLoadKeepsSurvivorsAndReplacesTheRest) {
     EXPECT_FALSE(SceneManager::LoadScene("Missing"));
     EXPECT_TRUE(GameObject::Find("Level"));
 }
+
+TEST_F(ResourcesTest, NestedTemplatesResolveTheirOwnPathsAndTakeTheNodesPose) {
+    Write("Model/Ball.json", kBall);
+    Write("Model/Rack.json", R"({"name":"Rack","children":[
+      {"prefab":"Model/Ball","name":"left","position":[-1,0,0]},
+      {"prefab":"Model/Ball","name":"right","position":[1,0,0],"active":false}]})");
+    Write("Model/Loop.json", R"({"name":"Loop","children":[{"prefab":"Model/Loop"}]})");
+    GameObject* rack = Instantiate(*Resources::LoadPrefab("Model/Rack"));
+    ASSERT_TRUE(rack);
+    Transform* left = rack->transform()->Find("left");
+    Transform* right = rack->transform()->Find("right");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->position(), (Vector3{-1, 0, 0}));
+    EXPECT_FALSE(right->gameObject()->activeSelf());
+    EXPECT_EQ(left->gameObject()->GetComponent<Spinner>()->target.get(), left->Find("model")->gameObject());
+
+    EXPECT_EQ(Instantiate(*Resources::LoadPrefab("Model/Loop")), nullptr);
+    EXPECT_TRUE(Log::Contains("nest too deep"));
+}

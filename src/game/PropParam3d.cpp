@@ -1,0 +1,347 @@
+#include "game/PropParam3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/ResHelper.h"
+#include "audio/AudioHelper.h"
+#include "data/GameData.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/resources/Resources.h"
+#include "sdk/haptics/Haptics.h"
+#include "engine/tween/Tween.h"
+#include "game/CameraCtr.h"
+#include "game/Config.h"
+#include "game/Level3d.h"
+#include "services/AnalyticsManager.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+void PropParam3d::LoadFields(Fields& f) {
+    f("mergeEffectTime", mergeEffectTime);
+    f("useBlackOutLine", useBlackOutLine);
+    f("alwayFront", alwayFront);
+    f("trails", trails);
+    f("chains", chains);
+    f("model", model);
+}
+
+Rigidbody* PropParam3d::body() const { return GetComponent<Rigidbody>(); }
+
+bool PropParam3d::isSceneBall() const {
+    Level3d* level = Level3d::Instance;
+    return !tempOff && level && transform()->parent() == level->transform();
+}
+
+void PropParam3d::UpdateValue(int64_t v, bool merge) {
+    _value = v;
+    valueLevel = 0;
+    int64_t n = v < 0 ? lastValue : v;
+    if (n > 1) {
+        for (;;) {
+            ++valueLevel;
+            if (n <= 7) break;
+            n /= 4;
+        }
+    }
+    if (v > 0)
+        if (Transform* color = transform()->Find("colorModel")) {
+            color->gameObject()->SetActive(false);
+            if (model) model->SetActive(true);
+        }
+    if (Level3d::Instance) Level3d::Instance->UpdateCurMaxValue(curValue(), merge);
+    SetValueTexture();
+    if (Config* config = Config::Instance) transform()->SetLocalScale(config->GetScale(valueLevel == 0 ? 2 : valueLevel));
+}
+
+Color PropParam3d::GetCurColor() const {
+    return Config::Instance ? Config::Instance->GetColorPair(curValue()).color : Color::white();
+}
+
+void PropParam3d::SetValueTexture() {
+    // The look is drawn by the model's renderer: body colour and the number picture.
+    if (!model) return;
+    auto* renderer = model->GetComponent<MeshRenderer>();
+    Config* config = Config::Instance;
+    if (!renderer || !config || renderer->sharedMaterials().size() < 2) return;
+    auto pair = config->GetColorPair(curValue());
+    auto body = renderer->materials()[0];
+    body->SetColor("_Color", lockLv() != 0 ? Color(0.5f, 0.5f, 0.5f, 1) : pair.color);
+    if (lockLv() == 0) body->SetColor("_EmissionColor", pair.emissionColor);
+    auto number = renderer->materials()[1];
+    number->SetTexture("_MainTex", config->GetTexturePair(curValue(), useBlackOutLine));
+    SetTrailEf(3);
+}
+
+void PropParam3d::SetTrailEf(int index) {
+    trailIndex = index;
+    for (size_t i = 0; i < trails.size(); ++i)
+        if (GameObject* trail = trails[i].get()) trail->SetActive(static_cast<int>(i) == index);
+    if (index == 3 && index < static_cast<int>(trails.size()) && trails[3]) {
+        Transform* first = trails[3]->transform()->GetChild(0);
+        if (auto* renderer = first ? first->gameObject()->GetComponent<TrailRenderer>() : nullptr) {
+            renderer->startColor = GetCurColor();
+            renderer->endColor = GetCurColor();
+        }
+    }
+}
+
+int PropParam3d::GetTrailEft() const {
+    for (size_t i = 0; i < trails.size(); ++i)
+        if (trails[i] && trails[i]->activeSelf()) return static_cast<int>(i);
+    return -1;
+}
+
+PropParam3d* PropParam3d::BallOf(const Collision& collision) const {
+    return collision.gameObject ? collision.gameObject->GetComponent<PropParam3d>() : nullptr;
+}
+
+void PropParam3d::OnCollisionEnter(const Collision& collision) {
+    Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
+}
+
+void PropParam3d::OnCollisionStay(const Collision& collision) {
+    Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
+}
+
+void PropParam3d::Merge(PropParam3d* other, float moveTime) {
+    Level3d* level = Level3d::Instance;
+    if (!level || !level->canMerge || !canMerge || !isSceneBall()) return;
+    if (!other || lockLv() != 0) return;
+    if (other->curValue() != 0 && other->curValue() != curValue()) return;
+    if (!other->isSceneBall() || isAbsorb || other->isAbsorb) return;
+    if (curValue() == 0 && other->curValue() == 0) return;
+
+    isAbsorb = true;
+    other->isAbsorb = true;
+    other->isMergeEffect = true;
+    MergeRecord record;
+    record.dir = other->transform()->position() - transform()->position();
+    record.reporter = this;
+    level->duringCombo = true;
+    level->comboCt += 1;
+    level->comboTime = 0;
+
+    Rigidbody* mine = body();
+    Rigidbody* theirs = other->body();
+    float mySpeed = mine ? mine->velocity().magnitude() : 0;
+    float theirSpeed = theirs ? theirs->velocity().magnitude() : 0;
+    PropParam3d* mover = theirSpeed > mySpeed ? other : this;
+    PropParam3d* target = mover == this ? other : this;
+    record.p1 = mover;
+    record.p2 = target;
+    record.newValue = std::max(curValue(), other->curValue()) * 2;
+
+    if (auto* collider = mover->GetComponent<Collider>()) collider->SetEnabled(false);
+    for (PropParam3d* ball : {this, other})
+        if (Rigidbody* rb = ball->body())
+            rb->SetAngularVelocity(Vector3(float(Random::Range(-100, 100)), float(Random::Range(-100, 100)),
+                                           float(Random::Range(-200, 200))));
+
+    // Follow the target while flying onto it.
+    Ref<PropParam3d> targetRef = target;
+    Vector3 start = mover->transform()->position();
+    Tween::value(mover->gameObject(), 0.0f, 1.0f, moveTime)
+        .setEase(Ease::InOutQuad)
+        .setOnUpdate([moverRef = Ref<PropParam3d>(mover), targetRef, start](float t) {
+            if (moverRef && targetRef)
+                moverRef->transform()->SetPosition(Vector3::LerpUnclamped(start, targetRef->transform()->position(), t));
+        })
+        .setOnComplete([record] { CompleteMerge(record); });
+}
+
+void PropParam3d::CompleteMerge(const MergeRecord& record) {
+    PropParam3d* target = record.p2.get();
+    PropParam3d* mover = record.p1.get();
+    if (!target) return;
+    Level3d* level = Level3d::Instance;
+    Config* config = Config::Instance;
+    Vector3 centre = target->transform()->position();
+
+    bool burst = (mover && mover->burning) || target->burning;
+    if (burst && config) {
+        float power = config->chargeProp.normalBlast, radius = config->chargeProp.normalRadius;
+        bool both = mover && mover->burning && target->burning;
+        if (CameraCtr* camera = CameraCtr::Instance) both ? camera->MajorShake() : camera->MinorShake();
+        if (both) {
+            power = config->chargeProp.superBlast;
+            radius = config->chargeProp.superRadius;
+        }
+        target->Explode(true, centre, radius, power, 3, {});
+        for (PropParam3d* ball : {mover, target})
+            if (ball) {
+                ball->burning = false;
+                ball->SetTrailEf(-1);
+            }
+    }
+    bool coinMerge = (mover && mover->coinBall()) || target->coinBall();
+    if (coinMerge)
+        for (PropParam3d* ball : {mover, target})
+            if (ball) ball->setCoinBall(false);
+
+    AudioHelper::Singleton()->Play("merge", 1, 1);
+    Tween::cancel(target->gameObject());
+    target->UpdateValue(record.newValue, true);
+
+    if (level) {
+        for (int i = 0; i < level->comboCt; ++i) {
+            Ref<PropParam3d> t = target;
+            Vector3 anchor = level->scoreUpUIHolder ? level->scoreUpUIHolder->transform()->position() : Vector3{};
+            Tween::delayedCall(target->gameObject(), i * Time::deltaTime(), [t, anchor] {
+                if (t) t->PlayLevelEft(t->transform(), anchor, nullptr);
+            });
+        }
+    }
+    Vector3 axis = GetVerticalDir(Vector3(record.dir.x, record.dir.y, 0));
+    Tween::rotateAround(target->gameObject(), axis, 360, target->mergeEffectTime).setEase(Ease::OutBack);
+    if (mover) mover->transform()->SetParent(nullptr);
+
+    Vector3 at{centre.x, centre.y, 0};
+    Color colour = target->GetCurColor();
+    if (level) {
+        if (coinMerge) {
+            AnalyticsManager::LogEvent("MainScreenCoinball");
+            Vector3 chest = level->chestUIHolder ? level->chestUIHolder->transform()->position() : Vector3{};
+            target->PlayLevelEft(target->transform(), chest,
+                                 [] { UIManager::Singleton()->SendWindowMessage("MainWindow", 13); });
+            level->PlayEffect("Effect/effect_ball_coins_merge", at, std::nullopt, 1);
+            AudioHelper::Singleton()->Play("CoinBallmerge", 1, 1);
+        } else if (burst) {
+            AudioHelper::Singleton()->Play("supermerge", 1, 1);
+            level->PlayEffect("Effect/effect_merge_supermega", at, colour, 1);
+            level->PlayEffect("Effect/effect_merge_qiu_supermega", at, std::nullopt, 1.2f);
+        } else if (level->comboCt >= 2) {
+            AudioHelper::Singleton()->Play("merge", 1, 1);
+            level->PlayEffect("Effect/effect_merge_super", at, colour, 2);
+            level->PlayEffect("Effect/effect_merge_qiu_super", at, std::nullopt, 2);
+            if (config)
+                target->Explode(false, centre, config->chargeProp.radiusOffset * level->comboCt,
+                                config->chargeProp.continuousBlast * config->chargeProp.continuousOffset * level->comboCt,
+                                1, {mover, target});
+        } else {
+            AudioHelper::Singleton()->Play("merge", 1, 1);
+            level->PlayEffect("Effect/effect_merge", at, colour, 2);
+            level->PlayEffect("Effect/effect_merge_qiu", at, std::nullopt, 2);
+        }
+    }
+    if (mover) ResHelper::DestroyGameObject(mover->gameObject());
+    if (GameData::Singleton()->shakeToggle) sdk::Haptics::MediumImpact();
+    target->FinishMergeAnimation();
+}
+
+void PropParam3d::FinishMergeAnimation() {
+    isMergeEffect = false;
+    GameObject* m = model.get();
+    if (!m) {
+        isAbsorb = false;
+        return;
+    }
+    Ref<PropParam3d> self = this;
+    float delay = Config::Instance ? Config::Instance->mergeDelay : 0.1f;
+    Tween::scale(m, Vector3::one() * 1.7f, 0.2f).setOnComplete([self, delay] {
+        if (!self || !self->model) return;
+        Tween::scale(self->model.get(), Vector3::one(), 0.2f).setOnComplete([self, delay] {
+            if (!self) return;
+            Tween::delayedCall(self->gameObject(), delay, [self] {
+                if (self) self->isAbsorb = false;
+            });
+        });
+    });
+}
+
+void PropParam3d::Explode(bool cutChain, Vector3 centerPos, float radius, float power, float upForce,
+                          const std::vector<PropParam3d*>& ignores) {
+    for (Collider* collider : Physics::OverlapSphere(centerPos, radius)) {
+        PropParam3d* ball = collider->gameObject()->GetComponentInParent<PropParam3d>();
+        if (!ball || std::find(ignores.begin(), ignores.end(), ball) != ignores.end()) continue;
+        if (Rigidbody* rb = collider->attachedRigidbody())
+            rb->AddExplosionForce(power, centerPos - Vector3(0, 2, 0), 0, upForce, ForceMode::Impulse);
+        if (cutChain) ball->CutChain(1);
+    }
+}
+
+void PropParam3d::PlayLevelEft(Transform* ballTrans, Vector3 endPos, std::function<void()> endAction) {
+    auto prefab = Resources::LoadPrefab("Effect/effect_ring_trai");
+    if (!prefab || !ballTrans) return;
+    GameObject* effect = Instantiate(*prefab);
+    if (!effect) return;
+    Vector3 start = ballTrans->position();
+    effect->transform()->SetPosition(start);
+    Vector3 c = start + (endPos - start) * 0.4f + Vector3(Random::Range(-6.0f, 6.0f), Random::Range(3.0f, 6.0f), 0);
+    Ref<GameObject> ref = effect;
+    Tween::move(effect, BezierPath({start, c, c, endPos}), 0.6f).setOnComplete([ref, endAction] {
+        if (endAction) endAction();
+        if (ref) ResHelper::DestroyGameObject(ref.get());
+    });
+}
+
+void PropParam3d::FixedUpdate() {
+    if (isAbsorb || isMergeEffect || holding) return;
+    if (trailIndex != 3 && trailIndex >= 0 && trailIndex < static_cast<int>(trails.size()) && trails[trailIndex])
+        trails[trailIndex]->transform()->SetRotation(Quaternion::identity());
+    if (coinBall() && coinEft) coinEft->transform()->SetRotation(Quaternion::identity());
+    Rigidbody* rb = body();
+    Level3d* level = Level3d::Instance;
+    if (curValue() == 0 && isSceneBall() && transform()->position().y < 3 && rb &&
+        rb->velocity().magnitude() < 0.001f && rb->angularVelocity().magnitude() < 0.001f && level &&
+        level->randomPool.size() > 1) {
+        UpdateValue(level->randomPool[1], false);
+        return;
+    }
+    if (rb) {
+        Vector3 e = transform()->eulerAngles();
+        auto frozen = rb->constraints();
+        if (frozen & RigidbodyConstraints::FreezeRotationX) e.x = 0;
+        if (frozen & RigidbodyConstraints::FreezeRotationY) e.y = 0;
+        if (frozen & RigidbodyConstraints::FreezeRotationZ) e.z = 0;
+        transform()->SetEulerAngles(e);
+    }
+    if (isSceneBall()) {
+        Vector3 p = transform()->position();
+        if (p.z != 0) transform()->SetPosition({p.x, p.y, 0});
+    }
+    if (transform()->position().y <= -1000) {
+        ResHelper::DestroyGameObject(gameObject());
+        return;
+    }
+    if (alwayFront && rb && rb->velocity().magnitude() > 5 && rb->velocity().y > 0.5f) {
+        Log::Info("空中");
+        rb->SetAngularVelocity(Vector3::Lerp(rb->angularVelocity(), Vector3::zero(), 0.05f));
+        Quaternion toUp = Quaternion::FromToRotation(transform()->up(), Vector3::up());
+        transform()->SetRotation(Quaternion::Slerp(Quaternion::identity(), toUp, 0.05f) * transform()->rotation());
+    }
+}
+
+void PropParam3d::OnDisable() {
+    if (transform()->parent() != ResHelper::CacheParent) return;
+    isAbsorb = false;
+    isMergeEffect = false;
+    Tween::cancel(gameObject());
+    if (model) Tween::cancel(model.get());
+}
+
+void PropParam3d::LockMaterial(bool locked) {
+    auto* renderer = model ? model->GetComponent<MeshRenderer>() : nullptr;
+    if (!renderer || renderer->sharedMaterials().empty()) return;
+    auto materials = renderer->sharedMaterials();
+    if (locked) {
+        auto lock = Material::Load("Materials/lockMaterial");
+        if (!lock) return;
+        oldMat = materials[0];
+        materials[0] = std::make_shared<Material>(*lock);
+    } else if (oldMat) {
+        materials[0] = std::make_shared<Material>(*oldMat);
+        oldMat = nullptr;
+    }
+    renderer->SetSharedMaterials(materials);
+}
