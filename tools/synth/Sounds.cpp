@@ -1,7 +1,6 @@
 #include "Sounds.h"
 
 #include <array>
-#include <functional>
 
 namespace synth {
 namespace {
