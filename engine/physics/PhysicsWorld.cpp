@@ -58,15 +58,6 @@ bool DescribeAt(const Collider& c, Collider::ShapeDesc& d) {
 
 }  // namespace
 
-uint64_t physics::PoseStamp(const Transform* t) {
-    uint64_t h = 1469598103934665603ull;
-    for (; t; t = t->parent()) {
-        h = (h ^ reinterpret_cast<uintptr_t>(t)) * 1099511628211ull;
-        h = (h ^ t->poseVersion()) * 1099511628211ull;
-    }
-    return h;
-}
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const Proxy* a = Proxy::Of(static_cast<btCollisionObject*>(p0->m_clientObject));
     const Proxy* b = Proxy::Of(static_cast<btCollisionObject*>(p1->m_clientObject));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/internal/PoseStamp.h"
 
 namespace engine {
 class Collider;
@@ -57,8 +58,5 @@ struct Proxy {
         return static_cast<Proxy*>(object->getUserPointer());
     }
 };
-
-// A value that changes whenever the transform or one of its parents is moved, scaled or reparented.
-uint64_t PoseStamp(const Transform* transform);
 
 }  // namespace engine::physics
