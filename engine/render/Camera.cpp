@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererRegistry.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

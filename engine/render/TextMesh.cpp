@@ -32,7 +32,15 @@ std::shared_ptr<Texture2D> TextMesh::texture() {
     if (texture_ && key == builtKey_) return texture_;
     TextStyle s{static_cast<float>(fontSize), color, outlineColor, outlineWidth, font.empty() ? nullptr : Font::Load(font)};
     if (!texture_) texture_ = std::make_shared<Texture2D>(1, 1);
-    texture_->SetPixels(RasterizeText(text, s));
+    Image label = RasterizeText(text, s);
+    // Even sides put the quad's edges on whole pixels when the label is shown at its own size.
+    if (label.width() % 2 || label.height() % 2) {
+        Image even(label.width() + label.width() % 2, label.height() + label.height() % 2);
+        for (int y = 0; y < label.height(); ++y)
+            for (int x = 0; x < label.width(); ++x) even.Set(x, y, label.at(x, y));
+        label = std::move(even);
+    }
+    texture_->SetPixels(std::move(label));
     texture_->name = "TextMesh " + text;
     builtKey_ = std::move(key);
     return texture_;

@@ -76,9 +76,19 @@ Image RasterizeTextInto(std::string_view text, const TextStyle& style, int width
         smaller.outlineWidth = style.outlineWidth * fit;
         label = RasterizeText(text, smaller);
     }
-    int ox = (width - label.width()) / 2, oy = (height - label.height()) / 2;
+    // Centre the ink, not the advance box: "1" and "K" carry uneven side bearings.
+    int minX = label.width(), maxX = -1;
     for (int y = 0; y < label.height(); ++y)
-        for (int x = 0; x < label.width(); ++x) out.Set(ox + x, oy + y, label.at(x, y));
+        for (int x = 0; x < label.width(); ++x)
+            if (label.at(x, y).a > 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    if (maxX < 0) return out;
+    int ox = (width - (maxX + minX + 1)) / 2, oy = (height - label.height()) / 2;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x)
+            if (label.at(x, y).a > 0) out.Set(ox + x, oy + y, label.at(x, y));
     return out;
 }
 

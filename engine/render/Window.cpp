@@ -3,18 +3,29 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <map>
-
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
+#include "engine/input/InputSdl.h"
 
 namespace engine {
 namespace {
 
-std::map<int, Window::EventListener>& Listeners() {
-    static std::map<int, Window::EventListener> listeners;
-    return listeners;
+// SDL video and the GL driver are loaded once and stay for the whole run: GL drivers keep state
+// that outlives an unload, and tests open many windows one after another.
+bool InitVideoOnce() {
+    static const bool ready = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Warning(std::string("Window: no display (") + SDL_GetError() + ")");
+            return false;
+        }
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            Log::Warning(std::string("Window: no OpenGL library (") + SDL_GetError() + ")");
+            return false;
+        }
+        return true;
+    }();
+    return ready;
 }
 
 }  // namespace
@@ -23,8 +34,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // Touches arrive as touches; the input floor treats the mouse as the first finger itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Warning(std::string("Window: no display (") + SDL_GetError() + ")");
+    if (!InitVideoOnce()) return nullptr;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.allowOffscreen && (driver == "offscreen" || driver == "dummy")) {
+        Log::Warning("Window: no display (only SDL's " + driver + " video driver is available)");
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -41,7 +54,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                                        options.width, options.height, flags);
     if (!window->window_) {
         Log::Warning(std::string("Window: cannot open a window with OpenGL (") + SDL_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
@@ -60,27 +72,25 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Screen::ReportFullScreen(window->fullScreen_);
     Window* raw = window.get();
     Screen::SetWindowHooks({[raw](int w, int h) { raw->SetSize(w, h); }, [raw](bool f) { raw->SetFullScreen(f); }});
-    Log::Info(std::string("Window: ") + std::to_string(window->drawableWidth_) + "x" +
+    Log::Info("Window: " + driver + ", " + std::to_string(window->drawableWidth_) + "x" +
               std::to_string(window->drawableHeight_) + " pixels, OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (window->vsync_ ? ", vsync" : ", no vsync"));
     return window;
 }
 
-bool Window::CanOpen() {
+bool Window::CanOpen(bool allowOffscreen) {
     WindowOptions probe;
     probe.hidden = true;
     probe.width = probe.height = 64;
+    probe.allowOffscreen = allowOffscreen;
     return Open(probe) != nullptr;
 }
 
 Window::~Window() {
     Screen::SetWindowHooks({});
     if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (window_) SDL_DestroyWindow(window_);
 }
 
 void Window::UpdateDrawableSize() {
@@ -106,9 +116,7 @@ void Window::PumpEvents() {
             default:
                 break;
         }
-        // Copied first: a listener may add or remove listeners.
-        auto listeners = Listeners();
-        for (auto& [id, listener] : listeners) listener(e);
+        InputSdl::Feed(&e);
     }
 }
 
@@ -128,13 +136,5 @@ void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
     UpdateDrawableSize();
 }
-
-int Window::AddEventListener(EventListener listener) {
-    static int next = 0;
-    Listeners()[++next] = std::move(listener);
-    return next;
-}
-
-void Window::RemoveEventListener(int id) { Listeners().erase(id); }
 
 }  // namespace engine

@@ -1,13 +1,11 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL 3.3 core context. Portrait, resizable, high-dpi aware,
 // vsync when the driver offers it, F11 toggles full screen. Each frame it pumps the SDL events:
-// focus and quit go to the Application, and every event goes to the listeners (the input floor).
-#include <functional>
+// input events go to the input floor, focus and quit to the Application, size changes to the Screen.
 #include <memory>
 #include <string>
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace engine {
 
@@ -18,6 +16,9 @@ struct WindowOptions {
     bool vsync = true;
     bool fullScreen = false;
     bool hidden = false;  // tests and benchmarks
+    // Without a display SDL may draw into memory with its "offscreen" driver: fine for screenshots
+    // and tests, but no window for a player, so it is refused unless asked for.
+    bool allowOffscreen = false;
 };
 
 class Window {
@@ -25,7 +26,7 @@ public:
     // Null, with a log line saying why, when there is no display or no OpenGL 3.3 core.
     static std::unique_ptr<Window> Open(const WindowOptions& options);
     // Whether a window with an OpenGL 3.3 core context can be opened here (opens a hidden one).
-    static bool CanOpen();
+    static bool CanOpen(bool allowOffscreen = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -39,11 +40,6 @@ public:
     bool fullScreen() const { return fullScreen_; }
     void SetFullScreen(bool value);
     void SetSize(int width, int height);
-
-    // Every SDL event the window pumps, in order; returns an id for RemoveEventListener.
-    using EventListener = std::function<void(const SDL_Event&)>;
-    static int AddEventListener(EventListener listener);
-    static void RemoveEventListener(int id);
 
 private:
     Window() = default;
