@@ -18,6 +18,10 @@ void Collider::OnDisable() {
     if (auto* world = Engine::FindSystem<PhysicsWorld>()) world->Detach(*this);
 }
 
+void Collider::OnDestroy() {
+    if (auto* world = Engine::FindSystem<PhysicsWorld>()) world->Forget(*this);
+}
+
 void Collider::ShapeChanged() {
     if (proxy_) PhysicsWorld::Instance().ShapeChanged(*this);
 }

@@ -62,8 +62,8 @@ void ContactBook::Gather(btCollisionDispatcher& dispatcher) {
 }
 
 void ContactBook::FillCollision(const Event& e, bool fromA) {
-    Collider* self = fromA ? e.a.get() : e.b.get();
-    Collider* other = fromA ? e.b.get() : e.a.get();
+    Collider* self = fromA ? e.a : e.b;
+    Collider* other = fromA ? e.b : e.a;
     Collision& c = scratch_;
     c.collider = other;
     c.gameObject = other->gameObject();
@@ -84,11 +84,10 @@ void ContactBook::FillCollision(const Event& e, bool fromA) {
 }
 
 void ContactBook::Deliver(const Event& e, bool fromA) {
-    Collider* self = fromA ? e.a.get() : e.b.get();
-    Collider* other = fromA ? e.b.get() : e.a.get();
-    auto alive = [&e] { return e.a.get() && e.b.get(); };
+    Collider* self = fromA ? e.a : e.b;
+    Collider* other = fromA ? e.b : e.a;
     if (e.trigger) {
-        ForEachReceiver(self->gameObject(), BodyObject(self), alive, [&](Component& c) {
+        ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
             switch (e.phase) {
                 case Phase::Enter: c.OnTriggerEnter(other); break;
                 case Phase::Stay: c.OnTriggerStay(other); break;
@@ -98,7 +97,7 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
         return;
     }
     FillCollision(e, fromA);
-    ForEachReceiver(self->gameObject(), BodyObject(self), alive, [&](Component& c) {
+    ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
         switch (e.phase) {
             case Phase::Enter: c.OnCollisionEnter(scratch_); break;
             case Phase::Stay: c.OnCollisionStay(scratch_); break;
@@ -108,9 +107,11 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
 }
 
 void ContactBook::Dispatch() {
-    for (const Event& e : pairs_.events())
+    // By index: callbacks may destroy colliders, which marks events dead in place.
+    const auto& events = pairs_.events();
+    for (size_t i = 0; i < events.size(); ++i)
         for (bool fromA : {true, false})
-            if (Deliverable(e)) Deliver(e, fromA);
+            if (Deliverable(events[i])) Deliver(events[i], fromA);
 }
 
 }  // namespace engine::physics

@@ -266,6 +266,8 @@ void PhysicsWorld::Detach(Collider& c) {
     impl_->RemoveProxy(*p);
 }
 
+void PhysicsWorld::Forget(const Collider& c) { impl_->contacts.Forget(&c); }
+
 void PhysicsWorld::ShapeChanged(Collider& c) {
     if (!c.proxy_) return;
     // A trigger flag change moves the collider to another kind of object.

@@ -44,6 +44,8 @@ public:
     void Attach(Collider& collider);
     void Detach(Collider& collider);
     void ShapeChanged(Collider& collider);
+    // A collider is being destroyed: its contacts end silently.
+    void Forget(const Collider& collider);
     void KinematicChanged(Rigidbody& body);
 
     struct Impl;

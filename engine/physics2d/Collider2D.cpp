@@ -22,6 +22,10 @@ void Collider2D::OnDisable() {
     if (auto* world = Engine::FindSystem<PhysicsWorld2D>()) world->Detach(*this);
 }
 
+void Collider2D::OnDestroy() {
+    if (auto* world = Engine::FindSystem<PhysicsWorld2D>()) world->Forget(*this);
+}
+
 void Collider2D::ShapeChanged() {
     if (auto* world = Engine::FindSystem<PhysicsWorld2D>()) world->ShapeChanged(*this);
 }

@@ -42,6 +42,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void LoadFields(Fields& fields) override;
 
 protected:

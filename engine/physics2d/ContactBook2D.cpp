@@ -44,11 +44,10 @@ void ContactBook2D::Gather(b2World& world) {
 }
 
 void ContactBook2D::Deliver(const Event& e, bool fromA) {
-    Collider2D* self = fromA ? e.a.get() : e.b.get();
-    Collider2D* other = fromA ? e.b.get() : e.a.get();
-    auto alive = [&e] { return e.a.get() && e.b.get(); };
+    Collider2D* self = fromA ? e.a : e.b;
+    Collider2D* other = fromA ? e.b : e.a;
     if (e.trigger) {
-        physics::ForEachReceiver(self->gameObject(), BodyObject(self), alive, [&](Component& c) {
+        physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
             switch (e.phase) {
                 case Phase::Enter: c.OnTriggerEnter2D(other); break;
                 case Phase::Stay: c.OnTriggerStay2D(other); break;
@@ -70,7 +69,7 @@ void ContactBook2D::Deliver(const Event& e, bool fromA) {
         if (!fromA) p.normal = -p.normal;
         k.contacts.push_back(p);
     }
-    physics::ForEachReceiver(self->gameObject(), BodyObject(self), alive, [&](Component& c) {
+    physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
         switch (e.phase) {
             case Phase::Enter: c.OnCollisionEnter2D(k); break;
             case Phase::Stay: c.OnCollisionStay2D(k); break;
@@ -80,9 +79,11 @@ void ContactBook2D::Deliver(const Event& e, bool fromA) {
 }
 
 void ContactBook2D::Dispatch() {
-    for (const Event& e : pairs_.events())
+    // By index: callbacks may destroy colliders, which marks events dead in place.
+    const auto& events = pairs_.events();
+    for (size_t i = 0; i < events.size(); ++i)
         for (bool fromA : {true, false})
-            if (physics::Deliverable(e)) Deliver(e, fromA);
+            if (physics::Deliverable(events[i])) Deliver(events[i], fromA);
 }
 
 }  // namespace engine::physics2d

@@ -171,6 +171,8 @@ void PhysicsWorld2D::Detach(Collider2D& c) {
     b->shapeDirty = true;
 }
 
+void PhysicsWorld2D::Forget(const Collider2D& c) { impl_->contacts.Forget(&c); }
+
 void PhysicsWorld2D::ShapeChanged(Collider2D& c) {
     if (c.body_) c.body_->shapeDirty = true;
 }

@@ -36,6 +36,8 @@ public:
     void Attach(Collider2D& collider);
     void Detach(Collider2D& collider);
     void ShapeChanged(Collider2D& collider);
+    // A collider is being destroyed: its contacts end silently.
+    void Forget(const Collider2D& collider);
     void BodyChanged(Rigidbody2D& body);
 
     struct Impl;

@@ -16,6 +16,7 @@ public:
     void Gather(btCollisionDispatcher& dispatcher);
     // Calls the components of both sides; safe against objects destroyed by the callbacks.
     void Dispatch();
+    void Forget(const Collider* collider) { pairs_.Forget(collider); }
 
 private:
     using Event = PairTracker<Collider>::Event;

@@ -20,7 +20,8 @@ public:
     struct Event {
         Phase phase;
         bool trigger;
-        Ref<C> a, b;
+        C* a;
+        C* b;  // both null once either collider is destroyed
         uint32_t firstPoint = 0, pointCount = 0;  // contact points kept by the caller, seen from a
     };
 
@@ -31,7 +32,7 @@ public:
     // Notes that a and b touch in this step; the event for the pair, to count its points on.
     Event& Touch(C* a, C* b, bool trigger, uint32_t firstPoint) {
         for (size_t j = stepPairsFrom_; j < events_.size(); ++j)
-            if (events_[j].a.get() == a && events_[j].b.get() == b) return events_[j];
+            if (events_[j].a == a && events_[j].b == b) return events_[j];
         Record& r = records_[Key(a, b)];
         Phase phase = r.seen == 0 ? Phase::Enter : Phase::Stay;
         if (r.seen == 0) r = Record{a, b, trigger, 0};
@@ -56,9 +57,17 @@ public:
     }
     const std::vector<Event>& events() const { return events_; }
 
+    // The collider is about to be destroyed: its pairs end without callbacks.
+    void Forget(const C* c) {
+        for (Event& e : events_)
+            if (e.a == c || e.b == c) e.a = e.b = nullptr;
+        std::erase_if(records_, [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
+    }
+
 private:
     struct Record {
-        Ref<C> a, b;
+        C* a = nullptr;
+        C* b = nullptr;
         bool trigger = false;
         uint32_t seen = 0;
     };
@@ -76,24 +85,20 @@ private:
 };
 
 // Calls `fn` on every component of the collider's object and, when its body sits on another object,
-// of the body's object; stops as soon as `alive` turns false.
-template <class Alive, class Fn>
-void ForEachReceiver(GameObject* own, GameObject* bodyObject, Alive alive, Fn fn) {
+// of the body's object, for as long as the event lives. Destroying either object destroys a collider of
+// the event, so a dead event is all there is to check.
+template <class Event, class Fn>
+void ForEachReceiver(const Event& e, GameObject* own, GameObject* bodyObject, Fn fn) {
     GameObject* targets[2] = {own, bodyObject != own ? bodyObject : nullptr};
-    for (GameObject* target : targets) {
-        if (!target || !alive()) return;
-        Ref<GameObject> live(target);
-        for (size_t j = 0; live && alive() && j < target->components().size(); ++j)
+    for (GameObject* target : targets)
+        for (size_t j = 0; target && e.a && j < target->components().size(); ++j)
             if (Component* component = target->components()[j].get()) fn(*component);
-    }
 }
 
 // Whether an event may still be delivered: both colliders live and neither object awaits its end.
 template <class Event>
 bool Deliverable(const Event& e) {
-    auto* a = e.a.get();
-    auto* b = e.b.get();
-    return a && b && !a->gameObject()->destroyPending() && !b->gameObject()->destroyPending();
+    return e.a && e.b && !e.a->gameObject()->destroyPending() && !e.b->gameObject()->destroyPending();
 }
 
 }  // namespace engine::physics

@@ -14,6 +14,7 @@ class ContactBook2D {
 public:
     void Gather(b2World& world);
     void Dispatch();
+    void Forget(const Collider2D* collider) { pairs_.Forget(collider); }
 
 private:
     using Event = physics::PairTracker<Collider2D>::Event;
