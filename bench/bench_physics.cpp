@@ -67,7 +67,7 @@ double EngineRun(const std::vector<BallSpec>& balls) {
         ball->transform()->SetLocalScale({b.radius * 2, b.radius * 2, b.radius * 2});
         auto* body = ball->AddComponent<Rigidbody>();
         body->SetConstraints(RigidbodyConstraints::FreezePositionZ);
-        body->SetMaxAngularVelocity(1e6f);  // bare Bullet has no spin cap
+        body->SetMaxAngularVelocity(1e6f);     // bare Bullet has no spin cap
         ball->AddComponent<SphereCollider>();  // radius 0.5, scaled
         ball->AddComponent<CountContacts>();
     }

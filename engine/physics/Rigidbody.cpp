@@ -21,7 +21,9 @@ bool Rigidbody::Refuse(bool bad, const char* what) const {
     return bad;
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Instance().Attach(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Instance().Attach(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (auto* world = Engine::FindSystem<PhysicsWorld>()) world->Detach(*this);
@@ -45,7 +47,9 @@ void Rigidbody::SetAngularDrag(float value) {
     if (proxy_) proxy_->body()->setDamping(DampingForDrag(drag_), DampingForDrag(angularDrag_));
 }
 
-Vector3 Rigidbody::velocity() const { return proxy_ ? FromBt(proxy_->body()->getLinearVelocity()) : velocity_; }
+Vector3 Rigidbody::velocity() const {
+    return proxy_ ? FromBt(proxy_->body()->getLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::SetVelocity(Vector3 value) {
     if (Refuse(!value.isFinite(), "a non-finite velocity")) return;
@@ -137,10 +141,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     btRigidBody* b = proxy_->body();
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(f * mass_); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(f * mass_);
+            break;
     }
     b->activate();
 }
@@ -151,8 +163,12 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     btRigidBody* b = proxy_->body();
     btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
         // Spin changes regardless of the inertia, through the body's own frame.
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
@@ -165,7 +181,8 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     b->activate();
 }
 
-void Rigidbody::AddExplosionForce(float force, Vector3 at, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vector3 at, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     if (Refuse(!std::isfinite(force) || !at.isFinite() || !std::isfinite(radius) || radius < 0 ||
                    !std::isfinite(upwardsModifier),
                "an explosion with a non-finite value or a negative radius"))
@@ -182,7 +199,9 @@ void Rigidbody::AddExplosionForce(float force, Vector3 at, float radius, float u
     AddForce(direction * (force * scale), mode);
 }
 
-bool Rigidbody::IsSleeping() const { return proxy_ && !proxy_->body()->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return proxy_ && !proxy_->body()->isActive();
+}
 
 void Rigidbody::Sleep() {
     if (!proxy_ || isKinematic_) return;
@@ -205,9 +224,11 @@ void Rigidbody::LoadFields(Fields& fields) {
     fields("useGravity", useGravity_);
     fields("constraints", constraints_);
     constraints_ &= RigidbodyConstraints::FreezeAll;
-    if (mass > 0 && std::isfinite(mass)) mass_ = mass;
-    else Log::Error("Rigidbody: " + gameObject()->name + " has a mass that is not positive; keeping " +
-                    std::to_string(mass_));
+    if (mass > 0 && std::isfinite(mass))
+        mass_ = mass;
+    else
+        Log::Error("Rigidbody: " + gameObject()->name + " has a mass that is not positive; keeping " +
+                   std::to_string(mass_));
     if (drag >= 0 && std::isfinite(drag)) drag_ = drag;
     if (angularDrag >= 0 && std::isfinite(angularDrag)) angularDrag_ = angularDrag;
 }

@@ -11,12 +11,18 @@
 namespace engine {
 namespace {
 
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Usable(Vector3 s) { return s.isFinite() && std::fabs(s.x) > 1e-6f && std::fabs(s.y) > 1e-6f; }
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool Usable(Vector3 s) {
+    return s.isFinite() && std::fabs(s.x) > 1e-6f && std::fabs(s.y) > 1e-6f;
+}
 
 }  // namespace
 
-void Collider2D::OnEnable() { PhysicsWorld2D::Instance().Attach(*this); }
+void Collider2D::OnEnable() {
+    PhysicsWorld2D::Instance().Attach(*this);
+}
 
 void Collider2D::OnDisable() {
     if (auto* world = Engine::FindSystem<PhysicsWorld2D>()) world->Detach(*this);
@@ -36,7 +42,8 @@ void Collider2D::SetIsTrigger(bool value) {
 }
 
 void Collider2D::SetOffset(Vector2 value) {
-    if (!Finite(value)) return Log::Error("Collider2D: refused a non-finite offset for " + gameObject()->name);
+    if (!Finite(value))
+        return Log::Error("Collider2D: refused a non-finite offset for " + gameObject()->name);
     offset_ = value;
     ShapeChanged();
 }
@@ -49,7 +56,9 @@ void Collider2D::SetMaterial(PhysicsMaterial2D m) {
     ShapeChanged();
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    return body_ ? body_->rigidbody : nullptr;
+}
 
 bool Collider2D::OverlapPoint(Vector2 point) const {
     if (!body_ || !Finite(point)) return false;
@@ -89,14 +98,17 @@ void CircleCollider2D::LoadFields(Fields& fields) {
     Collider2D::LoadFields(fields);
     float radius = radius_;
     fields("radius", radius);
-    if (radius > 0 && std::isfinite(radius)) radius_ = radius;
-    else Log::Error("CircleCollider2D: " + gameObject()->name + " has a radius that is not positive; keeping " +
-                    std::to_string(radius_));
+    if (radius > 0 && std::isfinite(radius))
+        radius_ = radius;
+    else
+        Log::Error("CircleCollider2D: " + gameObject()->name +
+                   " has a radius that is not positive; keeping " + std::to_string(radius_));
 }
 
 void BoxCollider2D::SetSize(Vector2 value) {
     if (!Finite(value) || !(value.x > 0 && value.y > 0))
-        return Log::Error("BoxCollider2D: refused a size that is not positive and finite for " + gameObject()->name);
+        return Log::Error("BoxCollider2D: refused a size that is not positive and finite for " +
+                          gameObject()->name);
     size_ = value;
     ShapeChanged();
 }
@@ -104,7 +116,8 @@ void BoxCollider2D::SetSize(Vector2 value) {
 bool BoxCollider2D::Describe(Vector3 s, ShapeDesc& out) const {
     if (!Usable(s)) return false;
     Vector2 scaled{offset().x * s.x, offset().y * s.y};
-    out = ShapeDesc{Shape::Box, scaled, {std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f}, 0};
+    out =
+        ShapeDesc{Shape::Box, scaled, {std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f}, 0};
     return true;
 }
 
@@ -112,8 +125,11 @@ void BoxCollider2D::LoadFields(Fields& fields) {
     Collider2D::LoadFields(fields);
     Vector2 size = size_;
     fields("size", size);
-    if (Finite(size) && size.x > 0 && size.y > 0) size_ = size;
-    else Log::Error("BoxCollider2D: " + gameObject()->name + " has a size that is not positive; keeping its size");
+    if (Finite(size) && size.x > 0 && size.y > 0)
+        size_ = size;
+    else
+        Log::Error("BoxCollider2D: " + gameObject()->name +
+                   " has a size that is not positive; keeping its size");
 }
 
 }  // namespace engine

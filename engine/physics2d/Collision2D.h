@@ -24,7 +24,7 @@ struct Collision2D {
     Rigidbody2D* rigidbody = nullptr;     // the other body, null for a static collider
     Transform* transform = nullptr;
     std::vector<ContactPoint2D> contacts;  // empty on exit
-    Vector2 relativeVelocity;  // the other body's velocity minus this body's, after the step
+    Vector2 relativeVelocity;              // the other body's velocity minus this body's, after the step
 
     int contactCount() const { return static_cast<int>(contacts.size()); }
     const ContactPoint2D& GetContact(int index) const { return contacts[index]; }

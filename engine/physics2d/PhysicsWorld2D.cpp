@@ -20,23 +20,32 @@ using physics2d::Body;
 
 namespace {
 
-b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-float AngleOf(const Transform* t) { return t->rotation().eulerAngles().z * Mathf::Deg2Rad; }
+b2Vec2 ToB2(Vector2 v) {
+    return {v.x, v.y};
+}
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+float AngleOf(const Transform* t) {
+    return t->rotation().eulerAngles().z * Mathf::Deg2Rad;
+}
 
 b2BodyType TypeOf(const Body& b) {
     if (!b.rigidbody) return b2_staticBody;
     switch (b.rigidbody->bodyType()) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: break;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            break;
     }
     return b2_staticBody;
 }
 
 // The collider's shape in the body's frame.
-bool MakeShape(const Collider2D& c, const Transform* bodyTransform, b2CircleShape& circle, b2PolygonShape& box,
-               b2Shape*& out) {
+bool MakeShape(const Collider2D& c, const Transform* bodyTransform, b2CircleShape& circle,
+               b2PolygonShape& box, b2Shape*& out) {
     Collider2D::ShapeDesc d;
     if (!c.Describe(c.transform()->lossyScale(), d)) {
         Log::Error("Physics2D: " + c.gameObject()->name + " has a collider of zero size; it takes no part");
@@ -44,7 +53,8 @@ bool MakeShape(const Collider2D& c, const Transform* bodyTransform, b2CircleShap
     }
     const Transform* t = c.transform();
     float bodyAngle = AngleOf(bodyTransform), angle = AngleOf(t) - bodyAngle;
-    Vector2 world = Vector2(t->position()) + Vector2(Quaternion::Euler(0, 0, AngleOf(t) * Mathf::Rad2Deg) * Vector3(d.offset));
+    Vector2 world = Vector2(t->position()) +
+                    Vector2(Quaternion::Euler(0, 0, AngleOf(t) * Mathf::Rad2Deg) * Vector3(d.offset));
     Vector2 rel = world - Vector2(bodyTransform->position());
     float cs = std::cos(-bodyAngle), sn = std::sin(-bodyAngle);
     b2Vec2 local(rel.x * cs - rel.y * sn, rel.x * sn + rel.y * cs);
@@ -171,7 +181,9 @@ void PhysicsWorld2D::Detach(Collider2D& c) {
     b->shapeDirty = true;
 }
 
-void PhysicsWorld2D::Forget(const Collider2D& c) { impl_->contacts.Forget(&c); }
+void PhysicsWorld2D::Forget(const Collider2D& c) {
+    impl_->contacts.Forget(&c);
+}
 
 void PhysicsWorld2D::ShapeChanged(Collider2D& c) {
     if (c.body_) c.body_->shapeDirty = true;
@@ -233,7 +245,8 @@ void PhysicsWorld2D::Sync() {
         uint64_t stamp = physics::PoseStamp(b.follows);
         bool moved = stamp != b.poseStamp;
         if (moved && !(b.follows->lossyScale() == b.scale)) b.shapeDirty = true;
-        if (b.shapeDirty) Rebuild(b);
+        if (b.shapeDirty)
+            Rebuild(b);
         else if (moved) {
             b.body->SetTransform(ToB2(Vector2(b.follows->position())), AngleOf(b.follows));
             b.body->SetAwake(true);
@@ -281,7 +294,8 @@ void PhysicsWorld2D::FixedStep(float dt) {
         b.awakeLastStep = awake;
         b2Vec2 p = b.body->GetPosition();
         Transform* t = b.follows;
-        t->SetPositionAndRotation({p.x, p.y, t->position().z}, Quaternion::Euler(0, 0, b.body->GetAngle() * Mathf::Rad2Deg));
+        t->SetPositionAndRotation({p.x, p.y, t->position().z},
+                                  Quaternion::Euler(0, 0, b.body->GetAngle() * Mathf::Rad2Deg));
         b.poseStamp = physics::PoseStamp(t);
     }
     w.contacts.Gather(w.world);
@@ -343,9 +357,15 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vector2 center, float 
     return found;
 }
 
-Vector2 Physics2D::gravity() { return PhysicsWorld2D::Instance().gravity(); }
-void Physics2D::SetGravity(Vector2 value) { PhysicsWorld2D::Instance().SetGravity(value); }
-Collider2D* Physics2D::OverlapPoint(Vector2 point) { return PhysicsWorld2D::Instance().OverlapPoint(point); }
+Vector2 Physics2D::gravity() {
+    return PhysicsWorld2D::Instance().gravity();
+}
+void Physics2D::SetGravity(Vector2 value) {
+    PhysicsWorld2D::Instance().SetGravity(value);
+}
+Collider2D* Physics2D::OverlapPoint(Vector2 point) {
+    return PhysicsWorld2D::Instance().OverlapPoint(point);
+}
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius) {
     return PhysicsWorld2D::Instance().OverlapCircleAll(center, radius);
 }

@@ -11,8 +11,12 @@
 namespace engine {
 namespace {
 
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool NonNegative(float v) { return v >= 0 && std::isfinite(v); }
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool NonNegative(float v) {
+    return v >= 0 && std::isfinite(v);
+}
 
 }  // namespace
 
@@ -21,7 +25,9 @@ bool Rigidbody2D::Refuse(bool bad, const char* what) const {
     return bad;
 }
 
-void Rigidbody2D::OnEnable() { PhysicsWorld2D::Instance().Attach(*this); }
+void Rigidbody2D::OnEnable() {
+    PhysicsWorld2D::Instance().Attach(*this);
+}
 
 void Rigidbody2D::OnDisable() {
     if (auto* world = Engine::FindSystem<PhysicsWorld2D>()) world->Detach(*this);
@@ -136,18 +142,24 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     b2Vec2 f{force.x, force.y};
     if (constraints_ & RigidbodyConstraints2D::FreezePositionX) f.x = 0;
     if (constraints_ & RigidbodyConstraints2D::FreezePositionY) f.y = 0;
-    if (mode == ForceMode2D::Force) body_->body->ApplyForceToCenter(f, true);
-    else body_->body->ApplyLinearImpulseToCenter(f, true);
+    if (mode == ForceMode2D::Force)
+        body_->body->ApplyForceToCenter(f, true);
+    else
+        body_->body->ApplyLinearImpulseToCenter(f, true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (Refuse(!std::isfinite(torque), "a non-finite torque")) return;
     if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return;
-    if (mode == ForceMode2D::Force) body_->body->ApplyTorque(torque, true);
-    else body_->body->ApplyAngularImpulse(torque, true);
+    if (mode == ForceMode2D::Force)
+        body_->body->ApplyTorque(torque, true);
+    else
+        body_->body->ApplyAngularImpulse(torque, true);
 }
 
-bool Rigidbody2D::IsSleeping() const { return body_ && !body_->body->IsAwake(); }
+bool Rigidbody2D::IsSleeping() const {
+    return body_ && !body_->body->IsAwake();
+}
 void Rigidbody2D::Sleep() {
     if (body_) body_->body->SetAwake(false);
 }
@@ -165,10 +177,13 @@ void Rigidbody2D::LoadFields(Fields& fields) {
     fields("angularDrag", angularDrag);
     fields("constraints", constraints_);
     constraints_ &= RigidbodyConstraints2D::FreezeAll;
-    if (static_cast<int>(bodyType_) < 0 || static_cast<int>(bodyType_) > 2) bodyType_ = RigidbodyType2D::Dynamic;
-    if (mass > 0 && std::isfinite(mass)) mass_ = mass;
-    else Log::Error("Rigidbody2D: " + gameObject()->name + " has a mass that is not positive; keeping " +
-                    std::to_string(mass_));
+    if (static_cast<int>(bodyType_) < 0 || static_cast<int>(bodyType_) > 2)
+        bodyType_ = RigidbodyType2D::Dynamic;
+    if (mass > 0 && std::isfinite(mass))
+        mass_ = mass;
+    else
+        Log::Error("Rigidbody2D: " + gameObject()->name + " has a mass that is not positive; keeping " +
+                   std::to_string(mass_));
     if (std::isfinite(gravityScale)) gravityScale_ = gravityScale;
     if (NonNegative(drag)) drag_ = drag;
     if (NonNegative(angularDrag)) angularDrag_ = angularDrag;

@@ -45,14 +45,14 @@ const float kDiag = 5.0f / std::sqrt(2.0f);  // strength / mass along a 45-degre
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Explosion,
-    ::testing::Values(
-        ExplosionCase{"RadiusZeroFarAway", {100, 0, 0}, {0, 0, 0}, 0, 0, {5, 0, 0}},
-        ExplosionCase{"RadiusZeroUpwardModifier", {3, 0, 0}, {0, 3, 0}, 0, 3, {5, 0, 0}},
-        ExplosionCase{"UpwardModifierTiltsUp", {3, 0, 0}, {0, 0, 0}, 0, 3, {kDiag, kDiag, 0}},
-        ExplosionCase{"TwoUnitsBelowTheCentre", {0, 2, 0}, {0, 0, 0}, 0, 1, {0, 5, 0}},
-        ExplosionCase{"HalfWayFallsToHalf", {4, 0, 0}, {0, 0, 0}, 8, 0, {2.5f, 0, 0}},
-        ExplosionCase{"FalloffUsesTheTrueCentre", {3, 0, 0}, {0, 0, 0}, 6, 3, {kDiag / 2, kDiag / 2, 0}},
-        ExplosionCase{"BeyondTheRadiusNothing", {9, 0, 0}, {0, 0, 0}, 8, 0, {0, 0, 0}}),
+    ::testing::Values(ExplosionCase{"RadiusZeroFarAway", {100, 0, 0}, {0, 0, 0}, 0, 0, {5, 0, 0}},
+                      ExplosionCase{"RadiusZeroUpwardModifier", {3, 0, 0}, {0, 3, 0}, 0, 3, {5, 0, 0}},
+                      ExplosionCase{"UpwardModifierTiltsUp", {3, 0, 0}, {0, 0, 0}, 0, 3, {kDiag, kDiag, 0}},
+                      ExplosionCase{"TwoUnitsBelowTheCentre", {0, 2, 0}, {0, 0, 0}, 0, 1, {0, 5, 0}},
+                      ExplosionCase{"HalfWayFallsToHalf", {4, 0, 0}, {0, 0, 0}, 8, 0, {2.5f, 0, 0}},
+                      ExplosionCase{
+                          "FalloffUsesTheTrueCentre", {3, 0, 0}, {0, 0, 0}, 6, 3, {kDiag / 2, kDiag / 2, 0}},
+                      ExplosionCase{"BeyondTheRadiusNothing", {9, 0, 0}, {0, 0, 0}, 8, 0, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodyTest, ForceModesChangeVelocityByMassAndStep) {
@@ -81,7 +81,8 @@ TEST_F(BodyTest, FrozenAxesStayExactlyFrozen) {
     // A ball on the play plane, knocked sideways by another coming in off the plane.
     GameObject* ball = Ball("ball", {0, 0.5f, 0});
     auto* body = ball->GetComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
+    body->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                         RigidbodyConstraints::FreezeRotationY);
     GameObject* hitter = Ball("hitter", {-3, 0.7f, 0.3f});
     hitter->GetComponent<Rigidbody>()->SetVelocity({8, 0, 1});
     body->AddTorque({3, 3, 3}, ForceMode::Impulse);
@@ -153,7 +154,8 @@ TEST_F(BodyTest, QueriesFindCollidersAndSkipTriggersWhenAsked) {
         return out;
     };
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0.5f, 0}, 0.1f)), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({1, 0.5f, 0}, 0.6f)), (std::vector<std::string>{"a", "b", "floor"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({1, 0.5f, 0}, 0.6f)),
+              (std::vector<std::string>{"a", "b", "floor"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 2, 0}, 1.2f)), (std::vector<std::string>{"a", "zone"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 2, 0}, 1.2f, QueryTriggerInteraction::Ignore)),
               (std::vector<std::string>{"a"}));
@@ -218,7 +220,8 @@ std::vector<Vector3> SettleRandomBalls(uint32_t seed) {
     std::vector<GameObject*> balls;
     for (int i = 0; i < 40; ++i) {
         auto* ball = GameObject::Create("ball");
-        ball->transform()->SetPosition({Random::Range(-3.0f, 3.0f), 1 + i * 0.6f, Random::Range(-3.0f, 3.0f)});
+        ball->transform()->SetPosition(
+            {Random::Range(-3.0f, 3.0f), 1 + i * 0.6f, Random::Range(-3.0f, 3.0f)});
         ball->AddComponent<Rigidbody>();
         ball->AddComponent<SphereCollider>()->SetRadius(Random::Range(0.3f, 0.6f));
         balls.push_back(ball);

@@ -8,10 +8,20 @@
 
 namespace engine::physics {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 }  // namespace engine::physics

@@ -21,7 +21,7 @@ public:
         Phase phase;
         bool trigger;
         C* a;
-        C* b;  // both null once either collider is destroyed
+        C* b;                                     // both null once either collider is destroyed
         uint32_t firstPoint = 0, pointCount = 0;  // contact points kept by the caller, seen from a
     };
 
@@ -61,7 +61,8 @@ public:
     void Forget(const C* c) {
         for (Event& e : events_)
             if (e.a == c || e.b == c) e.a = e.b = nullptr;
-        std::erase_if(records_, [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
+        std::erase_if(records_,
+                      [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
     }
 
 private:

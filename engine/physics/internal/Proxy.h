@@ -25,13 +25,13 @@ enum class ProxyKind {
 
 struct Proxy {
     ProxyKind kind = ProxyKind::Static;
-    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
-    std::unique_ptr<btCollisionShape> shape;    // what `object` uses
+    std::unique_ptr<btCollisionObject> object;             // a btRigidBody for bodies
+    std::unique_ptr<btCollisionShape> shape;               // what `object` uses
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
-    Rigidbody* rigidbody = nullptr;  // the body itself, or the one a trigger rides on
-    std::vector<Collider*> colliders;  // a body's solids; the one collider otherwise
+    Rigidbody* rigidbody = nullptr;                        // the body itself, or the one a trigger rides on
+    std::vector<Collider*> colliders;                      // a body's solids; the one collider otherwise
     std::vector<Collider*> shapeOwners;  // the collider of each compound child, or of the one shape
-    Transform* follows = nullptr;      // whose world pose this object takes
+    Transform* follows = nullptr;        // whose world pose this object takes
     uint64_t poseStamp = 0;
     Vector3 scale{1, 1, 1};
     bool shapeDirty = true;

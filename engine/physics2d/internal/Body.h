@@ -32,6 +32,8 @@ struct Body {
     size_t index = 0;
 };
 
-inline Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+inline Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 
 }  // namespace engine::physics2d
