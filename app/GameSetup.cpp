@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Autoplay.h"
+#include "StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/ScriptPlayer.h"
@@ -18,7 +20,8 @@ bool RegisterGame(const CommandLine& cl) {
             return false;
         }
     if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
+    if (cl.autoplay > 0) Autoplay::Start(cl.autoplay);
     return true;
 }
 
-void FinishGame(const CommandLine& cl) {}
+bool FinishGame(const CommandLine& cl) { return cl.dump.empty() || WriteStateDump(cl.dump); }

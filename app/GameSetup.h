@@ -5,5 +5,5 @@
 // Registers every component type and applies the flags the game's parts read; false on a bad flag
 // value or an unreadable script (already reported).
 bool RegisterGame(const CommandLine& cl);
-// Writes the dump file and the screenshot, when asked for.
-void FinishGame(const CommandLine& cl);
+// Writes the dump file, when asked for; false when it could not.
+bool FinishGame(const CommandLine& cl);

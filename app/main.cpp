@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
     if (!RegisterGame(cl)) return 2;
     if (!SceneManager::LoadScene(cl.scene)) return 1;
     RunHeadless(cl);
+    // Leaving the game takes the focus away first, as closing a window does: the field is saved.
+    if (Application::isFocused()) Application::NotifyFocus(false);
     Application::NotifyQuit();
-    FinishGame(cl);
+    bool dumped = FinishGame(cl);
     Engine::Shutdown();
-    return 0;
+    return dumped ? 0 : 1;
 }

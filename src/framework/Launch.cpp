@@ -10,6 +10,7 @@
 #include "data/GameDataManager.h"
 #include "framework/InputManager.h"
 #include "framework/LeanTweenExt.h"
+#include "game/Level3d.h"
 #include "services/SdkManager.h"
 #include "ui/UIManager.h"
 
@@ -44,6 +45,8 @@ void Launch::Start() {
             return true;
         },
         true);
+    if (Level3d::Instance) Level3d::Instance->Init();
+    else engine::Log::Error("Launch: the scene has no level controller");
     engine::Input::SetMultiTouchEnabled(false);
 }
 

@@ -51,6 +51,7 @@ void Level3d::LoadFields(Fields& f) {
 void Level3d::Awake() {
     BigNumber::Init();
     Instance = this;
+    Config::SetPoolMinLevelSource([] { return Instance ? Instance->poolMinLevel : 1; });
     for (auto& obj : roomObjects)
         if (Room* room = obj ? obj->GetComponent<Room>() : nullptr) {
             rooms.push_back(room);

@@ -1,0 +1,33 @@
+#pragma once
+// A bot that plays through the real input path: it presses, drags and lifts the pointer like a
+// player, aiming the ball in hand at an equal ball when it can, resolves lost rounds, and quits after
+// its number of drops with a summary.
+#include <cstdint>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+class Autoplay : public engine::EngineSystem {
+public:
+    static void Start(int drops);
+
+    void PollInput() override;
+    int order() const override { return -150; }  // before the input system takes the events
+
+private:
+    enum class Step { Wait, Press, Drag, Lift };
+    void Aim();
+    void ResolveLostRound();
+    void Report(bool final) const;
+
+    int target_ = 0;
+    int drops_ = 0;
+    int merges_ = 0;
+    int64_t largest_ = 0;
+    int seenGameOvers_ = 0;
+    int revives_ = 0, restarts_ = 0;
+    Step step_ = Step::Wait;
+    float waitUntil_ = 0;
+    float aimX_ = 0;
+    bool listening_ = false;
+};

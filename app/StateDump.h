@@ -1,0 +1,10 @@
+#pragma once
+// The game's state as one JSON object, for tests and people: the game state record, the field, the
+// ball in hand, the pool, the clock, the windows and the last log lines.
+#include <filesystem>
+
+#include "engine/core/Json.h"
+
+engine::Json DumpState();
+// Writes DumpState() to `path`; false (and a log line) when it could not.
+bool WriteStateDump(const std::filesystem::path& path);
