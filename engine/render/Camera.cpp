@@ -6,8 +6,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/core/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -20,9 +20,13 @@ std::vector<Camera*>& Enabled() {
 
 }  // namespace
 
-void Camera::OnEnable() { Enabled().push_back(this); }
+void Camera::OnEnable() {
+    Enabled().push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Enabled())
@@ -36,14 +40,21 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
-int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / std::max(pixelHeight(), 1); }
+int Camera::pixelWidth() const {
+    return targetTexture ? targetTexture->width() : Screen::width();
+}
+int Camera::pixelHeight() const {
+    return targetTexture ? targetTexture->height() : Screen::height();
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / std::max(pixelHeight(), 1);
+}
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     // Camera space looks down -z (GL's habit) while the camera's forward is +z in the world.
     const Transform* t = transform();
-    return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse();
+    return Matrix4x4::Scale({1, 1, -1}) *
+           Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse();
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
@@ -89,7 +100,9 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
     return {a, (b - a).normalized()};
 }
 
-void Camera::Render() { Engine::System<RenderSystem>().RenderCamera(*this); }
+void Camera::Render() {
+    Engine::System<RenderSystem>().RenderCamera(*this);
+}
 
 void Camera::LoadFields(Fields& fields) {
     fields("fieldOfView", fieldOfView);
@@ -102,11 +115,16 @@ void Camera::LoadFields(Fields& fields) {
     fields("cullingMask", cullingMask);
     std::string clear;
     fields("clearFlags", clear);
-    if (clear == "SolidColor") clearFlags = CameraClearFlags::SolidColor;
-    else if (clear == "Depth") clearFlags = CameraClearFlags::Depth;
-    else if (clear == "Nothing") clearFlags = CameraClearFlags::Nothing;
-    else if (clear == "Skybox") clearFlags = CameraClearFlags::Skybox;
-    else if (!clear.empty()) Log::Error("Camera: unknown clearFlags '" + clear + "'");
+    if (clear == "SolidColor")
+        clearFlags = CameraClearFlags::SolidColor;
+    else if (clear == "Depth")
+        clearFlags = CameraClearFlags::Depth;
+    else if (clear == "Nothing")
+        clearFlags = CameraClearFlags::Nothing;
+    else if (clear == "Skybox")
+        clearFlags = CameraClearFlags::Skybox;
+    else if (!clear.empty())
+        Log::Error("Camera: unknown clearFlags '" + clear + "'");
     std::vector<int> size;
     fields("targetTexture", size);
     if (size.size() == 2 && size[0] > 0 && size[1] > 0 && size[0] <= 8192 && size[1] <= 8192)

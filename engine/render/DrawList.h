@@ -31,8 +31,8 @@ struct DrawBatch {
 };
 
 struct LightData {
-    Vector3 toLight{0, 1, 0};             // unit vector towards the light
-    Color color = Color(0, 0, 0, 1);      // colour times intensity; black without a light
+    Vector3 toLight{0, 1, 0};         // unit vector towards the light
+    Color color = Color(0, 0, 0, 1);  // colour times intensity; black without a light
     Color ambient = Color(0.4f, 0.4f, 0.4f, 1);
 };
 

@@ -20,19 +20,31 @@ Color& Ambient() {
 
 }  // namespace
 
-Light* Light::main() { return Enabled().empty() ? nullptr : Enabled().front(); }
+Light* Light::main() {
+    return Enabled().empty() ? nullptr : Enabled().front();
+}
 
-void Light::OnEnable() { Enabled().push_back(this); }
+void Light::OnEnable() {
+    Enabled().push_back(this);
+}
 
-void Light::OnDisable() { std::erase(Enabled(), this); }
+void Light::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
 void Light::LoadFields(Fields& fields) {
     fields("color", color);
     fields("intensity", intensity);
 }
 
-Color RenderSettings::ambientLight() { return Ambient(); }
-void RenderSettings::SetAmbientLight(Color color) { Ambient() = color; }
-void RenderSettings::Reset() { Ambient() = kDefaultAmbient; }
+Color RenderSettings::ambientLight() {
+    return Ambient();
+}
+void RenderSettings::SetAmbientLight(Color color) {
+    Ambient() = color;
+}
+void RenderSettings::Reset() {
+    Ambient() = kDefaultAmbient;
+}
 
 }  // namespace engine

@@ -18,9 +18,13 @@ std::shared_ptr<Material> LineMaterial() {
 
 }  // namespace
 
-LineRenderer::LineRenderer() { SetSharedMaterial(LineMaterial()); }
+LineRenderer::LineRenderer() {
+    SetSharedMaterial(LineMaterial());
+}
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(std::max(count, 0)); }
+void LineRenderer::SetPositionCount(int count) {
+    positions_.resize(std::max(count, 0));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
     if (index >= 0 && index < positionCount()) positions_[index] = position;
@@ -40,8 +44,8 @@ void LineRenderer::Collect(DrawCollector& out, const Camera& camera) {
         points.push_back({p, Mathf::Lerp(startWidth, endWidth, f), Color::Lerp(startColor, endColor, f)});
     }
     BuildStrip(*strip_, points, camera.transform()->position());
-    out.Add({strip_, &DrawMaterial(*LineMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
-             transform()->position()});
+    out.Add({strip_, &DrawMaterial(*LineMaterial()), nullptr, Matrix4x4::identity(), Color::white(),
+             sortingOrder, transform()->position()});
 }
 
 void LineRenderer::LoadFields(Fields& fields) {

@@ -60,9 +60,9 @@ private:
 // Procedural shapes, unit sized and centred on the origin.
 namespace MeshShapes {
 Mesh Sphere(int rings = 16, int segments = 24);  // diameter 1
-Mesh Box();                                        // 1 x 1 x 1
-Mesh Quad();                                       // 1 x 1 in the XY plane, facing -Z
-Mesh Cylinder(int segments = 24);                  // diameter 1, height 2, along Y
+Mesh Box();                                      // 1 x 1 x 1
+Mesh Quad();                                     // 1 x 1 in the XY plane, facing -Z
+Mesh Cylinder(int segments = 24);                // diameter 1, height 2, along Y
 // A ring around the Y axis (`arcDegrees` of it), tube of radius `tube`: chain links and magnets.
 Mesh Torus(float radius, float tube, float arcDegrees, int segments = 32, int sides = 12);
 // The magnet: a horseshoe with its open side down.

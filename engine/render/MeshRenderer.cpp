@@ -12,8 +12,10 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
-    if (!mesh_) mesh_ = std::make_shared<Mesh>();
-    else if (!owned_) mesh_ = std::make_shared<Mesh>(*mesh_);
+    if (!mesh_)
+        mesh_ = std::make_shared<Mesh>();
+    else if (!owned_)
+        mesh_ = std::make_shared<Mesh>(*mesh_);
     owned_ = true;
     return mesh_;
 }
@@ -36,7 +38,8 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     static const Material fallback;
     const Transform* t = transform();
     out.Add({filter->sharedMesh(), &DrawMaterial(fallback), nullptr,
-             Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()), Color::white(), sortingOrder, std::nullopt});
+             Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()), Color::white(), sortingOrder,
+             std::nullopt});
 }
 
 }  // namespace engine

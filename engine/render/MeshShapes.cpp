@@ -21,7 +21,8 @@ struct Builder {
     void Append(const Mesh& m) {
         uint32_t base = static_cast<uint32_t>(v.size());
         for (size_t i = 0; i < m.vertexCount(); ++i)
-            Add(m.vertices()[i], m.normals()[i], m.uv()[i], m.colors().empty() ? Color::white() : m.colors()[i]);
+            Add(m.vertices()[i], m.normals()[i], m.uv()[i],
+                m.colors().empty() ? Color::white() : m.colors()[i]);
         for (uint32_t i : m.triangles()) t.push_back(base + i);
     }
     // A grid of (rows + 1) x (cols + 1) vertices made into quads.
@@ -71,8 +72,8 @@ Mesh Sphere(int rings, int segments) {
 
 Mesh Box() {
     Builder b;
-    const Vector3 normals[6] = {Vector3::right(), Vector3::left(), Vector3::up(),
-                                Vector3::down(), Vector3::forward(), Vector3::back()};
+    const Vector3 normals[6] = {Vector3::right(), Vector3::left(),    Vector3::up(),
+                                Vector3::down(),  Vector3::forward(), Vector3::back()};
     for (const Vector3& n : normals) {
         // Two axes across the face.
         Vector3 u = std::fabs(n.y) > 0.5f ? Vector3::right() : Vector3::up();
@@ -80,7 +81,8 @@ Mesh Box() {
         uint32_t first = static_cast<uint32_t>(b.v.size());
         for (int j = 0; j <= 1; ++j)
             for (int i = 0; i <= 1; ++i)
-                b.Add(n * 0.5f + u * (i - 0.5f) + w * (j - 0.5f), n, {static_cast<float>(i), static_cast<float>(j)});
+                b.Add(n * 0.5f + u * (i - 0.5f) + w * (j - 0.5f), n,
+                      {static_cast<float>(i), static_cast<float>(j)});
         b.Grid(1, 1, first);
     }
     return b.Build();
@@ -101,7 +103,8 @@ Mesh Cylinder(int segments) {
         for (int s = 0; s <= segments; ++s) {
             float a = 2 * Mathf::PI * s / segments;
             Vector3 d{std::cos(a), 0, std::sin(a)};
-            b.Add(d * 0.5f + Vector3(0, j * 2.0f - 1, 0), d, {static_cast<float>(s) / segments, static_cast<float>(j)});
+            b.Add(d * 0.5f + Vector3(0, j * 2.0f - 1, 0), d,
+                  {static_cast<float>(s) / segments, static_cast<float>(j)});
         }
     b.Grid(1, segments, 0);
     for (int cap = 0; cap <= 1; ++cap) {
@@ -110,7 +113,8 @@ Mesh Cylinder(int segments) {
         uint32_t first = static_cast<uint32_t>(b.v.size());
         for (int s = 0; s <= segments; ++s) {
             float a = 2 * Mathf::PI * s / segments;
-            b.Add({std::cos(a) * 0.5f, n.y, std::sin(a) * 0.5f}, n, {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
+            b.Add({std::cos(a) * 0.5f, n.y, std::sin(a) * 0.5f}, n,
+                  {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
         }
         for (int s = 0; s < segments; ++s) b.Tri(centre, first + s, first + s + 1);
     }
@@ -126,7 +130,8 @@ Mesh Torus(float radius, float tube, float arcDegrees, int segments, int sides) 
         for (int k = 0; k <= sides; ++k) {
             float phi = 2 * Mathf::PI * k / sides;
             Vector3 n = ring * std::cos(phi) + Vector3::up() * std::sin(phi);
-            b.Add(ring * radius + n * tube, n, {static_cast<float>(s) / segments, static_cast<float>(k) / sides});
+            b.Add(ring * radius + n * tube, n,
+                  {static_cast<float>(s) / segments, static_cast<float>(k) / sides});
         }
     }
     b.Grid(segments, sides, 0);
@@ -156,7 +161,7 @@ Mesh Chain() {
 
 Mesh ColorBall() {
     Mesh m = Sphere(16, 24);
-    const Color bands[6] = {{1, 0.25f, 0.25f}, {1, 0.6f, 0.1f}, {1, 0.95f, 0.2f},
+    const Color bands[6] = {{1, 0.25f, 0.25f},  {1, 0.6f, 0.1f},   {1, 0.95f, 0.2f},
                             {0.3f, 0.9f, 0.3f}, {0.25f, 0.55f, 1}, {0.7f, 0.35f, 1}};
     std::vector<Color> colors;
     for (const auto& uv : m.uv()) colors.push_back(bands[static_cast<int>(uv.x * 6) % 6]);

@@ -23,7 +23,8 @@ std::shared_ptr<Material> ParticleMaterial() {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : rng_(0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(GetInstanceID()) * 2654435761u | 1u)) {
+ParticleSystem::ParticleSystem()
+    : rng_(0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(GetInstanceID()) * 2654435761u | 1u)) {
     SetSharedMaterial(ParticleMaterial());
 }
 
@@ -64,7 +65,8 @@ void ParticleSystem::Emit(int count) {
         Vector3 dir = rotation * RandomDirection();
         float speed = Mathf::Lerp(startSpeedMin, startSpeedMax, Random01());
         float size = Mathf::Lerp(startSizeMin, startSizeMax, Random01());
-        particles_.push_back({origin + dir * (shapeRadius * Random01()), dir * speed, 0, startLifetime, size});
+        particles_.push_back(
+            {origin + dir * (shapeRadius * Random01()), dir * speed, 0, startLifetime, size});
     }
 }
 
@@ -100,7 +102,9 @@ void ParticleSystem::Start() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
     if (particles_.empty()) return;
@@ -115,7 +119,8 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
         float f = Mathf::Clamp01(p.age / std::max(p.lifetime, 1e-4f));
         float half = p.size * Mathf::Lerp(1, endSize, f) * 0.5f;
         Color life = Color::Lerp(Color::white(), endColor, f);
-        Color color{startColor.r * life.r, startColor.g * life.g, startColor.b * life.b, startColor.a * life.a};
+        Color color{startColor.r * life.r, startColor.g * life.g, startColor.b * life.b,
+                    startColor.a * life.a};
         Vector3 centre = p.position + offset;
         uint32_t base = static_cast<uint32_t>(v.size());
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -133,8 +138,8 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
     quads_->SetUVs(std::move(uv));
     quads_->SetColors(std::move(c));
     quads_->SetTriangles(std::move(tri));
-    out.Add({quads_, &DrawMaterial(*ParticleMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
-             transform()->position()});
+    out.Add({quads_, &DrawMaterial(*ParticleMaterial()), nullptr, Matrix4x4::identity(), Color::white(),
+             sortingOrder, transform()->position()});
 }
 
 void ParticleSystem::LoadFields(Fields& fields) {

@@ -32,7 +32,7 @@ public:
     float coneAngle = 180;               // degrees from the up axis; 180 = every direction
     float shapeRadius = 0;               // particles start within this distance of the centre
     int maxParticles = 1000;
-    bool worldSpace = true;              // false: particles move with the object
+    bool worldSpace = true;  // false: particles move with the object
 
     void Play();
     void Stop(bool clear = false);

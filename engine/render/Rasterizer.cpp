@@ -18,8 +18,9 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
     for (int k = 0; k < 4; ++k) r.clip[k] = a.clip[k] + (b.clip[k] - a.clip[k]) * t;
     r.normal = Vector3::LerpUnclamped(a.normal, b.normal, t);
     r.uv = a.uv + (b.uv - a.uv) * t;
-    r.color = a.color + Color{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b,
-                              b.color.a - a.color.a} * t;
+    r.color =
+        a.color +
+        Color{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b, b.color.a - a.color.a} * t;
     return r;
 }
 
@@ -39,7 +40,8 @@ Color Sample(const Image& image, Vector2 uv) {
 
 class TriangleRaster {
 public:
-    TriangleRaster(RasterTarget& target, const DrawList& list, const DrawBatch& batch, const InstanceData& instance)
+    TriangleRaster(RasterTarget& target, const DrawList& list, const DrawBatch& batch,
+                   const InstanceData& instance)
         : t_(target), list_(list), batch_(batch), instance_(instance), image_(batch.texture->cpuImage()) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -63,7 +65,8 @@ private:
     Screen Project(const Vertex& v) const {
         float w = std::max(v.clip[3], 1e-6f);
         int W = t_.color->width(), H = t_.color->height();
-        return {(v.clip[0] / w + 1) * 0.5f * W, (v.clip[1] / w + 1) * 0.5f * H, (v.clip[2] / w + 1) * 0.5f, 1 / w};
+        return {(v.clip[0] / w + 1) * 0.5f * W, (v.clip[1] / w + 1) * 0.5f * H, (v.clip[2] / w + 1) * 0.5f,
+                1 / w};
     }
 
     void Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -167,11 +170,13 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
             v.normal = instance.model.MultiplyVector(nrm.size() == pos.size() ? nrm[i] : Vector3::up());
             v.uv = uv.size() == pos.size() ? uv[i] : Vector2{};
             Color c = col.size() == pos.size() ? col[i] : Color::white();
-            v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b, c.a * instance.color.a};
+            v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b,
+                       c.a * instance.color.a};
         }
         TriangleRaster raster(target, list, batch, instance);
         const auto& tri = mesh.triangles();
-        for (size_t i = 0; i + 2 < tri.size(); i += 3) raster.Draw(verts[tri[i]], verts[tri[i + 1]], verts[tri[i + 2]]);
+        for (size_t i = 0; i + 2 < tri.size(); i += 3)
+            raster.Draw(verts[tri[i]], verts[tri[i + 1]], verts[tri[i + 2]]);
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererRegistry.h"
-#include "engine/core/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -55,7 +55,8 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
     return list;
 }
 
-void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
+void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
+                        int height) {
     backend_->Draw(list, target, width, height);
     current_.cameras += 1;
     current_.drawCalls += backend_->TakeDrawCalls();
@@ -83,7 +84,9 @@ void RenderSystem::Render() {
     current_ = {};
 }
 
-void RenderSystem::EndOfFrame() { backend_->Present(); }
+void RenderSystem::EndOfFrame() {
+    backend_->Present();
+}
 
 Image RenderSystem::CaptureScreen() {
     bool drawn = false;
@@ -101,8 +104,8 @@ Image RenderSystem::CaptureScreen() {
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     Image image = CaptureScreen();
     if (!image.SavePng(file)) return false;
-    Log::Info("Screenshot " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " saved to " +
-              file.string());
+    Log::Info("Screenshot " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+              " saved to " + file.string());
     return true;
 }
 

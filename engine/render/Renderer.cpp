@@ -6,9 +6,13 @@
 
 namespace engine {
 
-void Renderer::OnEnable() { RendererRegistry::Add(this); }
+void Renderer::OnEnable() {
+    RendererRegistry::Add(this);
+}
 
-void Renderer::OnDisable() { RendererRegistry::Remove(this); }
+void Renderer::OnDisable() {
+    RendererRegistry::Remove(this);
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty()) {
@@ -21,8 +25,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 }
 
 std::shared_ptr<Material> Renderer::material() {
-    if (materials_.empty()) SetSharedMaterial(std::make_shared<Material>());
-    if (!owned_[0] && materials_[0]) {
+    if (materials_.empty() || !materials_[0]) SetSharedMaterial(std::make_shared<Material>());
+    if (!owned_[0]) {
         auto copy = std::make_shared<Material>(*materials_[0]);
         copy->name += " (Instance)";
         materials_[0] = std::move(copy);

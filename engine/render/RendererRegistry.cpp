@@ -12,7 +12,9 @@ std::vector<Renderer*>& List() {
 
 }  // namespace
 
-void RendererRegistry::Add(Renderer* renderer) { List().push_back(renderer); }
+void RendererRegistry::Add(Renderer* renderer) {
+    List().push_back(renderer);
+}
 
 void RendererRegistry::Remove(Renderer* renderer) {
     auto& list = List();
@@ -23,6 +25,8 @@ void RendererRegistry::Remove(Renderer* renderer) {
     list.pop_back();
 }
 
-const std::vector<Renderer*>& RendererRegistry::All() { return List(); }
+const std::vector<Renderer*>& RendererRegistry::All() {
+    return List();
+}
 
 }  // namespace engine

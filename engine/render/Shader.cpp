@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+bool Contains(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -21,8 +25,8 @@ ShaderInfo DescribeShader(std::string_view name) {
         info.blend = Contains(name, "Additive") ? BlendMode::Additive : BlendMode::Alpha;
         return info;
     }
-    if (StartsWith(name, "Sprites/") || StartsWith(name, "UI/") || name == "Unlit/Transparent" || name == "Text" ||
-        name == "GUI/Text Shader") {
+    if (StartsWith(name, "Sprites/") || StartsWith(name, "UI/") || name == "Unlit/Transparent" ||
+        name == "Text" || name == "GUI/Text Shader") {
         info.lit = false;
         info.blend = BlendMode::Alpha;
         return info;

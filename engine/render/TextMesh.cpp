@@ -17,20 +17,23 @@ std::shared_ptr<Material> TextMaterial() {
     return material;
 }
 
-const char* const kAnchorNames[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+const char* const kAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 
 }  // namespace
 
-TextMesh::TextMesh() { SetSharedMaterial(TextMaterial()); }
+TextMesh::TextMesh() {
+    SetSharedMaterial(TextMaterial());
+}
 
 std::shared_ptr<Texture2D> TextMesh::texture() {
     char style[160];
-    std::snprintf(style, sizeof style, "|%d|%g %g %g %g|%g %g %g %g|%g|", fontSize, color.r, color.g, color.b, color.a,
-                  outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a, outlineWidth);
+    std::snprintf(style, sizeof style, "|%d|%g %g %g %g|%g %g %g %g|%g|", fontSize, color.r, color.g, color.b,
+                  color.a, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a, outlineWidth);
     std::string key = text + style + font;
     if (texture_ && key == builtKey_) return texture_;
-    TextStyle s{static_cast<float>(fontSize), color, outlineColor, outlineWidth, font.empty() ? nullptr : Font::Load(font)};
+    TextStyle s{static_cast<float>(fontSize), color, outlineColor, outlineWidth,
+                font.empty() ? nullptr : Font::Load(font)};
     if (!texture_) texture_ = std::make_shared<Texture2D>(1, 1);
     Image label = RasterizeText(text, s);
     // Even sides put the quad's edges on whole pixels when the label is shown at its own size.
@@ -55,9 +58,10 @@ void TextMesh::Collect(DrawCollector& out, const Camera&) {
     // The quad's centre relative to the anchor point.
     Vector3 offset{(1 - column) * w * 0.5f, (row - 1) * h * 0.5f, 0};
     const Transform* t = transform();
-    Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()) * Matrix4x4::Translate(offset) *
-                      Matrix4x4::Scale({w, h, 1});
-    out.Add({Mesh::Primitive("quad"), &DrawMaterial(*TextMaterial()), tex, model, Color::white(), sortingOrder, std::nullopt});
+    Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()) *
+                      Matrix4x4::Translate(offset) * Matrix4x4::Scale({w, h, 1});
+    out.Add({Mesh::Primitive("quad"), &DrawMaterial(*TextMaterial()), tex, model, Color::white(),
+             sortingOrder, std::nullopt});
 }
 
 void TextMesh::LoadFields(Fields& fields) {

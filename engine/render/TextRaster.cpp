@@ -40,8 +40,9 @@ Image Compose(const GlyphCoverage& fill, const GlyphCoverage& outline, int pad, 
             float a = fa + oa * (1 - fa);
             if (a <= 0) continue;
             auto mix = [&](float f, float o) { return (f * fa + o * oa * (1 - fa)) / a; };
-            image.Set(x, y, Color32::From({mix(style.fill.r, style.outline.r), mix(style.fill.g, style.outline.g),
-                                           mix(style.fill.b, style.outline.b), a}));
+            image.Set(x, y,
+                      Color32::From({mix(style.fill.r, style.outline.r), mix(style.fill.g, style.outline.g),
+                                     mix(style.fill.b, style.outline.b), a}));
         }
     return image;
 }
@@ -69,7 +70,8 @@ Image RasterizeTextInto(std::string_view text, const TextStyle& style, int width
     Image out(width, height);
     Image label = RasterizeText(text, style);
     if (out.empty() || label.empty()) return out;
-    float fit = std::min({1.0f, static_cast<float>(width) / label.width(), static_cast<float>(height) / label.height()});
+    float fit = std::min(
+        {1.0f, static_cast<float>(width) / label.width(), static_cast<float>(height) / label.height()});
     if (fit < 1.0f) {
         TextStyle smaller = style;
         smaller.fontSize = style.fontSize * fit;

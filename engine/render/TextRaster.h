@@ -15,7 +15,7 @@ struct TextStyle {
     float fontSize = 64;  // pixels a line
     Color fill = Color::white();
     Color outline = Color::black();
-    float outlineWidth = 0;  // pixels; 0 draws no outline
+    float outlineWidth = 0;      // pixels; 0 draws no outline
     std::shared_ptr<Font> font;  // null: the default font
 };
 

@@ -13,16 +13,22 @@ Texture2D::Texture2D(int width, int height, Color fill) : image_(width, height, 
 
 Texture2D::Texture2D(Image image) : image_(std::move(image)) {}
 
-Color Texture2D::GetPixel(int x, int y) const { return image_.at(x, image_.height() - 1 - y).ToColor(); }
+Color Texture2D::GetPixel(int x, int y) const {
+    return image_.at(x, image_.height() - 1 - y).ToColor();
+}
 
-void Texture2D::SetPixel(int x, int y, Color c) { image_.Set(x, image_.height() - 1 - y, Color32::From(c)); }
+void Texture2D::SetPixel(int x, int y, Color c) {
+    image_.Set(x, image_.height() - 1 - y, Color32::From(c));
+}
 
 void Texture2D::SetPixels(Image image) {
     image_ = std::move(image);
     Touch();
 }
 
-void Texture2D::ReadPixels(RenderTexture& source) { SetPixels(Engine::System<RenderSystem>().ReadPixels(source)); }
+void Texture2D::ReadPixels(RenderTexture& source) {
+    SetPixels(Engine::System<RenderSystem>().ReadPixels(source));
+}
 
 std::shared_ptr<Texture2D> Texture2D::Load(std::string_view path) {
     std::string key = "Texture2D:" + std::string(path);

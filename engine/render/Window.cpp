@@ -71,11 +71,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     window->UpdateDrawableSize();
     Screen::ReportFullScreen(window->fullScreen_);
     Window* raw = window.get();
-    Screen::SetWindowHooks({[raw](int w, int h) { raw->SetSize(w, h); }, [raw](bool f) { raw->SetFullScreen(f); }});
+    Screen::SetWindowHooks(
+        {[raw](int w, int h) { raw->SetSize(w, h); }, [raw](bool f) { raw->SetFullScreen(f); }});
     Log::Info("Window: " + driver + ", " + std::to_string(window->drawableWidth_) + "x" +
               std::to_string(window->drawableHeight_) + " pixels, OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (window->vsync_ ? ", vsync" : ", no vsync"));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+              (window->vsync_ ? ", vsync" : ", no vsync"));
     return window;
 }
 
@@ -106,9 +108,12 @@ void Window::PumpEvents() {
                 Application::Quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
-                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    Application::NotifyFocus(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    Application::NotifyFocus(false);
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    UpdateDrawableSize();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullScreen(!fullScreen_);
@@ -120,7 +125,9 @@ void Window::PumpEvents() {
     }
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void Window::SetFullScreen(bool value) {
     if (SDL_SetWindowFullscreen(window_, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
