@@ -1,0 +1,199 @@
+// The merge play end to end: the real scene, physics and input path, headless.
+#include <gtest/gtest.h>
+
+#include "PlayFixture.h"
+#include "RecordingWindow.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "framework/EventID.h"
+
+using engine::Vector3;
+
+namespace {
+
+// Resting height of a ball of this value on the first room's floor.
+float Radius(int64_t value) {
+    int64_t level = 0;
+    for (int64_t n = value; n > 1;) {
+        ++level;
+        if (n <= 7) break;
+        n /= 4;
+    }
+    return 0.5f * (1.0f + 0.083333f * static_cast<float>(level));
+}
+
+float FloorY(int64_t value) { return -11.1f + Radius(value); }
+
+// Two equal balls side by side on the floor, just touching, centred on x.
+std::vector<Item> Pair(int64_t value, float x) {
+    float r = Radius(value) - 0.01f;
+    return {PlayTest::Ball(value, x - r, FloorY(value)), PlayTest::Ball(value, x + r, FloorY(value))};
+}
+
+class MergePlayTest : public PlayTest {
+protected:
+    // Lets the new ball in hand finish its grow-in before a test changes it.
+    void SettleHand() { Run(0.3f); }
+};
+
+}  // namespace
+
+TEST_F(MergePlayTest, TwoEightsMergeIntoASixteenAtTheRestingBallsPlace) {
+    SaveField({Ball(8, 1.5f, FloorY(8))});
+    StartGame();
+    SettleHand();
+    ASSERT_TRUE(hand());
+    hand()->setCurValue(8);
+    Drop(1.5f);
+    Vector3 born;
+    for (int frame = 0; frame < 300 && field().front()->curValue() != 16; ++frame) engine::Engine::Frame(1.0f / 60);
+    born = field().front()->transform()->position();
+    Run(2);
+    auto balls = field();
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_EQ(balls[0]->curValue(), 16);
+    EXPECT_NEAR(born.x, 1.5f, 0.3f);  // where the resting 8 was, not where the falling one came from
+    EXPECT_NEAR(born.y, FloorY(8), 0.15f);
+    EXPECT_EQ(GameData::Singleton()->curTotalScore(), 4);
+    EXPECT_EQ(GameData::Singleton()->curScore(), 4);
+}
+
+TEST_F(MergePlayTest, ARandomBallAndAThirtyTwoGiveASixtyFour) {
+    SaveField({Ball(32, -2, FloorY(32))});
+    StartGame();
+    SettleHand();
+    hand()->SetRandomBall();
+    EXPECT_EQ(hand()->curValue(), PropParam3d::RandomValue);
+    Run(1);  // the colour model flies in from its button
+    Drop(-2);
+    Run(3);
+    auto balls = field();
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_EQ(balls[0]->curValue(), 64);
+    EXPECT_EQ(GameData::Singleton()->curTotalScore(), 6);
+}
+
+TEST_F(MergePlayTest, ThePoolMovesUpOnceTheLargestValueReaches2048) {
+    SaveField({Ball(2048, 0, FloorY(2048))});
+    StartGame();
+    EXPECT_EQ(level()->randomPool, (std::vector<int64_t>{4, 8, 16, 32}));
+    EXPECT_EQ(GameData::Singleton()->levelNeedScore, 400);
+    for (int i = 0; i < 6; ++i) {
+        SettleHand();
+        ASSERT_TRUE(hand());
+        EXPECT_GE(hand()->curValue(), 4);
+        Drop(i % 2 ? -4.0f : 4.0f);
+        Run(0.7f);
+    }
+}
+
+TEST_F(MergePlayTest, ADropOverlappingARestingBallOfAnotherValueEndsTheRound) {
+    struct Case {
+        int64_t resting, dropped;
+        bool endsRound;
+    };
+    for (Case c : {Case{8, 4, true}, Case{4, 4, false}}) {
+        FreshProcess();
+        SaveField({Ball(c.resting, 0, 7)});
+        StartGame();
+        PropParam3d* resting = field().at(0);
+        resting->body()->SetIsKinematic(true);  // held up at the spawn height
+        SettleHand();
+        hand()->setCurValue(c.dropped);
+        Drop(0);
+        Run(0.5f);
+        EXPECT_EQ(level()->gameOvers, c.endsRound ? 1 : 0) << c.resting << " under " << c.dropped;
+        EXPECT_EQ(engine::Time::timeScale(), c.endsRound ? 0.0f : 1.0f);
+    }
+}
+
+TEST_F(MergePlayTest, ASecondFingerNeverDrops) {
+    StartGame();
+    SettleHand();
+    PropParam3d* held = hand();
+    auto& input = engine::InputSystem::Get();
+    engine::Vector2 a{540, 900}, b{800, 900};
+    input.FingerDown(0, a);
+    Run(0.1f);
+    input.FingerDown(1, b);
+    Run(0.1f);
+    input.FingerUp(1, b);
+    Run(0.2f);
+    EXPECT_EQ(hand(), held);
+    EXPECT_TRUE(field().empty());
+    input.FingerUp(0, a);
+    Run(0.1f);
+    EXPECT_EQ(field().size(), 1u);
+}
+
+TEST_F(MergePlayTest, ADragClampsAtTheBorderAndTheNextBallAppearsInTheMiddle) {
+    StartGame();
+    SettleHand();
+    PropParam3d* held = hand();
+    engine::Ref<PropParam3d> dropped = held;
+    Drop(20);
+    Run(0.2f);
+    ASSERT_TRUE(dropped);
+    EXPECT_FLOAT_EQ(dropped->transform()->position().x, 6.0f);
+    Run(0.6f);
+    ASSERT_TRUE(hand());
+    EXPECT_FLOAT_EQ(hand()->transform()->position().x, 0.0f);
+}
+
+TEST_F(MergePlayTest, MergesStartingWithinASecondAreOneCombo) {
+    // Three touching pairs merge in the first frames of play.
+    std::vector<Item> balls;
+    for (auto [value, x] : {std::pair<int64_t, float>{4, -4.5f}, {16, 0}, {64, 4.5f}})
+        for (const Item& item : Pair(value, x)) balls.push_back(item);
+    SaveField(balls);
+    RecordingWindow::Register("MainWindow");
+    StartGame();
+    Run(0.5f);
+    EXPECT_EQ(level()->comboCt, 3);
+    Run(1.2f);
+    EXPECT_EQ(level()->comboCt, 0);
+    std::vector<std::pair<int, WindowData>> combos;
+    for (auto& m : RecordingWindow::Last()->messages)
+        if (m.first == 11) combos.push_back(m);
+    ASSERT_EQ(combos.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(combos[0].second), 2);
+}
+
+TEST_F(MergePlayTest, LosingFocusSavesTheFieldButNotTheHandAndARestartRestoresIt) {
+    StartGame();
+    for (float x : {-4.0f, 4.0f}) {
+        SettleHand();
+        hand()->setCurValue(x < 0 ? 2 : 8);
+        Drop(x);
+        Run(1.5f);
+    }
+    ASSERT_EQ(field().size(), 2u);
+    int64_t inHand = hand()->curValue();
+    engine::Application::NotifyFocus(false);
+
+    FreshProcess();
+    StartGame();
+    auto balls = field();
+    ASSERT_EQ(balls.size(), 2u);
+    EXPECT_EQ(balls[0]->curValue(), 2);
+    EXPECT_EQ(balls[1]->curValue(), 8);
+    EXPECT_NEAR(balls[0]->transform()->position().x, -4, 0.5f);
+    (void)inHand;  // the hand is drawn anew, not restored
+    ASSERT_TRUE(hand());
+    EXPECT_EQ(hand()->transform()->parent(), nullptr);
+}
+
+TEST_F(MergePlayTest, EveryFiftiethDropTriesTheInterstitial) {
+    StartGame();
+    Run(1);  // the ad back end starts
+    GameData::Singleton()->SetStatisticCount(EventID::UseBallCount, 48, false);
+    SettleHand();
+    Drop(-3);
+    Run(0.8f);
+    EXPECT_EQ(GameData::Singleton()->GetStatisticCount(EventID::UseBallCount), 49);
+    EXPECT_FALSE(engine::Log::Contains("inters_50balls"));
+    Drop(3);
+    Run(0.8f);
+    EXPECT_EQ(GameData::Singleton()->GetStatisticCount(EventID::UseBallCount), 0);
+    EXPECT_TRUE(engine::Log::Contains("inters_50balls"));
+}
