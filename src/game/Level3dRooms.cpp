@@ -176,6 +176,8 @@ void Level3d::RebuildRooms() {
     AnalyticsManager::LogEvent("UserData", "PassLevelUserSkin" + std::to_string(data->curUsedBallId),
                                data->GetStatisticCount(id));
     ++roomsOpened;
+    // Our rule for the coin ball: every opened room puts one on the field.
+    SetCoinBall();
 }
 
 void Level3d::GameOver() {
