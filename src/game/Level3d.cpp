@@ -283,6 +283,9 @@ void Level3d::UpdateTimers(float dt) {
     Config* config = Config::Instance;
     float fallGap = config ? config->locakBallsFallGap : 0;
     float lockWaveGap = config ? config->lockBallGap : 0;
+    // Our rules for the field events (the scene's Config sets the gaps; 0 switches them off): a chained
+    // ball falls in every locakBallsFallGap seconds and a lock wave comes every lockBallGap seconds,
+    // both only while the player is active (touched within the last 10 s).
     if (lockBallsFallTime > fallGap) {
         lockBallsFallTime = 0;
         if (fallGap > 0) GenerateLockBall();

@@ -202,6 +202,7 @@ void Level3d::onLevelUp(int, const EventParam&) {
     int chance = FireBaseManager::GetRemoteConfigPara("PlayerLevelUpAdProbability", 50);
     if (chance >= Random::Range(1, 101)) AdSdkManager::Instance()->ShowInterstitial(AdsIDs::AdScene_inters_levelup);
     AnalyticsManager::LogEvent("UserData", "UserLevel", GameData::Singleton()->curLevel());
+    // Our rule for lock waves: one on every level-up (and more from the timers, see UpdateTimers).
     LockBall(true);
 }
 
