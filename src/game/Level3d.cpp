@@ -273,7 +273,16 @@ void Level3d::onUseBall(int, const EventParam&) {
     data->SetStatisticCount(EventID::UseBallCount, 0, false);
 }
 
-void Level3d::Update() { UpdateTimers(Time::deltaTime()); }
+void Level3d::Update() {
+    UpdateTimers(Time::deltaTime());
+    UpdateCharge(Time::deltaTime());
+}
+
+// Our charging rule: a finger held still on the field with a ball in hand charges the drop.
+void Level3d::UpdateCharge(float dt) {
+    duringCharge = mouseDown && canDrag && curBall && !IsMagnet() && !isUnlocking && !duringMagnet;
+    if (duringCharge) chargeCt += dt;
+}
 
 void Level3d::UpdateTimers(float dt) {
     rateTime += dt;

@@ -165,5 +165,6 @@ private:
     void PlaceGuideline(PropParam3d* ball);
     void SetColliderTriggers(engine::GameObject* ball, bool trigger);
     void UpdateTimers(float dt);
+    void UpdateCharge(float dt);
     std::vector<int> ShuffledChildIndexes() const;
 };

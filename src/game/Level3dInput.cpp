@@ -91,6 +91,8 @@ void Level3d::onDrag(const DragGesture& dg) {
     chillTime = 0;
     if (UIManager::Singleton()->IsTouchUI() || !canTouch || IsMagnet() || isUnlocking || duringMagnet) return;
     dragPosX = std::clamp(dragPosX + 8 * Screen::PixelsToCentimetres(dg.deltaMove.x), -border, border);
+    // Moving the finger starts the charge again: only a still finger charges.
+    if (dg.deltaMove.x != 0 || dg.deltaMove.y != 0) chargeCt = 0;
     if (PropParam3d* ball = GetCurBall()) {
         Vector3 p = ball->transform()->position();
         ball->transform()->SetPosition({dragPosX, p.y, p.z});

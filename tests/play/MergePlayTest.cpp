@@ -197,3 +197,20 @@ TEST_F(MergePlayTest, EveryFiftiethDropTriesTheInterstitial) {
     EXPECT_EQ(GameData::Singleton()->GetStatisticCount(EventID::UseBallCount), 0);
     EXPECT_TRUE(engine::Log::Contains("inters_50balls"));
 }
+
+TEST_F(MergePlayTest, AStillFingerChargesTheDropWhichThenBurns) {
+    StartGame();
+    for (float hold : {0.2f, 1.3f}) {
+        SettleHand();
+        engine::Ref<PropParam3d> ball = hand();
+        float x = engine::Screen::width() * 0.5f, y = engine::Screen::height() * 0.5f;
+        Script({R"({"at":0,"do":"down","x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + "}",
+                R"({"at":)" + std::to_string(hold) + R"(,"do":"up","x":)" + std::to_string(x) + R"(,"y":)" +
+                    std::to_string(y) + "}"});
+        Run(hold + 0.1f);
+        ASSERT_TRUE(ball);
+        EXPECT_EQ(ball->burning, hold > 1.2f) << "held " << hold << " s";
+        EXPECT_EQ(level()->chargeCt, 0);
+        Run(1);
+    }
+}
