@@ -1,15 +1,16 @@
 // dropmerge: picks window or headless, loads the first scene and runs the frame loop.
-#include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include "CommandLine.h"
 #include "GameSetup.h"
+#include "WindowLoop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/resources/SceneManager.h"
 
 using namespace engine;
@@ -41,22 +42,28 @@ int main(int argc, char** argv) {
         std::printf("dropmerge %s\n", Application::version().c_str());
         return 0;
     }
-    if (cl.probeWindow) return 1;  // no window backend yet
+    if (cl.probeWindow) return Window::CanOpen() ? 0 : 1;
 
     if (!cl.dataDir.empty()) Application::SetPersistentDataPath(cl.dataDir);
     Log::SetFile(Application::persistentDataPath() / "log.txt");
-    Application::SetHeadless(true);
     Random::InitState(cl.seed ? *cl.seed : std::random_device{}());
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
               Application::persistentDataPath().string());
 
     if (!RegisterGame(cl)) return 2;
+    // The window comes after the game's set-up, whose headless screen size it replaces.
+    const bool windowed = !cl.headless && OpenGameWindow(cl);
+    Application::SetHeadless(!windowed);
     if (!SceneManager::LoadScene(cl.scene)) return 1;
-    RunHeadless(cl);
+    if (cl.headless)
+        RunHeadless(cl);
+    else
+        RunWindowed(cl);
+    const bool shot = cl.screenshot.empty() || Engine::System<RenderSystem>().SaveScreenshot(cl.screenshot);
     // Leaving the game takes the focus away first, as closing a window does: the field is saved.
     if (Application::isFocused()) Application::NotifyFocus(false);
     Application::NotifyQuit();
     bool dumped = FinishGame(cl);
     Engine::Shutdown();
-    return dumped ? 0 : 1;
+    return dumped && shot ? 0 : 1;
 }

@@ -34,7 +34,8 @@ void DrawCollector::Add(Item item) {
     InstanceData instance{
         item.model,
         {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a},
-        m.GetColor("_EmissionColor", Color::clear())};
+        m.GetColor("_EmissionColor", Color::clear()),
+        Mathf::Clamp01(m.GetFloat("_Glossiness"))};
     const ShaderInfo& shader = m.shaderInfo();
     if (!shader.transparent()) {
         // Few distinct keys: a linear search beats hashing here.

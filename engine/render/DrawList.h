@@ -21,6 +21,7 @@ struct InstanceData {
     Matrix4x4 model;
     Color color = Color::white();
     Color emission = Color::clear();
+    float glossiness = 0;  // the material's "_Glossiness": 0 matte, 1 a small sharp highlight
 };
 
 struct DrawBatch {
@@ -38,6 +39,8 @@ struct LightData {
 
 struct DrawList {
     Matrix4x4 viewProjection;
+    // The camera's place and axes in the world: highlights and decals face it.
+    Vector3 cameraPosition, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
     CameraClearFlags clear = CameraClearFlags::SolidColor;
     Color clearColor = Color::black();
     LightData light;

@@ -22,44 +22,69 @@ layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform int uDecal;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out float vGloss;
 void main() {
-    gl_Position = uViewProj * (iModel * vec4(aPosition, 1.0));
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
     vNormal = mat3(iModel) * aNormal;
+    vWorld = world.xyz;
     vUv = aUv;
+    if (uDecal != 0) {
+        vec3 rel = world.xyz - iModel[3].xyz;
+        vUv = vec2(dot(rel, uCameraRight) / length(iModel[0].xyz), dot(rel, uCameraUp) / length(iModel[1].xyz)) + 0.5;
+    }
     vColor = aColor * iColor;
     vEmission = iEmission.rgb;
+    vGloss = iEmission.a;
 }
 )";
 
 const char* const kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in float vGloss;
 uniform sampler2D uTexture;
 uniform int uLit;
 uniform int uOpaque;
+uniform int uDecal;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
+    if (uDecal != 0 && (vUv.x < 0.0 || vUv.x > 1.0 || vUv.y < 0.0 || vUv.y > 1.0)) discard;
     vec4 albedo = texture(uTexture, vUv) * vColor;
     vec3 rgb = albedo.rgb;
     if (uLit != 0) {
-        float nd = max(dot(normalize(vNormal), uToLight), 0.0);
+        vec3 n = normalize(vNormal);
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        float nd = max(dot(n, uToLight), 0.0);
         rgb = albedo.rgb * (uAmbient + uLightColor * nd);
+        if (vGloss > 0.0) {
+            float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
+            float rim = 1.0 - max(dot(n, toEye), 0.0);
+            rgb += uLightColor * (pow(nh, 4.0 + 124.0 * vGloss * vGloss) * vGloss) +
+                   uAmbient * (rim * rim * rim * vGloss);
+        }
     }
     fragColor = vec4(rgb + vEmission, uOpaque != 0 ? 1.0 : albedo.a);
 }
 )";
 
 constexpr int kVertexFloats = 12;    // position, normal, uv, colour
-constexpr int kInstanceFloats = 24;  // model matrix, colour, emission
+constexpr int kInstanceFloats = 24;  // model matrix, colour, emission with the glossiness as alpha
 
 unsigned Compile(GLenum kind, const char* source) {
     unsigned shader = glCreateShader(kind);
@@ -109,6 +134,10 @@ bool GlBackend::Init() {
     uLightColor_ = glGetUniformLocation(program_, "uLightColor");
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
+    uDecal_ = glGetUniformLocation(program_, "uDecal");
+    uCameraPosition_ = glGetUniformLocation(program_, "uCameraPosition");
+    uCameraRight_ = glGetUniformLocation(program_, "uCameraRight");
+    uCameraUp_ = glGetUniformLocation(program_, "uCameraUp");
     glGenBuffers(1, &instanceBuffer_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -257,6 +286,9 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
     glUniform3f(uToLight_, list.light.toLight.x, list.light.toLight.y, list.light.toLight.z);
     glUniform3f(uLightColor_, list.light.color.r, list.light.color.g, list.light.color.b);
     glUniform3f(uAmbient_, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+    glUniform3f(uCameraPosition_, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
+    glUniform3f(uCameraRight_, list.cameraRight.x, list.cameraRight.y, list.cameraRight.z);
+    glUniform3f(uCameraUp_, list.cameraUp.x, list.cameraUp.y, list.cameraUp.z);
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
     std::vector<float> instances;
@@ -265,6 +297,7 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         glBindTexture(GL_TEXTURE_2D, Bind(batch.texture));
         glUniform1i(uLit_, batch.shader.lit ? 1 : 0);
         glUniform1i(uOpaque_, batch.shader.transparent() ? 0 : 1);
+        glUniform1i(uDecal_, batch.shader.decal ? 1 : 0);
         switch (batch.shader.blend) {
             case BlendMode::Opaque:
                 glDisable(GL_BLEND);
@@ -287,7 +320,7 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
             float* d = &instances[i * kInstanceFloats];
             std::copy(in.model.m, in.model.m + 16, d);
             float extra[8] = {in.color.r,    in.color.g,    in.color.b,    in.color.a,
-                              in.emission.r, in.emission.g, in.emission.b, 0};
+                              in.emission.r, in.emission.g, in.emission.b, in.glossiness};
             std::copy(extra, extra + 8, d + 16);
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

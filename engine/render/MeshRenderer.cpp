@@ -37,9 +37,17 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     if (!filter || !filter->sharedMesh()) return;
     static const Material fallback;
     const Transform* t = transform();
-    out.Add({filter->sharedMesh(), &DrawMaterial(fallback), nullptr,
-             Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()), Color::white(), sortingOrder,
-             std::nullopt});
+    const Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
+    // The mesh has one part: every material draws all of it, in order (a body, then a decal on it).
+    if (sharedMaterials().empty()) {
+        out.Add(
+            {filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt});
+        return;
+    }
+    for (const auto& material : sharedMaterials())
+        if (material)
+            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder,
+                     std::nullopt});
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@ namespace {
 
 struct Vertex {
     float clip[4];
+    Vector3 world;
     Vector3 normal;
     Vector2 uv;
     Color color;
@@ -16,6 +17,7 @@ struct Vertex {
 Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
     Vertex r;
     for (int k = 0; k < 4; ++k) r.clip[k] = a.clip[k] + (b.clip[k] - a.clip[k]) * t;
+    r.world = Vector3::LerpUnclamped(a.world, b.world, t);
     r.normal = Vector3::LerpUnclamped(a.normal, b.normal, t);
     r.uv = a.uv + (b.uv - a.uv) * t;
     r.color =
@@ -96,6 +98,7 @@ private:
                 pb /= sum;
                 pc /= sum;
                 Vertex v;
+                v.world = a.world * pa + b.world * pb + c.world * pc;
                 v.normal = a.normal * pa + b.normal * pb + c.normal * pc;
                 v.uv = a.uv * pa + b.uv * pb + c.uv * pc;
                 v.color = a.color * pa + b.color * pb + c.color * pc;
@@ -104,15 +107,27 @@ private:
     }
 
     void Shade(int x, int row, const Vertex& v, float& depth, float z) {
+        if (batch_.shader.decal && (v.uv.x < 0 || v.uv.x > 1 || v.uv.y < 0 || v.uv.y > 1)) return;
         Color tex = Sample(image_, v.uv);
         Color albedo{tex.r * v.color.r, tex.g * v.color.g, tex.b * v.color.b, tex.a * v.color.a};
         Color rgb = albedo;
         if (batch_.shader.lit) {
             const LightData& l = list_.light;
-            float nd = std::max(0.0f, Vector3::Dot(v.normal.normalized(), l.toLight));
+            Vector3 n = v.normal.normalized();
+            float nd = std::max(0.0f, Vector3::Dot(n, l.toLight));
             rgb.r = albedo.r * (l.ambient.r + l.color.r * nd);
             rgb.g = albedo.g * (l.ambient.g + l.color.g * nd);
             rgb.b = albedo.b * (l.ambient.b + l.color.b * nd);
+            const float gloss = instance_.glossiness;
+            if (gloss > 0) {
+                Vector3 toEye = (list_.cameraPosition - v.world).normalized();
+                float nh = std::max(0.0f, Vector3::Dot(n, (l.toLight + toEye).normalized()));
+                float rim = 1 - std::max(0.0f, Vector3::Dot(n, toEye));
+                float spec = std::pow(nh, 4 + 124 * gloss * gloss) * gloss, edge = rim * rim * rim * gloss;
+                rgb.r += l.color.r * spec + l.ambient.r * edge;
+                rgb.g += l.color.g * spec + l.ambient.g * edge;
+                rgb.b += l.color.b * spec + l.ambient.b * edge;
+            }
         }
         rgb.r += instance_.emission.r;
         rgb.g += instance_.emission.g;
@@ -163,12 +178,21 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
     std::vector<Vertex> verts(pos.size());
     for (const InstanceData& instance : batch.instances) {
         Matrix4x4 mvp = list.viewProjection * instance.model;
+        const Vector3 centre{instance.model.at(0, 3), instance.model.at(1, 3), instance.model.at(2, 3)};
+        const float width = instance.model.MultiplyVector(Vector3::right()).magnitude();
+        const float height = instance.model.MultiplyVector(Vector3::up()).magnitude();
         for (size_t i = 0; i < pos.size(); ++i) {
             Vertex& v = verts[i];
             float p[4] = {pos[i].x, pos[i].y, pos[i].z, 1};
             mvp.MultiplyHomogeneous(p, v.clip);
+            v.world = instance.model.MultiplyPoint3x4(pos[i]);
             v.normal = instance.model.MultiplyVector(nrm.size() == pos.size() ? nrm[i] : Vector3::up());
             v.uv = uv.size() == pos.size() ? uv[i] : Vector2{};
+            if (batch.shader.decal) {
+                Vector3 rel = v.world - centre;
+                v.uv = {Vector3::Dot(rel, list.cameraRight) / width + 0.5f,
+                        Vector3::Dot(rel, list.cameraUp) / height + 0.5f};
+            }
             Color c = col.size() == pos.size() ? col[i] : Color::white();
             v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b,
                        c.a * instance.color.a};

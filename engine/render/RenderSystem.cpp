@@ -42,12 +42,15 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
     list.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     list.clear = camera.clearFlags;
     list.clearColor = camera.backgroundColor;
+    const Transform* eye = camera.transform();
+    list.cameraPosition = eye->position();
+    list.cameraRight = eye->right();
+    list.cameraUp = eye->up();
     list.light.ambient = RenderSettings::ambientLight();
     if (const Light* light = Light::main()) {
         list.light.toLight = -light->transform()->forward();
         list.light.color = light->color * light->intensity;
     }
-    const Transform* eye = camera.transform();
     DrawCollector collector(eye->position(), eye->forward());
     for (Renderer* renderer : RendererRegistry::All())
         if (camera.Sees(renderer->gameObject()->layer)) renderer->Collect(collector, camera);

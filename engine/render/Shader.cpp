@@ -25,6 +25,12 @@ ShaderInfo DescribeShader(std::string_view name) {
         info.blend = Contains(name, "Additive") ? BlendMode::Additive : BlendMode::Alpha;
         return info;
     }
+    if (name == "Unlit/Decal") {
+        info.lit = false;
+        info.blend = BlendMode::Alpha;
+        info.decal = true;
+        return info;
+    }
     if (StartsWith(name, "Sprites/") || StartsWith(name, "UI/") || name == "Unlit/Transparent" ||
         name == "Text" || name == "GUI/Text Shader") {
         info.lit = false;
