@@ -10,6 +10,7 @@ namespace {
 
 struct LogState {
     LogLevel consoleLevel = LogLevel::Info;
+    bool console = true;
     std::ofstream file;
     std::deque<std::pair<LogLevel, std::string>> recent;
     std::size_t errors = 0;
@@ -36,7 +37,7 @@ const char* Prefix(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     if (level == LogLevel::Error) ++s.errors;
-    if (level >= s.consoleLevel) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
+    if (s.console && level >= s.consoleLevel) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
     if (s.file.is_open()) {
         s.file << Prefix(level) << line << '\n';
         s.file.flush();
@@ -49,6 +50,8 @@ void Log::Write(LogLevel level, std::string_view line) {
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+
+void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
 void Log::SetFile(const std::filesystem::path& path) {
     LogState& s = State();

@@ -20,6 +20,8 @@ public:
 
     // Lines below this level are kept and written to the file but not echoed to stderr.
     static void SetConsoleLevel(LogLevel level);
+    // Off: nothing reaches stderr (fuzzing, where every input is damaged on purpose).
+    static void SetConsoleEnabled(bool enabled);
     // Also append every line to this file (the data folder's "log.txt" in the game); empty path stops it.
     static void SetFile(const std::filesystem::path& path);
 
