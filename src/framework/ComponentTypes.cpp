@@ -1,5 +1,6 @@
 #include "framework/ComponentTypes.h"
 
+#include "effects/RubberEffect.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/gestures/GestureComponents.h"
@@ -37,4 +38,5 @@ void RegisterAllComponents() {
     ComponentRegistry::Add<AlwaysUp>("AlwaysUp");
     ComponentRegistry::Add<BallRotate>("BallRotate");
     ComponentRegistry::Add<BackgroundScaler>("BackgroundScaler");
+    ComponentRegistry::Add<RubberEffect>("RubberEffect");
 }

@@ -6,6 +6,7 @@
 #include "assets/ResHelper.h"
 #include "audio/AudioHelper.h"
 #include "data/GameData.h"
+#include "effects/RubberEffect.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -37,6 +38,8 @@ void PropParam3d::LoadFields(Fields& f) {
 }
 
 Rigidbody* PropParam3d::body() const { return GetComponent<Rigidbody>(); }
+
+RubberEffect* PropParam3d::Rubber() const { return model ? model->GetComponent<RubberEffect>() : nullptr; }
 
 bool PropParam3d::isSceneBall() const {
     Level3d* level = Level3d::Instance;
@@ -108,6 +111,7 @@ PropParam3d* PropParam3d::BallOf(const Collision& collision) const {
 
 void PropParam3d::OnCollisionEnter(const Collision& collision) {
     Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
+    if (RubberEffect* rubber = Rubber()) rubber->WakeUp();
 }
 
 void PropParam3d::OnCollisionStay(const Collision& collision) {

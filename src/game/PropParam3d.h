@@ -14,6 +14,7 @@ class Rigidbody;
 class Material;
 struct Collision;
 }  // namespace engine
+class RubberEffect;
 
 class PropParam3d : public engine::Component {
 public:
@@ -54,6 +55,7 @@ public:
     void ResetBall(std::function<void()> endAction);
 
     engine::Rigidbody* body() const;
+    RubberEffect* Rubber() const;
     engine::GameObject* modelObject() const { return model.get(); }
 
     int64_t valueLevel = 1;

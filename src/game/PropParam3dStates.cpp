@@ -4,6 +4,7 @@
 #include "assets/ResHelper.h"
 #include "audio/AudioHelper.h"
 #include "data/GameData.h"
+#include "effects/RubberEffect.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
@@ -37,6 +38,7 @@ void PropParam3d::SetChains() {
     bool loading = level && (!level->isLoad || level->isChanging);
     if (_lock >= 1 && (curValue() > 0 || loading) && curValue() != LockedValue) {
         canMerge = false;
+        if (RubberEffect* rubber = Rubber()) rubber->sleeping = true;
         PlayAttached(this, "Effect/effect_chains_on", 1);
         LockMaterial(true);
         lastValue = curValue();
@@ -54,6 +56,7 @@ void PropParam3d::SetChains() {
         GameObject* chain = chains[j].get();
         if (!chain) continue;
         if (j < _lock) {
+            if (RubberEffect* rubber = Rubber()) rubber->sleeping = true;
             if (!chain->activeSelf()) {
                 PlayAttached(this, "Effect/effect_chains_on", 1);
                 chain->SetActive(true);
@@ -76,6 +79,7 @@ void PropParam3d::CutChain(int cutNum) {
         data->mergeShown = true;
         UIManager::Singleton()->SendWindowMessage("MainWindow", 2, true);
     }
+    if (RubberEffect* rubber = Rubber()) rubber->WakeUp();
     SetTrailEf(2);
     burning = true;
 }

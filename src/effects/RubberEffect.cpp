@@ -1,0 +1,206 @@
+#include "effects/RubberEffect.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+// The object's world pose, taken once per step instead of walking the hierarchy per vertex.
+// Ball models scale uniformly, so position, rotation and lossy scale describe it exactly.
+struct Pose {
+    Vector3 position;
+    Quaternion rotation, inverseRotation;
+    Vector3 scale;
+
+    explicit Pose(const Transform* t)
+        : position(t->position()),
+          rotation(t->rotation()),
+          inverseRotation(rotation.inverse()),
+          scale(t->lossyScale()) {}
+    Vector3 ToWorld(Vector3 local) const { return position + rotation * Vector3::Scale(scale, local); }
+    Vector3 ToLocal(Vector3 world) const {
+        Vector3 p = inverseRotation * (world - position);
+        return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0,
+                scale.z != 0 ? p.z / scale.z : 0};
+    }
+};
+
+struct Preset {
+    float intensity, damping, mass, stiffness;
+};
+
+}  // namespace
+
+void RubberEffect::VertexRubber::Init(Vector3 worldPos, float m, float s, float d) {
+    mass = m;
+    stiffness = s;
+    damping = d;
+    intensity = 1;
+    pos = target = originalPos = worldPos;
+    sleeping = true;
+    vel = Vector3::zero();
+}
+
+void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt) {
+    if (sleeping) return;
+    Vector3 d = restWorld - pos;
+    if (d.magnitude() > MaxLag) {
+        d = d.normalized() * MaxLag;
+        pos = restWorld - d;
+    }
+    force = d * stiffness;
+    acc = force * dt / mass;
+    vel = (vel + acc) * damping;
+    pos = pos + vel;
+    if ((force + acc + vel).magnitude() < STOP_LIMIT) {
+        sleeping = true;
+        pos = restWorld;
+    }
+    target = restWorld;
+}
+
+std::vector<RubberEffect::CacheDestoryObject>& RubberEffect::destoryCaches(uint64_t meshId) {
+    static std::unordered_map<uint64_t, std::vector<CacheDestoryObject>> pool;
+    return pool[meshId];
+}
+
+void RubberEffect::LoadFields(Fields& f) {
+    f("m_Presets", m_Presets);
+    f("disableEffect", disableEffect);
+    f("effectIntensity", effectIntensity);
+    f("m_Damping", m_Damping);
+    f("m_Mass", m_Mass);
+    f("m_Stiffness", m_Stiffness);
+    checkPreset();
+}
+
+void RubberEffect::checkPreset() {
+    static const Preset presets[] = {
+        {1, 0.85f, 2, 0.5f}, {0.5f, 0.9f, 8, 0.5f}, {1, 0.95f, 1, 0.45f}, {1, 0.25f, 0.9f, 0.1f}};
+    int index = static_cast<int>(m_Presets);
+    if (index >= 1 && index <= 4) {
+        const Preset& p = presets[index - 1];
+        effectIntensity = p.intensity;
+        m_Damping = p.damping;
+        m_Mass = p.mass;
+        m_Stiffness = p.stiffness;
+    }
+    m_Mass = std::max(m_Mass, MinMass);
+    m_Stiffness = std::max(m_Stiffness, 0.0f);
+    effectIntensity = std::clamp(effectIntensity, 0.0f, 100.0f);
+}
+
+void RubberEffect::Start() {
+    disableEffect = false;
+    checkPreset();
+    auto* filter = GetComponent<MeshFilter>();
+    originalMesh = filter ? filter->sharedMesh() : nullptr;
+    if (!originalMesh || originalMesh->vertexCount() == 0) {
+        Log::Error("RubberEffect: no mesh on '" + gameObject()->name + "', effect off");
+        originalMesh = nullptr;
+        disableEffect = true;
+        return;
+    }
+    localBounds = originalMesh->bounds();
+    std::vector<CacheDestoryObject>& cached = destoryCaches(originalMesh->id());
+    bool reused = false;
+    while (!cached.empty() && !reused) {
+        data_ = std::move(cached.back());
+        cached.pop_back();
+        // A source mesh changed since the entry was made cannot be served by it.
+        reused = data_.originalMeshVexs.size() == originalMesh->vertexCount() && data_.workingMesh;
+    }
+    if (reused) {
+        data_.workingMeshVexs = data_.originalMeshVexs;
+        filter->SetMesh(data_.workingMesh);
+    } else {
+        data_ = {};
+        data_.workingMesh = filter->mesh();
+        data_.originalMeshVexs = originalMesh->vertices();
+        data_.workingMeshVexs = data_.workingMesh->vertices();
+        data_.activeVertex.resize(data_.originalMeshVexs.size());
+        for (size_t i = 0; i < data_.activeVertex.size(); ++i) data_.activeVertex[i] = static_cast<int>(i);
+        data_.vr.resize(data_.activeVertex.size());
+    }
+    Pose pose(transform());
+    for (size_t k = 0; k < data_.activeVertex.size(); ++k) {
+        VertexRubber& spring = data_.vr[k];
+        spring.indexId = data_.activeVertex[k];
+        spring.Init(pose.ToWorld(data_.workingMeshVexs[spring.indexId]), m_Mass, m_Stiffness, m_Damping);
+    }
+    if (reused) updateMesh(100);
+}
+
+void RubberEffect::WakeUp() {
+    for (VertexRubber& spring : data_.vr) spring.sleeping = false;
+    sleeping = false;
+}
+
+void RubberEffect::LateUpdate() {
+    if (disableEffect || sleeping) return;
+    updateMesh(Time::deltaTime());
+}
+
+Bounds RubberEffect::WorldBounds() const {
+    Pose pose(transform());
+    Vector3 lo = pose.ToWorld(localBounds.center), hi = lo;
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector3 e = localBounds.extents;
+        Vector3 local = localBounds.center +
+                        Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
+        Vector3 w = pose.ToWorld(local);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], w[k]);
+            hi[k] = std::max(hi[k], w[k]);
+        }
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void RubberEffect::updateMesh(float t) {
+    if (!data_.workingMesh) return;
+    data_.workingMeshVexs = data_.originalMeshVexs;
+    float dt = std::min(20 * t, 5.0f);
+    Pose pose(transform());
+    Bounds bounds = WorldBounds();
+    float top = bounds.max().y, height = bounds.extents.y * 2;
+    size_t asleep = 0;
+    for (VertexRubber& spring : data_.vr) {
+        if (spring.sleeping) {
+            ++asleep;
+            continue;
+        }
+        Vector3 w = data_.workingMeshVexs[spring.indexId];
+        Vector3 rest = pose.ToWorld(w);
+        spring.mass = m_Mass;
+        spring.stiffness = m_Stiffness;
+        spring.damping = m_Damping;
+        spring.intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
+        spring.update(rest, dt);
+        Vector3 p = pose.ToLocal(spring.pos);
+        data_.workingMeshVexs[spring.indexId] = w + (p - w) * std::clamp(spring.intensity, 0.0f, 1.0f);
+    }
+    data_.workingMesh->SetVertices(data_.workingMeshVexs);
+    if (Vector3::Distance(pose.position, last_world_position) < 0.3f && asleep == data_.vr.size()) {
+        sleeping = true;
+    } else {
+        last_world_position = pose.position;
+        last_world_rotation = pose.rotation;
+    }
+}
+
+void RubberEffect::OnDestroy() {
+    if (!originalMesh) return;
+    destoryCaches(originalMesh->id()).push_back(std::move(data_));
+    data_ = {};
+    originalMesh = nullptr;
+}

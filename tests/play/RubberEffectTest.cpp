@@ -1,0 +1,232 @@
+// The rubber wobble: its springs, its settings, the mesh it draws, its pool, and how a ball drives it.
+#include <gtest/gtest.h>
+
+#include "PlayFixture.h"
+#include "effects/RubberEffect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+using Spring = RubberEffect::VertexRubber;
+
+constexpr float Step60 = 20.0f / 60.0f;  // the spring step of one 60 Hz frame
+
+TEST(RubberSpring, AJellySpringJumpedAwayIsHeldAtMaxLagThenSwingsBackAndRests) {
+    Spring s;
+    s.Init({0, 0, 0}, 1, 0.45f, 0.95f);
+    EXPECT_TRUE(s.sleeping);
+    s.sleeping = false;
+    Vector3 rest{0, 2, 0};
+    s.update(rest, Step60);
+    float firstVel = 0.45f * 1.1f * Step60 * 0.95f;
+    EXPECT_NEAR(s.pos.y, 2 - 1.1f + firstVel, 1e-5f) << "pulled to 1.1 behind, then one step on";
+    EXPECT_NEAR(s.pos.x, 0, 1e-6f);
+    bool overshot = false;
+    int steps = 0;
+    for (; !s.sleeping && steps < 2000; ++steps) {
+        s.update(rest, Step60);
+        overshot |= s.pos.y > rest.y;
+    }
+    EXPECT_TRUE(overshot) << "damping 0.95 lets it swing past the rest position";
+    EXPECT_TRUE(s.sleeping);
+    EXPECT_EQ(s.pos.y, rest.y) << "a spring that rests sits exactly on its rest position";
+    Vector3 asleep = s.pos;
+    s.update({5, 5, 5}, Step60);
+    EXPECT_EQ(s.pos.x, asleep.x) << "a sleeping spring does not move";
+}
+
+TEST(RubberSettings, PresetsApplyAndOutOfRangeValuesAreClamped) {
+    struct Case {
+        RubberEffect::RubberType preset;
+        float intensity, damping, mass, stiffness;  // set before checkPreset
+        float wantIntensity, wantDamping, wantMass, wantStiffness;
+    };
+    using T = RubberEffect::RubberType;
+    const Case cases[] = {
+        {T::Custom, 150, 0.7f, 1, 0.2f, 100, 0.7f, 1, 0.2f},
+        {T::Custom, -3, 0.7f, 1, -1, 0, 0.7f, 1, 0},
+        {T::Custom, 1, 0.7f, 0, 0.2f, 1, 0.7f, RubberEffect::MinMass, 0.2f},
+        {T::HardRubber, 7, 0.1f, 0.1f, 9, 0.5f, 0.9f, 8, 0.5f},
+        {T::SoftLatex, 1, 0.7f, 1, 0.2f, 1, 0.25f, 0.9f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        RubberEffect e;
+        e.m_Presets = c.preset;
+        e.effectIntensity = c.intensity;
+        e.m_Damping = c.damping;
+        e.m_Mass = c.mass;
+        e.m_Stiffness = c.stiffness;
+        e.checkPreset();
+        SCOPED_TRACE(static_cast<int>(c.preset));
+        EXPECT_FLOAT_EQ(e.effectIntensity, c.wantIntensity);
+        EXPECT_FLOAT_EQ(e.m_Damping, c.wantDamping);
+        EXPECT_FLOAT_EQ(e.m_Mass, c.wantMass);
+        EXPECT_FLOAT_EQ(e.m_Stiffness, c.wantStiffness);
+    }
+    Spring limp;
+    limp.Init({0, 0, 0}, 1, 0, 0.7f);
+    limp.sleeping = false;
+    limp.update({0.5f, 0, 0}, Step60);
+    EXPECT_TRUE(limp.sleeping) << "without stiffness a woken spring rests at its first step";
+    EXPECT_EQ(limp.pos.x, 0.5f);
+}
+
+class RubberMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Shutdown(); }
+    void TearDown() override { Engine::Shutdown(); }
+
+    // A unit sphere with the effect, started.
+    RubberEffect* MakeSphere(RubberEffect::RubberType preset, float intensity = 1) {
+        GameObject* object = GameObject::Create("Jelly");
+        object->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Mesh::Primitive("sphere"));
+        object->AddComponent<engine::MeshRenderer>();
+        auto* effect = object->AddComponent<RubberEffect>();
+        effect->m_Presets = preset;
+        effect->effectIntensity = intensity;
+        Engine::RunFrames(1);
+        return effect;
+    }
+    static const std::vector<Vector3>& Rest() { return engine::Mesh::Primitive("sphere")->vertices(); }
+    static int Extreme(bool top) {
+        const auto& v = Rest();
+        int best = 0;
+        for (int i = 1; i < static_cast<int>(v.size()); ++i)
+            if (top ? v[i].y > v[best].y : v[i].y < v[best].y) best = i;
+        return best;
+    }
+    static const Spring& SpringOf(RubberEffect* e, int vertex) {
+        for (const Spring& s : e->springs())
+            if (s.indexId == vertex) return s;
+        throw std::logic_error("no spring");
+    }
+    // Moves the object and lets one frame of wobble run.
+    static void Jolt(RubberEffect* e, Vector3 by) {
+        e->transform()->SetPosition(e->transform()->position() + by);
+        e->WakeUp();
+        Engine::RunFrames(1);
+    }
+};
+
+TEST_F(RubberMeshTest, TheBottomStaysAndTheTopFollowsItsSpringByTheIntensity) {
+    struct Case {
+        RubberEffect::RubberType preset;
+        float intensity, blend;
+    };
+    using T = RubberEffect::RubberType;
+    for (Case c : {Case{T::Custom, 1, 1}, Case{T::Custom, 3, 1}, Case{T::HardRubber, 1, 0.5f}}) {
+        SCOPED_TRACE(c.blend);
+        RubberEffect* e = MakeSphere(c.preset, c.intensity);
+        ASSERT_TRUE(e->workingMesh());
+        EXPECT_NE(e->workingMesh(), engine::Mesh::Primitive("sphere")) << "draws its own copy";
+        EXPECT_EQ(e->GetComponent<engine::MeshFilter>()->sharedMesh(), e->workingMesh());
+        Jolt(e, {0, 0.6f, 0});
+        const auto& drawn = e->workingMesh()->vertices();
+        int bottom = Extreme(false), top = Extreme(true);
+        EXPECT_EQ(drawn[bottom].y, Rest()[bottom].y);
+        Vector3 springLocal = SpringOf(e, top).pos - e->transform()->position();
+        Vector3 expected = Rest()[top] + (springLocal - Rest()[top]) * c.blend;
+        EXPECT_NEAR(drawn[top].y, expected.y, 1e-5f);
+        EXPECT_LT(drawn[top].y, Rest()[top].y - 0.1f) << "the top lags behind the upward move";
+        engine::DestroyImmediate(e->gameObject());
+    }
+}
+
+TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndSleeps) {
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
+    EXPECT_TRUE(e->sleeping) << "created asleep";
+    Jolt(e, {1.5f, 0, 0});
+    EXPECT_FALSE(e->sleeping);
+    for (int frame = 0; frame < 600 && !e->sleeping; ++frame) Engine::RunFrames(1);
+    ASSERT_TRUE(e->sleeping);
+    EXPECT_EQ(e->workingMesh()->vertices(), Rest());
+    for (const Spring& s : e->springs()) EXPECT_TRUE(s.sleeping);
+}
+
+TEST_F(RubberMeshTest, SleepingSetFromOutsideFreezesTheCurrentShape) {
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
+    Jolt(e, {0, 1, 0});
+    auto frozen = e->workingMesh()->vertices();
+    ASSERT_NE(frozen, Rest());
+    unsigned version = e->workingMesh()->version();
+    e->sleeping = true;
+    e->transform()->SetPosition({3, 3, 0});
+    Engine::RunFrames(5);
+    EXPECT_EQ(e->workingMesh()->vertices(), frozen);
+    EXPECT_EQ(e->workingMesh()->version(), version) << "a sleeping effect does no work";
+    e->WakeUp();
+    Engine::RunFrames(1);
+    EXPECT_NE(e->workingMesh()->vertices(), frozen);
+}
+
+TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingMeshInItsRestShape) {
+    RubberEffect* first = MakeSphere(RubberEffect::RubberType::Jelly);
+    Jolt(first, {0, 1, 0});
+    auto working = first->workingMesh();
+    ASSERT_NE(working->vertices(), Rest());
+    engine::DestroyImmediate(first->gameObject());
+
+    RubberEffect* second = MakeSphere(RubberEffect::RubberType::Jelly);
+    EXPECT_EQ(second->workingMesh(), working);
+    EXPECT_EQ(second->workingMesh()->vertices(), Rest());
+    EXPECT_TRUE(second->sleeping);
+    // Its springs start at rest where the new object is, so waking it in place does not jolt it.
+    second->WakeUp();
+    Engine::RunFrames(1);
+    EXPECT_EQ(second->workingMesh()->vertices(), Rest());
+
+    RubberEffect* third = MakeSphere(RubberEffect::RubberType::Jelly);
+    EXPECT_NE(third->workingMesh(), working) << "an entry serves one effect at a time";
+}
+
+TEST_F(RubberMeshTest, AnObjectWithoutAMeshLogsAndStaysOff) {
+    auto* e = GameObject::Create("Bare")->AddComponent<RubberEffect>();
+    Engine::RunFrames(1);
+    EXPECT_TRUE(e->disableEffect);
+    EXPECT_TRUE(engine::Log::Contains("RubberEffect: no mesh"));
+    e->WakeUp();
+    Engine::RunFrames(1);  // nothing to deform, nothing breaks
+}
+
+}  // namespace
+
+namespace {
+
+class BallRubberTest : public PlayTest {};
+
+TEST_F(BallRubberTest, LandingWakesTheModelChainsFreezeItAndTheLastCutWakesIt) {
+    SaveField({Ball(32, 3, -10.3f)});
+    StartGame();
+    PropParam3d* resting = field().at(0);
+    RubberEffect* rubber = resting->Rubber();
+    ASSERT_TRUE(rubber) << "the ball model carries the effect";
+    Run(0.3f);
+    engine::Ref<PropParam3d> dropped = hand();
+    ASSERT_TRUE(dropped && dropped->Rubber());
+    dropped->setCurValue(4);
+    EXPECT_TRUE(dropped->Rubber()->sleeping);
+    Drop(-3);
+    bool woke = false;
+    for (int frame = 0; frame < 240 && dropped && !woke; ++frame) {
+        Engine::Frame(1.0f / 60);
+        woke = dropped && !dropped->Rubber()->sleeping;
+    }
+    EXPECT_TRUE(woke) << "touching the floor wakes it";
+
+    rubber->WakeUp();
+    resting->setLockLv(2);
+    EXPECT_TRUE(rubber->sleeping);
+    resting->CutChain(1);
+    EXPECT_TRUE(rubber->sleeping) << "still chained";
+    resting->CutChain(1);
+    EXPECT_FALSE(rubber->sleeping);
+    EXPECT_TRUE(resting->burning);
+}
+
+}  // namespace
