@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <deque>
 #include <functional>
 
 #include "engine/core/ComponentRegistry.h"
@@ -50,7 +52,8 @@ public:
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     return Fail(path + ": a component without a \"type\"");
                 const std::string type = c["type"].get<std::string>();
-                if (!ComponentRegistry::Has(type)) return Fail(path + ": unknown component type '" + type + "'");
+                if (!ComponentRegistry::Has(type))
+                    return Fail(path + ": unknown component type '" + type + "'");
                 Component* component = object->AddComponentByName(type);
                 fields_.push_back({component, &c, where_ + " " + path + " " + type, templateRoot_});
             }
@@ -58,7 +61,8 @@ public:
         if (auto it = node.find("children"); it != node.end()) {
             if (!it->is_array()) return Fail(path + ": 'children' is not a list");
             for (const Json& child : *it) {
-                std::string childName = child.is_object() ? child.value("name", std::string("GameObject")) : "?";
+                std::string childName =
+                    child.is_object() ? child.value("name", std::string("GameObject")) : "?";
                 if (!Build(child, object->transform(), path + "/" + childName)) return nullptr;
             }
         }
@@ -66,8 +70,11 @@ public:
     }
 
     // {"prefab": "Model/Room", "name": ..., "position": ..., ...}: the template built in place, its
-    // name, pose and active flag taken from the node where it gives them.
-    GameObject* BuildNested(const Json& node, const Json& prefabPath, Transform* parent, const std::string& path) {
+    // name, pose and active flag taken from the node where it gives them. "overrides" changes fields
+    // of the template's components: {"child/path": {"ComponentType": {"field": value}}} ("" is the
+    // template's root).
+    GameObject* BuildNested(const Json& node, const Json& prefabPath, Transform* parent,
+                            const std::string& path) {
         if (!prefabPath.is_string()) return Fail(path + ": \"prefab\" is not a resource path");
         if (++depth_ > 16) return Fail(path + ": templates nest too deep (a template that contains itself?)");
         auto prefab = Resources::LoadPrefab(prefabPath.get<std::string>());
@@ -75,10 +82,13 @@ public:
         keepAlive_.push_back(prefab);
         GameObject* outerRoot = templateRoot_;
         templateRoot_ = nullptr;
+        const size_t firstPending = fields_.size();
         GameObject* object = Build(prefab->root, parent, path);
         templateRoot_ = outerRoot;
         --depth_;
         if (!object) return nullptr;
+        if (auto it = node.find("overrides"); it != node.end())
+            ApplyOverrides(*it, object, firstPending, path);
         Fields pose(node, where_ + " " + path, nullptr);
         Vector3 position = object->transform()->localPosition(), scale = object->transform()->localScale();
         Quaternion rotation = object->transform()->localRotation();
@@ -98,7 +108,8 @@ public:
     void LoadFields() {
         for (auto& pending : fields_) {
             GameObject* root = pending.root;
-            Fields fields(*pending.values, pending.where, [this, root](const std::string& p) { return ResolvePath(root, p); });
+            Fields fields(*pending.values, pending.where,
+                          [this, root](const std::string& p) { return ResolvePath(root, p); });
             pending.component->LoadFields(fields);
             fields.ReportUnread(pending.component->typeName());
         }
@@ -126,6 +137,38 @@ private:
         return t ? t->gameObject() : nullptr;
     }
 
+    // Each override is merged over the component's own values; a path or component that is not there
+    // is logged and skipped.
+    void ApplyOverrides(const Json& overrides, GameObject* object, size_t firstPending,
+                        const std::string& path) {
+        if (!overrides.is_object()) {
+            Log::Error("Instantiate " + where_ + ": " + path + ": \"overrides\" is not an object");
+            return;
+        }
+        for (const auto& [childPath, byType] : overrides.items()) {
+            GameObject* target = ResolvePath(object, childPath);
+            if (!target || !byType.is_object()) {
+                Log::Error("Instantiate " + where_ + ": " + path + ": cannot override '" + childPath + "'");
+                continue;
+            }
+            for (const auto& [type, values] : byType.items()) {
+                auto pending =
+                    std::find_if(fields_.begin() + firstPending, fields_.end(), [&](const PendingFields& p) {
+                        return p.component->gameObject() == target && p.component->typeName() == type;
+                    });
+                if (pending == fields_.end() || !values.is_object()) {
+                    Log::Error("Instantiate " + where_ + ": " + path + ": no " + type + " on '" + childPath +
+                               "' to override");
+                    continue;
+                }
+                Json merged = *pending->values;
+                for (const auto& [key, value] : values.items()) merged[key] = value;
+                overridden_.push_back(std::move(merged));
+                pending->values = &overridden_.back();
+            }
+        }
+    }
+
     GameObject* Fail(const std::string& problem) {
         Log::Error("Instantiate " + where_ + ": " + problem);
         failed_ = true;
@@ -137,6 +180,7 @@ private:
     GameObject* templateRoot_ = nullptr;
     std::vector<PendingFields> fields_;
     std::vector<std::shared_ptr<const Prefab>> keepAlive_;  // field values point into these trees
+    std::deque<Json> overridden_;                           // ... or into these merged copies
     int depth_ = 0;
     bool failed_ = false;
 };
@@ -145,7 +189,8 @@ GameObject* Build(const Json& tree, const std::string& where, Transform* parent,
                   const Quaternion* rotation) {
     World::BeginConstruction();
     TreeBuilder builder(where);
-    GameObject* root = builder.Build(tree, nullptr, tree.is_object() ? tree.value("name", std::string("?")) : "?");
+    GameObject* root =
+        builder.Build(tree, nullptr, tree.is_object() ? tree.value("name", std::string("?")) : "?");
     if (builder.failed()) {
         if (builder.root()) DestroyImmediate(builder.root());
         World::EndConstruction();
