@@ -4,15 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <vector>
 
+#include "BareBulletWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/physics/internal/WorldImpl.h"
 
 using namespace engine;
 
@@ -79,44 +78,18 @@ double EngineRun(const std::vector<BallSpec>& balls) {
 }
 
 double BareRun(const std::vector<BallSpec>& balls) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    ConfigureDynamicsWorld(world);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (const WallSpec& w : kWalls) {
-        shapes.push_back(std::make_unique<btBoxShape>(btVector3(w.size.x, w.size.y, w.size.z) * 0.5f));
-        auto wall = std::make_unique<btCollisionObject>();
-        wall->setCollisionShape(shapes.back().get());
-        wall->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(w.at.x, w.at.y, w.at.z)));
-        wall->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        wall->forceActivationState(ISLAND_SLEEPING);
-        wall->setFriction(0.6f);
-        world.addCollisionObject(wall.get());
-        objects.push_back(std::move(wall));
-    }
+    bench::BareBulletWorld world;
+    for (const WallSpec& w : kWalls) world.AddStaticBox(w.at, Quaternion::identity(), w.size * 0.5f);
     for (const BallSpec& b : balls) {
-        shapes.push_back(std::make_unique<btSphereShape>(b.radius));
-        btVector3 inertia;
-        shapes.back()->calculateLocalInertia(1, inertia);
-        auto body = std::make_unique<btRigidBody>(1.0f, nullptr, shapes.back().get(), inertia);
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.at.x, b.at.y, b.at.z)));
-        body->setSleepingThresholds(0.1f, 0.1f);
-        body->setDamping(0, DampingForDrag(0.05f));
-        body->setLinearFactor(btVector3(1, 1, 0));
-        body->setFriction(0.6f);
-        world.addRigidBody(body.get());
-        objects.push_back(std::move(body));
+        bench::BareBall ball;
+        ball.at = b.at;
+        ball.radius = b.radius;
+        ball.constraints = RigidbodyConstraints::FreezePositionZ;
+        world.AddBall(ball);
     }
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) world.stepSimulation(kDt, 0, kDt);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (auto& o : objects) world.removeCollisionObject(o.get());
-    return seconds;
+    for (int i = 0; i < kSteps; ++i) world.Step(kDt);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_SettleEngineVsBareBullet(benchmark::State& state) {
