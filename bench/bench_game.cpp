@@ -1,0 +1,137 @@
+// Whole game frames on the real play scene (input, level logic, balls, physics, rooms, camera,
+// tweens, effects, headless rendering) with a pile of balls on the field, against a bare Bullet world
+// holding the same bodies in the same state, stepped in the same run.
+//
+// Each frame is one fixed step long (0.02 s), so the ratio reads as what one game frame costs per
+// step of the physics it carries. "Falling" measures the pile dropping from loose rows and settling;
+// "Resting" the same pile five seconds later.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "BareBulletWorld.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/Level3d.h"
+#include "tests/play/PlayScene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// The scene's solid colliders as they stand now: static boxes stay boxes, every moving ball a ball
+// with its body's settings and motion. Triggers and kinematic bodies (the ball in hand) stay out.
+bool CopyScene(bench::BareBulletWorld& bare, std::string& error) {
+    bool ok = true;
+    World::ForEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (Collider* c : object.GetComponents<Collider>()) {
+            if (!c->enabled() || c->isTrigger()) continue;
+            Transform* t = object.transform();
+            Collider::ShapeDesc d;
+            if (!c->Describe(t->lossyScale(), d)) continue;
+            Rigidbody* rb = c->attachedRigidbody();
+            if (rb && rb->isKinematic()) continue;
+            if (!rb && d.shape == Collider::Shape::Box) {
+                bare.AddStaticBox(t->position() + t->rotation() * d.center, t->rotation(), d.halfExtents,
+                                  c->material());
+            } else if (rb && d.shape == Collider::Shape::Sphere && rb->gameObject() == &object) {
+                bench::BareBall ball;
+                ball.at = rb->position();
+                ball.rotation = rb->rotation();
+                ball.velocity = rb->velocity();
+                ball.angularVelocity = rb->angularVelocity();
+                ball.radius = d.radius;
+                ball.mass = rb->mass();
+                ball.drag = rb->drag();
+                ball.angularDrag = rb->angularDrag();
+                ball.constraints = rb->constraints();
+                ball.material = c->material();
+                bare.AddBall(ball);
+            } else {
+                error = "no bare copy for the collider of " + object.name;
+                ok = false;
+            }
+        }
+    });
+    return ok;
+}
+
+void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
+    const int count = static_cast<int>(state.range(0));
+    const auto dataDir = std::filesystem::temp_directory_path() / "dropmerge-bench" / std::to_string(count);
+    double gameTotal = 0, bareTotal = 0;
+    size_t ballsAtStart = 0, ballsAtEnd = 0;
+    Log::SetConsoleLevel(LogLevel::Error);
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        play::FreshProcess(dataDir);
+        play::SaveField(play::Pile(count));
+        if (!play::StartGame(1)) {
+            state.SkipWithError("the play scene did not start");
+            break;
+        }
+        // Both worlds must hold the same balls: merges stay off, as the level has them during a magnet
+        // (contacts still reach the balls). Above 100 balls the pile reaches the dead zone, and a lost
+        // round would stop time.
+        Level3d::Instance->canMerge = false;
+        Level3d::Instance->alreadyDead = true;
+        for (int i = 0; i < settleFrames; ++i) Engine::Frame(kDt);
+
+        bench::BareBulletWorld bare(PhysicsWorld::Instance().gravity());
+        std::string error;
+        if (!CopyScene(bare, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        ballsAtStart = Level3d::Instance->FieldBalls().size();
+
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) Engine::Frame(kDt);
+        double game = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ballsAtEnd = Level3d::Instance->FieldBalls().size();
+
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) bare.Step(kDt);
+        double step = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        state.SetIterationTime(game / frames);
+        gameTotal += game;
+        bareTotal += step;
+        Engine::Shutdown();
+    }
+    Engine::Shutdown();
+    std::filesystem::remove_all(dataDir);
+    const double total = double(state.iterations()) * frames;
+    state.counters["frame_ms"] = gameTotal / total * 1e3;
+    state.counters["bare_step_ms"] = bareTotal / total * 1e3;
+    state.counters["ratio"] = gameTotal / bareTotal;
+    state.counters["balls"] = double(ballsAtStart);
+    state.counters["balls_after"] = double(ballsAtEnd);
+}
+
+BENCHMARK_CAPTURE(BM_GameFrame, Falling, 0, 150)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Resting, 250, 100)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
