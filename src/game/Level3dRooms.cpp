@@ -114,7 +114,6 @@ void Level3d::StrikeBarrier(PropParam3d* target, Vector3 label, float dir, float
 }
 
 void Level3d::BreakBarrier(PropParam3d* target, Vector3 label) {
-    if (auto* collider = target->GetComponent<Collider>()) collider->SetEnabled(true);
     target->SetTrailEf(-1);
     target->tempOff = false;
     if (Rigidbody* rb = target->body()) {
@@ -129,6 +128,8 @@ void Level3d::BreakBarrier(PropParam3d* target, Vector3 label) {
     rooms[0]->Unlock([this, ball] {
         if (ball) {
             ball->UpdateValue(ball->curValue(), false);
+            // Its collider comes back with its size: at scale zero it would be a body of no size.
+            if (auto* collider = ball->GetComponent<Collider>()) collider->SetEnabled(true);
             if (Rigidbody* rb = ball->body()) rb->SetIsKinematic(false);
             ball->isAbsorb = false;
             ResHelper::DestroyGameObject(ball->gameObject());
