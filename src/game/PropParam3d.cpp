@@ -155,7 +155,8 @@ void PropParam3d::Merge(PropParam3d* other, float moveTime) {
     // Follow the target while flying onto it.
     Ref<PropParam3d> targetRef = target;
     Vector3 start = mover->transform()->position();
-    Tween::value(mover->gameObject(), 0.0f, 1.0f, moveTime)
+    // Tied to neither ball: the completion must run even when one of them is gone meanwhile.
+    Tween::value(nullptr, 0.0f, 1.0f, moveTime)
         .setEase(Ease::InOutQuad)
         .setOnUpdate([moverRef = Ref<PropParam3d>(mover), targetRef, start](float t) {
             if (moverRef && targetRef)
@@ -167,31 +168,38 @@ void PropParam3d::Merge(PropParam3d* other, float moveTime) {
 void PropParam3d::CompleteMerge(const MergeRecord& record) {
     PropParam3d* target = record.p2.get();
     PropParam3d* mover = record.p1.get();
-    if (!target) return;
+    if (!target || !mover) {
+        // The partner went away during the flight (cleared, or out of the field): the one left
+        // plays on instead of waiting for a merge that cannot come.
+        if (PropParam3d* left = target ? target : mover) {
+            left->isAbsorb = false;
+            left->isMergeEffect = false;
+            if (auto* collider = left->GetComponent<Collider>()) collider->SetEnabled(true);
+        }
+        return;
+    }
     Level3d* level = Level3d::Instance;
     Config* config = Config::Instance;
     Vector3 centre = target->transform()->position();
 
-    bool burst = (mover && mover->burning) || target->burning;
+    bool burst = mover->burning || target->burning;
     if (burst && config) {
         float power = config->chargeProp.normalBlast, radius = config->chargeProp.normalRadius;
-        bool both = mover && mover->burning && target->burning;
+        bool both = mover->burning && target->burning;
         if (CameraCtr* camera = CameraCtr::Instance) both ? camera->MajorShake() : camera->MinorShake();
         if (both) {
             power = config->chargeProp.superBlast;
             radius = config->chargeProp.superRadius;
         }
         target->Explode(true, centre, radius, power, 3, {});
-        for (PropParam3d* ball : {mover, target})
-            if (ball) {
-                ball->burning = false;
-                ball->SetTrailEf(-1);
-            }
+        for (PropParam3d* ball : {mover, target}) {
+            ball->burning = false;
+            ball->SetTrailEf(-1);
+        }
     }
-    bool coinMerge = (mover && mover->coinBall()) || target->coinBall();
+    bool coinMerge = mover->coinBall() || target->coinBall();
     if (coinMerge)
-        for (PropParam3d* ball : {mover, target})
-            if (ball) ball->setCoinBall(false);
+        for (PropParam3d* ball : {mover, target}) ball->setCoinBall(false);
 
     AudioHelper::Singleton()->Play("merge", 1, 1);
     Tween::cancel(target->gameObject());
@@ -208,7 +216,7 @@ void PropParam3d::CompleteMerge(const MergeRecord& record) {
     }
     Vector3 axis = GetVerticalDir(Vector3(record.dir.x, record.dir.y, 0));
     Tween::rotateAround(target->gameObject(), axis, 360, target->mergeEffectTime).setEase(Ease::OutBack);
-    if (mover) mover->transform()->SetParent(nullptr);
+    mover->transform()->SetParent(nullptr);
 
     Vector3 at{centre.x, centre.y, 0};
     Color colour = target->GetCurColor();
@@ -238,7 +246,7 @@ void PropParam3d::CompleteMerge(const MergeRecord& record) {
             level->PlayEffect("Effect/effect_merge_qiu", at, std::nullopt, 2);
         }
     }
-    if (mover) ResHelper::DestroyGameObject(mover->gameObject());
+    ResHelper::DestroyGameObject(mover->gameObject());
     if (GameData::Singleton()->shakeToggle) sdk::Haptics::MediumImpact();
     target->FinishMergeAnimation();
 }

@@ -214,3 +214,20 @@ TEST_F(MergePlayTest, AStillFingerChargesTheDropWhichThenBurns) {
         Run(1);
     }
 }
+
+TEST_F(MergePlayTest, ABallWhosePartnerVanishesMidFlightPlaysOn) {
+    auto balls = Pair(8, -3);
+    SaveField({balls[0], balls[1], Ball(32, 3, FloorY(32))});
+    StartGame();
+    // The touching pair starts merging within the first steps; take one away mid-flight.
+    PropParam3d* a = field()[0];
+    PropParam3d* b = field()[1];
+    for (int frame = 0; frame < 30 && !a->isAbsorb; ++frame) engine::Engine::Frame(1.0f / 60);
+    ASSERT_TRUE(a->isAbsorb && b->isAbsorb);
+    engine::Ref<PropParam3d> survivor = a->isMergeEffect ? b : a;
+    engine::DestroyImmediate((a->isMergeEffect ? a : b)->gameObject());
+    Run(1);
+    ASSERT_TRUE(survivor);
+    EXPECT_FALSE(survivor->isAbsorb);
+    EXPECT_EQ(survivor->curValue(), 8);
+}
