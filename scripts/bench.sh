@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Runs every benchmark program built under the given folder.
-set -euo pipefail
-dir=$1
+# Runs every benchmark program built under the given folder and prints its table, counters as
+# columns. What a program logs (and the machine it ran on) goes to <folder>/<program>.log, so the
+# tables stay readable. A program that fails does not stop the others; the script then exits with
+# an error naming it.
+set -uo pipefail
+dir=${1:?usage: bench.sh <folder with bench_* programs>}
 found=0
+failed=()
 for b in "$dir"/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   found=1
-  echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+  name=$(basename "$b")
+  log="$dir/$name.log"
+  echo "== $name"
+  if ! "$b" --benchmark_counters_tabular=true 2>"$log"; then
+    failed+=("$name")
+    echo "bench: $name failed; the end of $log:"
+    tail -n 20 "$log"
+  fi
+  echo
 done
-[ "$found" = 1 ] || echo "bench: no benchmark programs in $dir"
+if [ "$found" = 0 ]; then
+  echo "bench: no benchmark programs in $dir"
+  exit 1
+fi
+echo "bench: the machine and what the programs logged are in $dir/bench_*.log"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "bench: failed: ${failed[*]}"
+  exit 1
+fi
