@@ -27,19 +27,22 @@ Rgba Surface(const std::string& model, float u, float v) {
     }
     if (model == "ballMarble") {
         float turbulence = Fbm(u * 6, v * 3, 17, 5);
-        float vein = std::fabs(std::sin((u * 3 + v * 2 + turbulence * 3) * kTau));
-        return Mix(Hex(0x6E6878), white, SmoothStep(0.0f, 0.18f, vein) * 0.85f + 0.15f);
+        float vein = std::fabs(std::sin((u * 4 + v * 3 + turbulence * 4) * kTau));
+        float cloud = Fbm(u * 8, v * 4, 19, 4);
+        return Mix(Hex(0x3C3646), Mix(Hex(0xC8C0D0), white, cloud), SmoothStep(0.0f, 0.3f, vein));
     }
     if (model == "ballMetal") {
+        // Machined rings round the axis, brushed across.
+        float rings = 0.5f + 0.5f * std::sin(v * 28 * kTau);
         float brush = Fbm(u * 2, v * 90, 23, 3);
-        return Mix(Hex(0xA8ACB4), Hex(0xF4F6FA), brush);
+        return Mix(Hex(0x70747E), Hex(0xF4F6FA), rings * 0.55f + brush * 0.45f);
     }
     if (model == "ballGlass") {
-        // Facets: a diamond grid with light edges.
-        float a = std::fabs(std::fmod(u * 12 + v * 6, 1.0f) - 0.5f),
-              b = std::fabs(std::fmod(u * 12 - v * 6 + 10, 1.0f) - 0.5f);
-        float edge = SmoothStep(0.42f, 0.5f, std::max(a, b));
-        return Mix(Hex(0xD0D8E8), white, edge * 0.9f + 0.1f);
+        // Facets: a diamond grid with dark edges and light centres.
+        float a = std::fabs(std::fmod(u * 10 + v * 5, 1.0f) - 0.5f);
+        float b = std::fabs(std::fmod(u * 10 - v * 5 + 10, 1.0f) - 0.5f);
+        float edge = SmoothStep(0.36f, 0.48f, std::max(a, b));
+        return Mix(white, Hex(0x5A6A8A), edge);
     }
     if (model == "ballNeon") {
         // A dark shell with glowing bands.
