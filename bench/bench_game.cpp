@@ -4,7 +4,8 @@
 //
 // Each frame is one fixed step long (0.02 s), so the ratio reads as what one game frame costs per
 // step of the physics it carries. "Falling" measures the pile dropping from loose rows and settling;
-// "Resting" the same pile five seconds later.
+// "Resting" the same pile five seconds later. Time is per game frame; CPU covers a whole iteration,
+// scene set-up included.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
