@@ -40,7 +40,8 @@ struct LightData {
 struct DrawList {
     Matrix4x4 viewProjection;
     // The camera's place and axes in the world: highlights and decals face it.
-    Vector3 cameraPosition, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    Vector3 cameraPosition, cameraForward{0, 0, 1}, cameraUp{0, 1, 0};
+    bool orthographic = false;
     CameraClearFlags clear = CameraClearFlags::SolidColor;
     Color clearColor = Color::black();
     LightData light;

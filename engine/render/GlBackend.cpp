@@ -23,7 +23,9 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform int uDecal;
-uniform vec3 uCameraRight;
+uniform int uOrthographic;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
 uniform vec3 uCameraUp;
 out vec3 vNormal;
 out vec3 vWorld;
@@ -38,8 +40,12 @@ void main() {
     vWorld = world.xyz;
     vUv = aUv;
     if (uDecal != 0) {
-        vec3 rel = world.xyz - iModel[3].xyz;
-        vUv = vec2(dot(rel, uCameraRight) / length(iModel[0].xyz), dot(rel, uCameraUp) / length(iModel[1].xyz)) + 0.5;
+        vec3 centre = iModel[3].xyz;
+        vec3 sight = uOrthographic != 0 ? uCameraForward : normalize(centre - uCameraPosition);
+        vec3 right = normalize(cross(uCameraUp, sight));
+        vec3 up = cross(sight, right);
+        vec3 rel = world.xyz - centre;
+        vUv = vec2(dot(rel, right) / length(iModel[0].xyz), dot(rel, up) / length(iModel[1].xyz)) + 0.5;
     }
     vColor = aColor * iColor;
     vEmission = iEmission.rgb;
@@ -136,7 +142,8 @@ bool GlBackend::Init() {
     uTexture_ = glGetUniformLocation(program_, "uTexture");
     uDecal_ = glGetUniformLocation(program_, "uDecal");
     uCameraPosition_ = glGetUniformLocation(program_, "uCameraPosition");
-    uCameraRight_ = glGetUniformLocation(program_, "uCameraRight");
+    uCameraForward_ = glGetUniformLocation(program_, "uCameraForward");
+    uOrthographic_ = glGetUniformLocation(program_, "uOrthographic");
     uCameraUp_ = glGetUniformLocation(program_, "uCameraUp");
     glGenBuffers(1, &instanceBuffer_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -287,7 +294,8 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
     glUniform3f(uLightColor_, list.light.color.r, list.light.color.g, list.light.color.b);
     glUniform3f(uAmbient_, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
     glUniform3f(uCameraPosition_, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
-    glUniform3f(uCameraRight_, list.cameraRight.x, list.cameraRight.y, list.cameraRight.z);
+    glUniform3f(uCameraForward_, list.cameraForward.x, list.cameraForward.y, list.cameraForward.z);
+    glUniform1i(uOrthographic_, list.orthographic ? 1 : 0);
     glUniform3f(uCameraUp_, list.cameraUp.x, list.cameraUp.y, list.cameraUp.z);
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);

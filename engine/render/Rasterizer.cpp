@@ -181,6 +181,10 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
         const Vector3 centre{instance.model.at(0, 3), instance.model.at(1, 3), instance.model.at(2, 3)};
         const float width = instance.model.MultiplyVector(Vector3::right()).magnitude();
         const float height = instance.model.MultiplyVector(Vector3::up()).magnitude();
+        const Vector3 sight =
+            list.orthographic ? list.cameraForward : (centre - list.cameraPosition).normalized();
+        const Vector3 right = Vector3::Cross(list.cameraUp, sight).normalized(),
+                      up = Vector3::Cross(sight, right);
         for (size_t i = 0; i < pos.size(); ++i) {
             Vertex& v = verts[i];
             float p[4] = {pos[i].x, pos[i].y, pos[i].z, 1};
@@ -190,8 +194,7 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
             v.uv = uv.size() == pos.size() ? uv[i] : Vector2{};
             if (batch.shader.decal) {
                 Vector3 rel = v.world - centre;
-                v.uv = {Vector3::Dot(rel, list.cameraRight) / width + 0.5f,
-                        Vector3::Dot(rel, list.cameraUp) / height + 0.5f};
+                v.uv = {Vector3::Dot(rel, right) / width + 0.5f, Vector3::Dot(rel, up) / height + 0.5f};
             }
             Color c = col.size() == pos.size() ? col[i] : Color::white();
             v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b,

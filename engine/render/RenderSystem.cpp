@@ -44,8 +44,9 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
     list.clearColor = camera.backgroundColor;
     const Transform* eye = camera.transform();
     list.cameraPosition = eye->position();
-    list.cameraRight = eye->right();
+    list.cameraForward = eye->forward();
     list.cameraUp = eye->up();
+    list.orthographic = camera.orthographic;
     list.light.ambient = RenderSettings::ambientLight();
     if (const Light* light = Light::main()) {
         list.light.toLight = -light->transform()->forward();

@@ -2,7 +2,7 @@
 // What a shader name means to the backends: lit or unlit, how it blends, which colour tints it.
 // The names are the common ones of a general engine ("Standard", "Unlit/Color", "Sprites/Default",
 // "Particles/Additive", ...); an unknown name draws as "Standard" after one log line.
-// "Unlit/Decal" blends its texture once across the object's front, upright and facing the camera,
+// "Unlit/Decal" blends its texture once across the object's front as the camera sees it, upright,
 // whatever the mesh's own mapping: a ball's number stays readable however the ball rolls.
 #include <string>
 #include <string_view>

@@ -1,0 +1,209 @@
+// Runs dropmerge in its window under Xvfb: a script drops balls, the game saves a screenshot and a
+// state dump at exit, and the picture is checked against the dump: the field is drawn with its
+// skin, and each resting ball shows its colour and its number where the ball is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "game/Config.h"
+#include "game/GameTool.h"
+#include "tests/engine/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;  // the window's default size
+
+class WindowGameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (std::string(DM_XVFB_RUN).empty() || !std::filesystem::exists(DM_XVFB_RUN))
+            GTEST_SKIP() << "xvfb-run is not installed";
+        std::filesystem::create_directories(dataDir);
+    }
+
+    // The game with `args`, on a virtual display when `display`; its exit code.
+    int RunGame(const std::string& args, bool display = true) {
+        std::ostringstream command;
+        command << "env " << (display ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ")
+                << "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" << DM_LSAN_SUPPRESSIONS << " ";
+        if (display) command << DM_XVFB_RUN << " -a -s '-screen 0 1280x1024x24' ";
+        command << DM_GAME_EXE << " --seed 7 --data-dir '" << (dataDir / "data").string() << "' " << args
+                << " > '" << (dataDir / "game.out").string() << "' 2>&1";
+        int status = std::system(command.str().c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Output() const {
+        std::ifstream in(dataDir / "game.out");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Touches at x (window pixels) one second apart, then quits once the balls have settled.
+    std::filesystem::path WriteDropScript(const std::vector<int>& xs) {
+        auto file = dataDir / "drops.jsonl";
+        std::ofstream out(file);
+        float at = 0.5f;
+        for (int x : xs) {
+            out << R"({"at": )" << at << R"(, "do": "down", "x": )" << x << R"(, "y": 300})"
+                << "\n";
+            out << R"({"at": )" << at + 0.1f << R"(, "do": "up", "x": )" << x << R"(, "y": 300})"
+                << "\n";
+            at += 1;
+        }
+        out << R"({"at": )" << at + 2.5f << R"(, "do": "quit"})"
+            << "\n";
+        return file;
+    }
+
+    // The scene's camera as the game has it: at (0, 0, -25) looking along +z.
+    Camera* SceneCamera() {
+        Screen::SetResolution(kWidth, kHeight);
+        auto* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 0, -25});
+        return go->AddComponent<Camera>();
+    }
+};
+
+double Distance(Color32 a, Color32 b) {
+    return (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / 3.0;
+}
+
+// The scene's body colour of a value (Config's table order: 2, 4, 8, ...).
+Color32 BodyColour(int64_t value) {
+    static const char* colours[] = {"#FF6B6B", "#FFA94D", "#FFD43B", "#69DB7C", "#38D9A9", "#4DABF7",
+                                    "#748FFC", "#9775FA", "#DA77F2", "#F783AC", "#E8590C", "#2B8A3E"};
+    Color c;
+    Color::TryParseHtml(colours[std::max(Config::ColorIndex(value), 0) % 12], c);
+    return Color32::From(c);
+}
+
+}  // namespace
+
+TEST_F(WindowGameTest, ScriptedDropsShowTheFieldAndEachBallsNumberWhereTheBallIs) {
+    auto shot = dataDir / "shot.png", dump = dataDir / "dump.json";
+    ASSERT_EQ(RunGame("--script '" + WriteDropScript({270, 130, 410, 200}).string() + "' --screenshot '" +
+                      shot.string() + "' --dump '" + dump.string() + "'"),
+              0)
+        << Output();
+    EXPECT_NE(Output().find("Window: x11"), std::string::npos) << "not drawn in a window:\n" << Output();
+
+    auto picture = Image::LoadFile(shot);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), kWidth);
+    ASSERT_EQ(picture->height(), kHeight);
+    std::ifstream dumpFile(dump);
+    auto state = ParseJson(std::string(std::istreambuf_iterator<char>(dumpFile), {}));
+    ASSERT_TRUE(state);
+    const Json& field = (*state)["field"];
+    ASSERT_GE(field.size(), 1u) << state->dump();
+
+    Camera* camera = SceneCamera();
+    auto pixelAt = [&](Vector3 world) {
+        Vector3 s = camera->WorldToScreenPoint(world);
+        return picture->at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    };
+    auto nearABall = [&](Vector3 p) {
+        for (const Json& ball : field)
+            if (Vector3::Distance(p, {ball["pos"][0], ball["pos"][1], 0}) < 2.5f) return true;
+        return false;
+    };
+
+    // Not blank: the field panel shows its painted skin where no ball is (the panel is unlit).
+    auto panel = Texture2D::Load("Skins/Default/BgInner");
+    ASSERT_TRUE(panel);
+    const Vector3 panelCentre{0, 1.4f, 2}, panelSize{14, 26, 1};
+    int panelChecked = 0;
+    for (float x = -5; x <= 5; x += 2.5f)
+        for (float y = -6; y <= 10; y += 4) {
+            Vector3 p{x, y, panelCentre.z};
+            if (nearABall(p)) continue;
+            float u = (x - panelCentre.x) / panelSize.x + 0.5f, v = (y - panelCentre.y) / panelSize.y + 0.5f;
+            Color32 want = Color32::From(
+                panel->GetPixel(static_cast<int>(u * panel->width()), static_cast<int>(v * panel->height())));
+            EXPECT_LT(Distance(pixelAt(p), want), 20) << "field panel at " << x << "," << y;
+            ++panelChecked;
+        }
+    EXPECT_GT(panelChecked, 10);
+
+    // Each resting numbered ball: its body colour around the number, the number's white fill where
+    // the number picture has it.
+    int ballsChecked = 0;
+    for (const Json& ball : field) {
+        const int64_t value = ball["value"];
+        if (value <= 0 || ball["lockLv"] != 0) continue;
+        const float scale = ball["scale"], r = 0.5f * scale;
+        const Vector3 centre{ball["pos"][0], ball["pos"][1], 0};
+        // The number faces the camera along the line of sight to the ball's centre.
+        const Vector3 sight = (centre - camera->transform()->position()).normalized();
+        const Vector3 right = Vector3::Cross(Vector3::up(), sight).normalized(),
+                      up = Vector3::Cross(sight, right);
+        const float radius =
+            camera->WorldToScreenPoint(centre + Vector3{r, 0, 0}).x - camera->WorldToScreenPoint(centre).x;
+        // The screen pixel's centre is within half a pixel of the texel: this many texels.
+        const int reach = static_cast<int>(std::ceil(256 / (4 * radius))) + 1;
+        Image number = Config::RasterizeLabel(GameTool::FormatNumber(value), Color::black());
+        int fill = 0, fillWhite = 0, body = 0, bodyColoured = 0;
+        // Across the number picture: where each texel lands on the ball's front, and on the screen.
+        for (int ty = 0; ty < 256; ty += 2)
+            for (int tx = 0; tx < 256; tx += 2) {
+                float dx = ((tx + 0.5f) / 256 - 0.5f) * scale, dy = (0.5f - (ty + 0.5f) / 256) * scale;
+                if (dx * dx + dy * dy > r * r * 0.5f) continue;  // the ball's middle only
+                Vector3 onBall = centre + right * dx + up * dy - sight * std::sqrt(r * r - dx * dx - dy * dy);
+                // A texel and its neighbours: well inside the fill, or well clear of the number.
+                bool allFill = true, noInk = true;
+                for (int ny = -reach; ny <= reach; ny += reach)
+                    for (int nx = -reach; nx <= reach; nx += reach) {
+                        Color32 t = number.at(tx + nx, ty + ny);
+                        allFill = allFill && t.a > 250 && t.r > 250;
+                        noInk = noInk && t.a < 5;
+                    }
+                Color32 got = pixelAt(onBall);
+                if (allFill) {
+                    ++fill;
+                    fillWhite += Distance(got, {255, 255, 255, 255}) < 40 ? 1 : 0;
+                } else if (noInk) {
+                    ++body;
+                    // Lit and glossy: the hue holds, the brightness varies.
+                    Color32 want = BodyColour(value);
+                    double scaleBy = (got.r + got.g + got.b + 1.0) / (want.r + want.g + want.b + 1.0);
+                    Color32 relit{static_cast<uint8_t>(std::min(255.0, want.r * scaleBy)),
+                                  static_cast<uint8_t>(std::min(255.0, want.g * scaleBy)),
+                                  static_cast<uint8_t>(std::min(255.0, want.b * scaleBy)), 255};
+                    bodyColoured += Distance(got, relit) < 30 ? 1 : 0;
+                }
+            }
+        SCOPED_TRACE("ball " + std::to_string(value) + " at " + ball["pos"].dump());
+        ASSERT_GT(fill, 3);
+        EXPECT_GT(fillWhite, fill * 8 / 10) << "the number is not readable on the ball";
+        EXPECT_GT(bodyColoured, body * 7 / 10) << "the ball's colour is not around its number";
+        ++ballsChecked;
+    }
+    EXPECT_GE(ballsChecked, 1);
+}
+
+TEST_F(WindowGameTest, TheWindowProbeAnswersWhetherADisplayIsThere) {
+    EXPECT_EQ(RunGame("--has-window"), 0) << Output();
+    EXPECT_EQ(RunGame("--has-window", false), 1) << Output();
+}
+
+TEST_F(WindowGameTest, WithoutADisplayTheGameRunsHeadlessAndStillSavesItsScreenshot) {
+    auto shot = dataDir / "headless.png";
+    ASSERT_EQ(RunGame("--frames 30 --screenshot '" + shot.string() + "'", false), 0) << Output();
+    auto picture = Image::LoadFile(shot);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->width(), 0);
+}
