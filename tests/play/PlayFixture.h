@@ -7,27 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioHelper.h"
-#include "data/ArchiveManager.h"
-#include "data/GameData.h"
-#include "data/GameDataManager.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
+#include "PlayScene.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/SceneManager.h"
-#include "framework/ComponentTypes.h"
-#include "framework/EventDispatcher.h"
-#include "framework/IdAssginer.h"
-#include "framework/InputManager.h"
-#include "game/ItemData.h"
-#include "game/Level3d.h"
 #include "game/PropParam3d.h"
-#include "ui/UIManager.h"
 
 class PlayTest : public ::testing::Test {
 protected:
@@ -45,41 +31,12 @@ protected:
         engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     }
 
-    // What a new process has: no managers yet, the data folder as it is on disk.
     void FreshProcess() {
-        engine::Engine::Shutdown();
-        EventDispatcher::Recreate();
-        GameData::Recreate();
-        ArchiveManager::Recreate();
-        GameDataManager::Recreate();
-        UIManager::Recreate();
-        InputManager::Recreate();
-        AudioHelper::Recreate();
-        IdAssginer::Reset();
-        engine::Resources::ClearCache();
-        engine::Application::SetPersistentDataPath(dataDir);
+        play::FreshProcess(dataDir);
         engine::Log::ClearRecent();
-        RegisterAllComponents();
     }
-
-    // A saved game whose field holds these balls, as a previous run would have left it.
-    void SaveField(const std::vector<Item>& balls) {
-        ItemData field;
-        field.version = engine::Application::version();
-        field.data = balls;
-        GameData::Singleton()->Load();
-        GameData::Singleton()->sceneData = field.ToJson();
-        GameData::Singleton()->Save();
-        GameData::Recreate();
-    }
-
-    // Loads the play scene and runs until the level controller has restored the field.
-    void StartGame(uint32_t seed = 1) {
-        engine::Random::InitState(seed);
-        ASSERT_TRUE(engine::SceneManager::LoadScene("Main"));
-        for (int i = 0; i < 10 && !(level() && level()->isLoad); ++i) engine::Engine::Frame(1.0f / 60.0f);
-        ASSERT_TRUE(level() && level()->isLoad);
-    }
+    void SaveField(const std::vector<Item>& balls) { play::SaveField(balls); }
+    void StartGame(uint32_t seed = 1) { ASSERT_TRUE(play::StartGame(seed)); }
 
     Level3d* level() const { return Level3d::Instance; }
     PropParam3d* hand() const { return level() ? level()->GetCurBall() : nullptr; }
@@ -112,12 +69,7 @@ protected:
     void Run(float seconds) { engine::Engine::RunSeconds(seconds); }
 
 public:
-    static Item Ball(int64_t value, float x, float y) {
-        Item item;
-        item.value = value;
-        item.pos = {x, y, 0};
-        return item;
-    }
+    static Item Ball(int64_t value, float x, float y) { return play::Ball(value, x, y); }
 
 protected:
     std::filesystem::path dataDir;
