@@ -88,9 +88,10 @@ void Autoplay::PollInput() {
     InputSystem& input = InputSystem::Get();
     if (level->gameOvers != seenGameOvers_) {
         seenGameOvers_ = level->gameOvers;
+        // A round can end with the pointer down (a dead zone while aiming): let go of it first.
+        if (step_ == Step::Drag || step_ == Step::Lift) input.MouseButtonUp(0, PressPoint());
         step_ = Step::Wait;
         waitUntil_ = now + 0.5f;
-        if (step_ != Step::Wait) input.MouseButtonUp(0, PressPoint());
         ResolveLostRound();
         return;
     }

@@ -1,6 +1,7 @@
 #include "effects/RubberEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Fields.h"
@@ -14,23 +15,33 @@ using namespace engine;
 
 namespace {
 
-// The object's world pose, taken once per step instead of walking the hierarchy per vertex.
-// Ball models scale uniformly, so position, rotation and lossy scale describe it exactly.
+// The object's world pose as one matrix, taken once per step instead of walking the hierarchy per
+// vertex. Ball models scale uniformly, so rotation and lossy scale describe it exactly.
 struct Pose {
     Vector3 position;
-    Quaternion rotation, inverseRotation;
-    Vector3 scale;
+    Quaternion rotation;
+    float toWorld[3][3];  // rotation times scale
+    float toLocal[3][3];  // its inverse
 
-    explicit Pose(const Transform* t)
-        : position(t->position()),
-          rotation(t->rotation()),
-          inverseRotation(rotation.inverse()),
-          scale(t->lossyScale()) {}
-    Vector3 ToWorld(Vector3 local) const { return position + rotation * Vector3::Scale(scale, local); }
-    Vector3 ToLocal(Vector3 world) const {
-        Vector3 p = inverseRotation * (world - position);
-        return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0,
-                scale.z != 0 ? p.z / scale.z : 0};
+    explicit Pose(const Transform* t) : position(t->position()), rotation(t->rotation()) {
+        Vector3 scale = t->lossyScale();
+        const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(),
+                                 rotation * Vector3::forward()};
+        for (int c = 0; c < 3; ++c) {
+            float inverseScale = scale[c] != 0 ? 1 / scale[c] : 0;
+            for (int r = 0; r < 3; ++r) {
+                toWorld[r][c] = axes[c][r] * scale[c];
+                toLocal[c][r] = axes[c][r] * inverseScale;
+            }
+        }
+    }
+    static Vector3 Apply(const float m[3][3], float x, float y, float z) {
+        return {m[0][0] * x + m[0][1] * y + m[0][2] * z, m[1][0] * x + m[1][1] * y + m[1][2] * z,
+                m[2][0] * x + m[2][1] * y + m[2][2] * z};
+    }
+    Vector3 ToWorld(Vector3 p) const { return position + Apply(toWorld, p.x, p.y, p.z); }
+    Vector3 ToLocal(Vector3 w) const {
+        return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z);
     }
 };
 
@@ -53,15 +64,16 @@ void RubberEffect::VertexRubber::Init(Vector3 worldPos, float m, float s, float 
 void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt) {
     if (sleeping) return;
     Vector3 d = restWorld - pos;
-    if (d.magnitude() > MaxLag) {
-        d = d.normalized() * MaxLag;
+    float lag = d.sqrMagnitude();
+    if (lag > MaxLag * MaxLag) {
+        d = d * (MaxLag / std::sqrt(lag));
         pos = restWorld - d;
     }
     force = d * stiffness;
-    acc = force * dt / mass;
+    acc = force * (dt / mass);
     vel = (vel + acc) * damping;
     pos = pos + vel;
-    if ((force + acc + vel).magnitude() < STOP_LIMIT) {
+    if ((force + acc + vel).sqrMagnitude() < STOP_LIMIT * STOP_LIMIT) {
         sleeping = true;
         pos = restWorld;
     }
