@@ -81,8 +81,9 @@ void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt) {
 }
 
 std::vector<RubberEffect::CacheDestoryObject>& RubberEffect::destoryCaches(uint64_t meshId) {
-    static std::unordered_map<uint64_t, std::vector<CacheDestoryObject>> pool;
-    return pool[meshId];
+    // Never destroyed: effects that end during the program's own teardown still hand their data back.
+    static auto* pool = new std::unordered_map<uint64_t, std::vector<CacheDestoryObject>>;
+    return (*pool)[meshId];
 }
 
 void RubberEffect::LoadFields(Fields& f) {
