@@ -91,7 +91,7 @@ void Level3d::Init() {
     EventDispatcher::Singleton()->AddListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->AddListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     UIManager::Singleton()->OpenWindow("MainWindow", UILayer::MainUI, true, 0);
-    UIManager::Singleton()->SendWindowMessage("MainWindow", 1);
+    SendMainWindow(1);
     data->dragShown = true;
     AudioHelper::Singleton()->PlayBGM("bgm");
     setRoomValue();
@@ -149,6 +149,10 @@ void Level3d::Load() {
         ball->transform()->SetParent(transform());
     }
     isLoad = true;
+}
+
+void Level3d::SendMainWindow(int msg, const WindowData& data) {
+    UIManager::Singleton()->SendWindowMessage("MainWindow", msg, data);
 }
 
 std::vector<PropParam3d*> Level3d::FieldBalls() const {
@@ -254,9 +258,9 @@ bool Level3d::IsMagnet() const {
     return ball && ball->curValue() == PropParam3d::MagnetValue;
 }
 
-void Level3d::setIsRandomBall(bool) { UIManager::Singleton()->SendWindowMessage("MainWindow", 10, std::string("magnetBall")); }
+void Level3d::setIsRandomBall(bool) { SendMainWindow(10, std::string("magnetBall")); }
 
-void Level3d::setIsMagnet(bool) { UIManager::Singleton()->SendWindowMessage("MainWindow", 10, std::string("randomBall")); }
+void Level3d::setIsMagnet(bool) { SendMainWindow(10, std::string("randomBall")); }
 
 bool Level3d::HasCoinBall() const {
     for (const Item& item : ItemData::FromJson(GameData::Singleton()->sceneData.value_or("{}")).data)
@@ -316,7 +320,7 @@ void Level3d::UpdateTimers(float dt) {
     if (duringCombo) {
         comboTime += dt;
         if (comboTime > 1) {
-            if (comboCt >= 2) UIManager::Singleton()->SendWindowMessage("MainWindow", 11, int64_t{comboCt - 1});
+            if (comboCt >= 2) SendMainWindow(11, int64_t{comboCt - 1});
             ResetCombo();
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "framework/EventAction.h"
+#include "ui/WindowData.h"
 
 class PropParam3d;
 class Room;
@@ -99,6 +100,8 @@ public:
                                               engine::Color colour);
     void PropFly(engine::GameObject* prop, engine::Vector3 startPos, engine::Vector3 endPos, float dir, float vertDir,
                  std::function<void()> endAction);
+    // A window message to the main interface (dropped while it does not exist).
+    static void SendMainWindow(int msg, const WindowData& data = {});
     // The balls in play, in child order.
     std::vector<PropParam3d*> FieldBalls() const;
     void PlayScoreEft() {}

@@ -20,10 +20,6 @@
 
 using namespace engine;
 
-namespace {
-void SendMain(int msg, const WindowData& data = {}) { UIManager::Singleton()->SendWindowMessage("MainWindow", msg, data); }
-}  // namespace
-
 void Level3d::UseRandomBall() {
     if (PropParam3d* ball = GetCurBall()) ball->SetRandomBall();
     else setIsRandomBall(false);
@@ -41,15 +37,15 @@ void Level3d::CancelProp() {
 }
 
 void Level3d::UseMagnet(Vector3 startPos) {
-    SendMain(15, false);
-    SendMain(9, std::string("magnetBtn"));
+    SendMainWindow(15, false);
+    SendMainWindow(9, std::string("magnetBtn"));
     duringMagnet = true;
     PropParam3d* magnet = GetCurBall();
     if (!magnet) return;
     magnet->transform()->SetPosition(startPos);
     Ref<PropParam3d> ref = magnet;
     Tween::move(magnet->gameObject(), {0, 0, -2}, 0.8f)
-        .setOnUpdate([](float) { SendMain(15, false); })
+        .setOnUpdate([](float) { SendMainWindow(15, false); })
         .setOnComplete([this, ref] {
             if (!ref) return;
             Tween::delayedCall(gameObject(), 0.5f, [] {
@@ -128,7 +124,7 @@ void Level3d::StretchTrail(GameObject* trail, PropParam3d* magnet, PropParam3d* 
 void Level3d::MagnetEnd(PropParam3d* magnet) {
     if (magnet) ResHelper::DestroyGameObject(magnet->gameObject());
     duringMagnet = false;
-    SendMain(15, true);
+    SendMainWindow(15, true);
     curBall = nullptr;
     setIsRandomBall(false);
     setIsMagnet(false);
@@ -164,7 +160,7 @@ void Level3d::FinishClear(bool keep3) {
         }
         data->setCurScore(0);
     } else {
-        SendMain(1);
+        SendMainWindow(1);
         for (PropParam3d* ball : balls) {
             ball->transform()->SetParent(nullptr);
             ResHelper::DestroyGameObject(ball->gameObject());

@@ -37,7 +37,6 @@ Coroutine Shake(Ref<PropParam3d> ball, Vector3 home, Vector3 startScale, Vector3
     ball->transform()->SetLocalScale(origScale);
 }
 
-void SendMain(int msg, const WindowData& data = {}) { UIManager::Singleton()->SendWindowMessage("MainWindow", msg, data); }
 
 }  // namespace
 
@@ -76,7 +75,7 @@ void Level3d::onMouseDown(int id, Vector2) {
     if (!isUnlocking && !duringMagnet) {
         isFirstTouch = false;
         canDrag = true;
-        SendMain(2);
+        SendMainWindow(2);
     }
     if (PropParam3d* ball = GetCurBall()) {
         StopShake(ball);
@@ -110,7 +109,7 @@ void Level3d::onMouseUp(int id, Vector2) {
     if (ball) StopShake(ball);
     float power = CheckCharge();
     chargeCt = 0;
-    SendMain(8);
+    SendMainWindow(8);
     if (id != 0) return;
     dragPosX = 0;
     if (!ball || !canDrag) return;

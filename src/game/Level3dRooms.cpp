@@ -32,7 +32,6 @@ int Log2(int64_t v) {
     return n;
 }
 
-void SendMain(int msg, const WindowData& data = {}) { UIManager::Singleton()->SendWindowMessage("MainWindow", msg, data); }
 
 void ShowTrails(PropParam3d* ball, bool shown) {
     if (Transform* trails = ball->transform()->Find("Trails")) trails->gameObject()->SetActive(shown);
@@ -57,7 +56,7 @@ void Level3d::checkUnlockRoom() {
             break;
         }
     data->setCurUnlockRoomValue(curMaxValue * 2);
-    Tween::delayedCall(gameObject(), 6, [] { SendMain(14); });
+    Tween::delayedCall(gameObject(), 6, [] { SendMainWindow(14); });
     AnalyticsManager::LogEvent("UserData", "Level", Log2(curMaxValue) - 7);
     Save(false);
     if (!target) {
@@ -147,7 +146,7 @@ void Level3d::BreakBarrier(PropParam3d* target, Vector3 label) {
 void Level3d::UnlockWithoutBall() { RebuildRooms(); }
 
 void Level3d::RebuildRooms() {
-    SendMain(6, int64_t{0});
+    SendMainWindow(6, int64_t{0});
     for (Room* room : rooms) room->SetDeadDetect(true);
     int64_t smallest = randomPool.empty() ? 0 : randomPool[0];
     for (PropParam3d* ball : FieldBalls())
@@ -208,8 +207,8 @@ void Level3d::onLevelUp(int, const EventParam&) {
 }
 
 void Level3d::LevelUpContinue() {
-    SendMain(14);
-    SendMain(16);
+    SendMainWindow(14);
+    SendMainWindow(16);
 }
 
 bool Level3d::CheckRate() {
