@@ -138,14 +138,7 @@ void Level3d::Load() {
         PropParam3d* ball = MakeBall(item.lockLevel, item.value, item.lastValue, item.trailIndex, item.burning, item.coinBall);
         if (!ball) continue;
         curMaxValue = std::max(curMaxValue, item.value);
-        Vector3 e = item.rot;
-        if (Rigidbody* rb = ball->body()) {
-            auto frozen = rb->constraints();
-            if (frozen & RigidbodyConstraints::FreezeRotationX) e.x = 0;
-            if (frozen & RigidbodyConstraints::FreezeRotationY) e.y = 0;
-            if (frozen & RigidbodyConstraints::FreezeRotationZ) e.z = 0;
-        }
-        ball->transform()->SetPositionAndRotation(item.pos, Quaternion::Euler(e));
+        ball->transform()->SetPositionAndRotation(item.pos, Quaternion::Euler(ball->WithoutFrozenAxes(item.rot)));
         ball->transform()->SetParent(transform());
     }
     isLoad = true;

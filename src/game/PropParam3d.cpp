@@ -39,6 +39,15 @@ void PropParam3d::LoadFields(Fields& f) {
 
 Rigidbody* PropParam3d::body() const { return GetComponent<Rigidbody>(); }
 
+Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler) const {
+    Rigidbody* rb = body();
+    int frozen = rb ? rb->constraints() : 0;
+    if (frozen & RigidbodyConstraints::FreezeRotationX) euler.x = 0;
+    if (frozen & RigidbodyConstraints::FreezeRotationY) euler.y = 0;
+    if (frozen & RigidbodyConstraints::FreezeRotationZ) euler.z = 0;
+    return euler;
+}
+
 RubberEffect* PropParam3d::Rubber() const { return model ? model->GetComponent<RubberEffect>() : nullptr; }
 
 bool PropParam3d::isSceneBall() const {
@@ -310,14 +319,7 @@ void PropParam3d::FixedUpdate() {
         UpdateValue(level->randomPool[1], false);
         return;
     }
-    if (rb) {
-        Vector3 e = transform()->eulerAngles();
-        auto frozen = rb->constraints();
-        if (frozen & RigidbodyConstraints::FreezeRotationX) e.x = 0;
-        if (frozen & RigidbodyConstraints::FreezeRotationY) e.y = 0;
-        if (frozen & RigidbodyConstraints::FreezeRotationZ) e.z = 0;
-        transform()->SetEulerAngles(e);
-    }
+    if (rb) transform()->SetEulerAngles(WithoutFrozenAxes(transform()->eulerAngles()));
     if (isSceneBall()) {
         Vector3 p = transform()->position();
         if (p.z != 0) transform()->SetPosition({p.x, p.y, 0});

@@ -55,6 +55,8 @@ public:
     void ResetBall(std::function<void()> endAction);
 
     engine::Rigidbody* body() const;
+    // Euler angles with every rotation axis the body freezes set to 0.
+    engine::Vector3 WithoutFrozenAxes(engine::Vector3 euler) const;
     RubberEffect* Rubber() const;
     engine::GameObject* modelObject() const { return model.get(); }
 
