@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/gestures/Gesture.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -48,6 +49,41 @@ protected:
 private:
     std::vector<std::pair<int, Listener>> listeners_;
     int lastId_ = 0;
+};
+
+// A gesture of one finger, followed from the moment it goes down (tap, long press, swipe).
+template <class G>
+class PressRecognizer : public GestureRecognizer<G> {
+protected:
+    // This frame's touch of the followed finger. With none followed, a finger that went down this
+    // frame is taken up; null when there is none (or the followed finger has gone).
+    const Touch* FollowedTouch(const std::vector<Touch>& touches, float now) {
+        if (!pending_) {
+            const Touch* began = GestureRecognizerBase::FirstBegan(touches);
+            if (!began) return nullptr;
+            pending_ = true;
+            finger_ = began->fingerId;
+            start_ = began->position;
+            startTime_ = now;
+        }
+        return GestureRecognizerBase::FindFinger(touches, finger_);
+    }
+    // The report of the followed press, ending at `touch`.
+    G Ended(const Touch& touch, float now) const {
+        G g;
+        g.phase = GesturePhase::Ended;
+        g.fingerId = finger_;
+        g.position = touch.position;
+        g.startPosition = start_;
+        g.elapsedTime = now - startTime_;
+        return g;
+    }
+    void Reset() override { pending_ = false; }
+
+    bool pending_ = false;
+    int finger_ = 0;
+    Vector2 start_;
+    float startTime_ = 0;
 };
 
 }  // namespace engine

@@ -10,15 +10,7 @@ void LongPressRecognizer::LoadFields(Fields& fields) {
 }
 
 void LongPressRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
-    if (!pending_) {
-        const Touch* began = FirstBegan(touches);
-        if (!began) return;
-        pending_ = true;
-        finger_ = began->fingerId;
-        start_ = began->position;
-        startTime_ = now;
-    }
-    const Touch* touch = FindFinger(touches, finger_);
+    const Touch* touch = FollowedTouch(touches, now);
     if (!touch || touch->phase == TouchPhase::Ended ||
         Vector2::Distance(touch->position, start_) > Screen::CentimetresToPixels(moveTolerance)) {
         pending_ = false;
@@ -27,13 +19,7 @@ void LongPressRecognizer::Recognize(const std::vector<Touch>& touches, float now
     const float elapsed = now - startTime_;
     if (elapsed < duration) return;
     pending_ = false;  // once per press: a held finger does not begin again
-    LongPressGesture g;
-    g.phase = GesturePhase::Ended;
-    g.fingerId = finger_;
-    g.position = touch->position;
-    g.startPosition = start_;
-    g.elapsedTime = elapsed;
-    Raise(g);
+    Raise(Ended(*touch, now));
 }
 
 }  // namespace engine

@@ -14,15 +14,7 @@ void SwipeRecognizer::LoadFields(Fields& fields) {
 }
 
 void SwipeRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
-    if (!pending_) {
-        const Touch* began = FirstBegan(touches);
-        if (!began) return;
-        pending_ = true;
-        finger_ = began->fingerId;
-        start_ = began->position;
-        startTime_ = now;
-    }
-    const Touch* touch = FindFinger(touches, finger_);
+    const Touch* touch = FollowedTouch(touches, now);
     const float elapsed = now - startTime_;
     if (!touch || elapsed > maxDuration) {
         pending_ = false;
@@ -35,12 +27,7 @@ void SwipeRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
     // A stroke within one frame still took that frame.
     const float velocity = distance / std::max(elapsed, 1e-3f);
     if (distance < minDistance || velocity < minVelocity) return;
-    SwipeGesture g;
-    g.phase = GesturePhase::Ended;
-    g.fingerId = finger_;
-    g.position = touch->position;
-    g.startPosition = start_;
-    g.elapsedTime = elapsed;
+    SwipeGesture g = Ended(*touch, now);
     g.move = move;
     g.velocity = velocity;
     if (std::fabs(move.x) >= std::fabs(move.y))

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class SwipeRecognizer : public GestureRecognizer<SwipeGesture> {
+class SwipeRecognizer : public PressRecognizer<SwipeGesture> {
 public:
     float minDistance = 1.0f;  // cm
     float maxDuration = 0.5f;  // s
@@ -15,14 +15,6 @@ public:
     void Recognize(const std::vector<Touch>& touches, float now) override;
     void LoadFields(Fields& fields) override;
 
-protected:
-    void Reset() override { pending_ = false; }
-
-private:
-    bool pending_ = false;
-    int finger_ = 0;
-    Vector2 start_;
-    float startTime_ = 0;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class TapRecognizer : public GestureRecognizer<TapGesture> {
+class TapRecognizer : public PressRecognizer<TapGesture> {
 public:
     float moveTolerance = 0.3f;  // cm
     float maxDuration = 0.3f;    // s; 0 for no limit
@@ -13,14 +13,6 @@ public:
     void Recognize(const std::vector<Touch>& touches, float now) override;
     void LoadFields(Fields& fields) override;
 
-protected:
-    void Reset() override { pending_ = false; }
-
-private:
-    bool pending_ = false;
-    int finger_ = 0;
-    Vector2 start_;
-    float startTime_ = 0;
 };
 
 }  // namespace engine
