@@ -10,6 +10,7 @@ namespace engine {
 class Rigidbody;
 namespace physics {
 struct Proxy;
+class ContactBook;
 }
 
 struct PhysicMaterial {
@@ -52,6 +53,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class physics::ContactBook;
     physics::Proxy* proxy_ = nullptr;
     int childIndex_ = 0;
     bool isTrigger_ = false;

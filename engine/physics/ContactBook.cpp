@@ -17,6 +17,9 @@ Vector3 VelocityOf(const Collider* c) {
     return rb ? rb->velocity() : Vector3{};
 }
 
+// How far apart two shapes' bounding boxes may be and still count as side by side.
+constexpr float kNearGap = 0.05f;
+
 GameObject* BodyObject(const Collider* c) {
     Rigidbody* rb = c->attachedRigidbody();
     return rb ? rb->gameObject() : nullptr;
@@ -58,7 +61,18 @@ void ContactBook::Gather(btCollisionDispatcher& dispatcher) {
             ++e.pointCount;
         }
     }
-    pairs_.EndStep();
+    pairs_.EndStep([](const Collider* a, const Collider* b) { return StillNear(a, b); });
+}
+
+bool ContactBook::StillNear(const Collider* a, const Collider* b) {
+    const Proxy* pa = a->proxy_;
+    const Proxy* pb = b->proxy_;
+    if (!pa || !pb || !pa->inWorld || !pb->inWorld || !a->enabled() || !b->enabled()) return false;
+    btVector3 minA, maxA, minB, maxB;
+    pa->object->getCollisionShape()->getAabb(pa->object->getWorldTransform(), minA, maxA);
+    pb->object->getCollisionShape()->getAabb(pb->object->getWorldTransform(), minB, maxB);
+    const btVector3 gap(kNearGap, kNearGap, kNearGap);
+    return TestAabbAgainstAabb2(minA - gap, maxA + gap, minB, maxB);
 }
 
 void ContactBook::FillCollision(const Event& e, bool fromA) {

@@ -22,6 +22,8 @@ private:
     using Event = PairTracker<Collider>::Event;
     void Deliver(const Event& e, bool fromA);
     void FillCollision(const Event& e, bool fromA);
+    // Whether two colliders' shapes are still side by side (a contact that pauses may go on).
+    static bool StillNear(const Collider* a, const Collider* b);
 
     PairTracker<Collider> pairs_;
     std::vector<ContactPoint> points_;

@@ -42,11 +42,18 @@ public:
     }
     // Pairs found later no longer share an event with pairs found earlier (one object pair at a time).
     void NextObjectPair() { stepPairsFrom_ = events_.size(); }
-    // Adds an exit for every pair that did not touch in this step.
-    void EndStep() {
+    // Adds an exit for every pair that did not touch in this step. A solid pair whose shapes are still
+    // side by side (`stillNear`) gets kGraceSteps steps first: resting piles jitter apart by a hair
+    // now and then, and that is no new touch when they meet again.
+    static constexpr uint32_t kGraceSteps = 5;
+    template <class Near>
+    void EndStep(Near stillNear) {
         exits_.clear();
-        for (auto& [key, r] : records_)
-            if (r.seen != step_) exits_.push_back(key);
+        for (auto& [key, r] : records_) {
+            if (r.seen == step_) continue;
+            bool grace = !r.trigger && step_ - r.seen < kGraceSteps && stillNear(r.a, r.b);
+            if (!grace) exits_.push_back(key);
+        }
         std::sort(exits_.begin(), exits_.end());  // a stable order, whatever the hashing
         for (uint64_t key : exits_) {
             auto it = records_.find(key);
@@ -54,6 +61,9 @@ public:
             records_.erase(it);
         }
         stepPairsFrom_ = 0;
+    }
+    void EndStep() {
+        EndStep([](const C*, const C*) { return false; });
     }
     const std::vector<Event>& events() const { return events_; }
 
