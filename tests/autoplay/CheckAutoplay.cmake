@@ -27,7 +27,7 @@ if(rooms LESS MIN_ROOMS)
   message(FATAL_ERROR "opened ${rooms} rooms, expected at least ${MIN_ROOMS}: ${summary}")
 endif()
 
-# The error lines the game writes on purpose, and the missing room pictures someone else is drawing.
+# The error lines the game writes on purpose (the design logs these at error level).
 set(expected
     "^game over$"
     "^窗口类没有注册:"
@@ -35,9 +35,7 @@ set(expected
     "^EditorAdManager init"
     "^om 插屏没有准备好$"
     "^om 激励视频没有准备好$"
-    "^(Ball50AdProbability|PlayerLevelUpAdProbability|CancelClearProbability|LuckyNoThanksProbability)  -?[0-9]+$"
-    "^load res error:"
-    "^Texture2D: no picture at 'Skins/")
+    "^(Ball50AdProbability|PlayerLevelUpAdProbability|CancelClearProbability|LuckyNoThanksProbability)  -?[0-9]+$")
 string(REPLACE "\n" ";" lines "${out}\n${err}")
 set(unexpected "")
 foreach(line IN LISTS lines)
