@@ -27,6 +27,9 @@ endfunction()
 function(dm_test_suite name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE dm_all GTest::gtest GTest::gmock GTest::gtest_main)
+  # The content roots, for tests that swap in their own and put the real ones back.
+  target_compile_definitions(${name} PRIVATE DM_TEST_CONTENT_SOURCE="${DM_CONTENT_SOURCE_DIR}"
+                                             DM_TEST_CONTENT_BUILD="${DM_CONTENT_BUILD_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "DM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -22,4 +25,24 @@ protected:
     void TearDown() override { engine::Engine::Shutdown(); }
 
     std::filesystem::path dataDir;
+};
+
+// An engine whose only content root is a temporary folder the test writes files into.
+class ContentTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = dataDir / "content";
+        engine::Resources::SetRoots({root});
+    }
+    void TearDown() override {
+        engine::Resources::SetRoots({DM_TEST_CONTENT_SOURCE, DM_TEST_CONTENT_BUILD});
+        EngineTest::TearDown();
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    }
+
+    std::filesystem::path root;
 };

@@ -29,22 +29,11 @@ public:
     void Awake() override { awokeWithTarget = static_cast<bool>(target); }
 };
 
-class ResourcesTest : public EngineTest {
+class ResourcesTest : public ContentTest {
 protected:
-    std::filesystem::path root;
     void SetUp() override {
-        EngineTest::SetUp();
+        ContentTest::SetUp();
         ComponentRegistry::Add<Spinner>("Spinner");
-        root = dataDir / "content";
-        Resources::SetRoots({root});
-    }
-    void TearDown() override {
-        Resources::SetRoots({DM_TEST_CONTENT_SOURCE, DM_TEST_CONTENT_BUILD});
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
     }
 };
 

@@ -22,24 +22,13 @@ public:
     }
 };
 
-class TemplateOverridesTest : public EngineTest {
+class TemplateOverridesTest : public ContentTest {
 protected:
-    std::filesystem::path root;
     void SetUp() override {
-        EngineTest::SetUp();
+        ContentTest::SetUp();
         ComponentRegistry::Add<Paint>("Paint");
-        root = dataDir / "content";
-        Resources::SetRoots({root});
         Write("Model/ball.json", R"({"name":"Ball","components":[{"type":"Paint","colour":"red","gloss":0.5}],
           "children":[{"name":"model","components":[{"type":"Paint","colour":"white","gloss":0.2}]}]})");
-    }
-    void TearDown() override {
-        Resources::SetRoots({DM_TEST_CONTENT_SOURCE, DM_TEST_CONTENT_BUILD});
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
     }
     Paint* PaintOf(GameObject* object, const std::string& child = "") {
         Transform* t = child.empty() ? object->transform() : object->transform()->Find(child);

@@ -11,18 +11,8 @@ using engine::Vector3;
 
 namespace {
 
-// Resting height of a ball of this value on the first room's floor.
-float Radius(int64_t value) {
-    int64_t level = 0;
-    for (int64_t n = value; n > 1;) {
-        ++level;
-        if (n <= 7) break;
-        n /= 4;
-    }
-    return 0.5f * (1.0f + 0.083333f * static_cast<float>(level));
-}
-
-float FloorY(int64_t value) { return -11.1f + Radius(value); }
+using play::FloorY;
+using play::Radius;
 
 // Two equal balls side by side on the floor, just touching, centred on x.
 std::vector<Item> Pair(int64_t value, float x) {

@@ -64,6 +64,20 @@ inline bool StartGame(uint32_t seed) {
     return Level3d::Instance && Level3d::Instance->isLoad;
 }
 
+// A ball's radius by value, as the field scales it (the scene's Config: 1 + 0.083333 per size class).
+inline float Radius(int64_t value) {
+    int64_t level = 0;
+    for (int64_t n = value; n > 1;) {
+        ++level;
+        if (n <= 7) break;
+        n /= 4;
+    }
+    return 0.5f * (1.0f + 0.083333f * static_cast<float>(level));
+}
+
+// The height at which a ball of this value rests on the first room's floor.
+inline float FloorY(int64_t value) { return kFloorTop + Radius(value); }
+
 inline Item Ball(int64_t value, float x, float y) {
     Item item;
     item.value = value;

@@ -14,20 +14,8 @@ using engine::Vector3;
 
 namespace {
 
-// A ball's radius by value, as the field scales it.
-float Radius(int64_t value) {
-    int64_t level = 0;
-    for (int64_t n = value; n > 1;) {
-        ++level;
-        if (n <= 7) break;
-        n /= 4;
-    }
-    return 0.5f * (1.0f + 0.083333f * static_cast<float>(level));
-}
-
-float FloorY(int64_t value) {
-    return -11.1f + Radius(value);
-}
+using play::FloorY;
+using play::Radius;
 
 // Resting on the floor of the first room at x.
 Item OnFloor(int64_t value, float x) {
