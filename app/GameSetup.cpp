@@ -1,13 +1,17 @@
 #include "GameSetup.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "Autoplay.h"
 #include "StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
 #include "framework/ComponentTypes.h"
+#include "framework/LeanTweenExt.h"
+#include "game/GameTool.h"
 #include "sdk/ads/AdMediation.h"
 
 bool RegisterGame(const CommandLine& cl) {
@@ -22,6 +26,15 @@ bool RegisterGame(const CommandLine& cl) {
     if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
     if (cl.autoplay > 0) Autoplay::Start(cl.autoplay);
     return true;
+}
+
+void UseGameClock(double start) {
+    using namespace std::chrono;
+    GameTool::SetClock([start] {
+        const double now = start + engine::Time::unscaledTime();
+        return system_clock::time_point(duration_cast<system_clock::duration>(duration<double>(now)));
+    });
+    LeanTweenExt::SetWallClock([start] { return static_cast<int64_t>(start + engine::Time::unscaledTime()); });
 }
 
 bool FinishGame(const CommandLine& cl) { return cl.dump.empty() || WriteStateDump(cl.dump); }

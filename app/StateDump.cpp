@@ -1,5 +1,7 @@
 #include "StateDump.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 
 #include "data/GameData.h"
@@ -70,9 +72,23 @@ Json DumpState() {
     return out;
 }
 
+std::string StateHash() {
+    Json state = DumpState();
+    state.erase("log");
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : state.dump(-1, ' ', false, Json::error_handler_t::replace)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 bool WriteStateDump(const std::filesystem::path& path) {
     std::ofstream file(path);
-    file << DumpState().dump(2) << '\n';
+    // Log lines may carry any bytes (a script line, a folder name): bad UTF-8 becomes U+FFFD.
+    file << DumpState().dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     if (!file) {
         engine::Log::Error("dump: cannot write " + path.string());
         return false;

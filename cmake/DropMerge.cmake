@@ -11,7 +11,9 @@ if(DM_SANITIZE)
   target_link_options(dm_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(DM_LIBFUZZER)
-  target_compile_options(dm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # clang 14 cannot emit the function sanitizer's prologue for coroutine parts ("cannot represent a
+  # difference across sections"); the rest of UBSan stays on.
+  target_compile_options(dm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   target_link_options(dm_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(dm_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)

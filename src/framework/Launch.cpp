@@ -29,11 +29,12 @@ void Launch::Start() {
     SdkManager::Init();
     engine::Tween::init(2000);
     auto data = engine::Resources::LoadText("Data/data");
-    if (!data) {
-        engine::Log::Error("Launch: the data file \"Data/data\" is missing; start-up stops here");
-        return;
-    }
+    if (!data) return StopStartUp("the data file \"Data/data\" is missing");
     GameDataManager::Instance()->loadAll(data->bytes);
+    if (GameDataManager::Instance()->t_skinContainer.getList().empty())
+        return StopStartUp("the data file \"Data/data\" holds no ball skins");
+    if (!engine::Resources::LoadPrefab("Model/ballBase"))
+        return StopStartUp("the ball template \"Model/ballBase\" is missing or damaged");
     engine::Application::SetTargetFrameRate(60);
     engine::DontDestroyOnLoad(gameObject());
     InputManager::Singleton()->Init();
@@ -47,7 +48,15 @@ void Launch::Start() {
         true);
     if (Level3d::Instance) Level3d::Instance->Init();
     else engine::Log::Error("Launch: the scene has no level controller");
+    if (Level3d::Instance && !engine::Resources::LoadPrefab(Level3d::Instance->curBallRes))
+        return StopStartUp("the ball template \"" + Level3d::Instance->curBallRes + "\" is missing or damaged");
     engine::Input::SetMultiTouchEnabled(false);
+}
+
+void Launch::StopStartUp(const std::string& why) {
+    // Without its data and its ball there is nothing to play: say so and end instead of idling.
+    engine::Log::Error("Launch: " + why + "; the game cannot start");
+    engine::Application::Quit(1);
 }
 
 void Launch::Update() { InputManager::Singleton()->HandleInput(engine::Time::deltaTime()); }

@@ -32,6 +32,7 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    void StopStartUp(const std::string& why);
     template <class List, class Act>
     static void RemoveLast(List& list, const Act& act) {
         for (auto it = list.rbegin(); it != list.rend(); ++it)

@@ -35,6 +35,17 @@
 
 using namespace engine;
 
+namespace {
+
+// Scores stop at the largest 64-bit number instead of wrapping negative.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+}  // namespace
+
 void Level3d::LoadFields(Fields& f) {
     f("rooms", roomObjects);
     f("randomPool", randomPool);
@@ -234,8 +245,8 @@ void Level3d::UpdateCurMaxValue(int64_t v, bool merge) {
     int64_t score = 0;
     for (int64_t n = v; n > 1; n /= 2) ++score;
     GameData* data = GameData::Singleton();
-    data->setCurScore(data->curScore() + score);
-    data->setCurTotalScore(data->curTotalScore() + score);
+    data->setCurScore(SaturatingAdd(data->curScore(), score));
+    data->setCurTotalScore(SaturatingAdd(data->curTotalScore(), score));
     EventDispatcher::Singleton()->DispatchEvent(EventID::UpdateScore);
 }
 

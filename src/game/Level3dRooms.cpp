@@ -1,5 +1,6 @@
 // Rooms, the unlock sequence, game over, level-ups and the rating prompts.
 #include <cmath>
+#include <limits>
 
 #include "assets/ResHelper.h"
 #include "audio/AudioHelper.h"
@@ -55,7 +56,9 @@ void Level3d::checkUnlockRoom() {
             target = ball;
             break;
         }
-    data->setCurUnlockRoomValue(curMaxValue * 2);
+    // Past the largest value there is no next barrier to reach.
+    data->setCurUnlockRoomValue(curMaxValue < PropParam3d::LargestValue ? curMaxValue * 2
+                                                                        : std::numeric_limits<int64_t>::max());
     Tween::delayedCall(gameObject(), 6, [] { SendMainWindow(14); });
     AnalyticsManager::LogEvent("UserData", "Level", Log2(curMaxValue) - 7);
     Save(false);

@@ -134,6 +134,7 @@ void PropParam3d::Merge(PropParam3d* other, float moveTime) {
     if (other->curValue() != 0 && other->curValue() != curValue()) return;
     if (!other->isSceneBall() || isAbsorb || other->isAbsorb) return;
     if (curValue() == 0 && other->curValue() == 0) return;
+    if (std::max(curValue(), other->curValue()) >= LargestValue) return;
 
     isAbsorb = true;
     other->isAbsorb = true;
