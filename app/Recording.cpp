@@ -17,13 +17,11 @@ using engine::Json;
 
 namespace {
 
-// The files of the data folder a run starts from: a replay puts them back before it starts.
-constexpr const char* kStartFiles[] = {"prefs.json", "ads.json", "remote_config.json"};
 constexpr size_t kLargestStartFile = size_t{8} << 20;
 
 Json StartFiles() {
     Json files = Json::object();
-    for (const char* name : kStartFiles) {
+    for (const char* name : RecordedStartFiles) {
         std::ifstream in(engine::Application::persistentDataPath() / name, std::ios::binary);
         if (!in) continue;
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

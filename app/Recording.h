@@ -15,6 +15,9 @@
 #include "engine/core/Json.h"
 #include "engine/input/ScriptReader.h"
 
+// The files of the data folder a run starts from, kept in the header: a replay puts them back.
+inline constexpr const char* RecordedStartFiles[] = {"prefs.json", "ads.json", "remote_config.json"};
+
 class Recording : public engine::EngineSystem {
 public:
     // Input beyond this stays out of the recording (hours of play): memory is not for ever.

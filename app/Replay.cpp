@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
+#include "Recording.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -44,19 +46,22 @@ bool ReadHeader(const Json& h, CommandLine& cl, std::string& error) {
     cl.seed = h["seed"].get<unsigned>();
     cl.scene = h["scene"].get<std::string>();
     const Json& screen = h["screen"];
-    if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer())
-        return error = "the screen is not [width, height]", false;
+    auto side = [](const Json& j) {
+        return j.is_number_integer() && j.get<int64_t>() > 0 && j.get<int64_t>() <= CommandLine::MaxScreenSide;
+    };
+    const double dpi = h["dpi"].get<double>();
+    if (screen.size() != 2 || !side(screen[0]) || !side(screen[1]) || !(dpi > 0 && dpi <= 10000))
+        return error = "the screen or dpi is out of range", false;
     cl.screenWidth = screen[0].get<int>();
     cl.screenHeight = screen[1].get<int>();
-    cl.dpi = h["dpi"].get<float>();
-    if (cl.screenWidth <= 0 || cl.screenHeight <= 0 || cl.screenWidth > CommandLine::MaxScreenSide ||
-        cl.screenHeight > CommandLine::MaxScreenSide || !std::isfinite(cl.dpi) || cl.dpi <= 0 || cl.dpi > 10000)
-        return error = "the screen or dpi is out of range", false;
+    cl.dpi = static_cast<float>(dpi);
     for (auto& [key, value] : h["flags"].items()) {
         if (!value.is_string()) return error = "flag " + key + " is not text", false;
         cl.serviceFlags.emplace_back(key, value.get<std::string>());
     }
-    cl.autoplay = std::max(0, h["autoplay"].get<int>());
+    const int64_t autoplay = h["autoplay"].get<int64_t>();
+    if (autoplay < 0 || autoplay > INT32_MAX) return error = "the bot's drop count is out of range", false;
+    cl.autoplay = static_cast<int>(autoplay);
     if (h.contains("version") && h["version"] != engine::Application::version())
         engine::Log::Warning("replay: recorded by version " + h["version"].dump() + ", played by " +
                              engine::Application::version() + "; the run may differ");
@@ -84,8 +89,17 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
         if (!header) {
             if (what != "record") return error = file.string() + " does not start with a recording's header", false;
             if (!ReadHeader(*json, cl, error)) return error = file.string() + ": " + error, false;
+            // The clock counts seconds since 1970; anything else starts the game clock at 0.
             if (json->contains("clock") && (*json)["clock"].is_number()) clockStart_ = (*json)["clock"].get<double>();
+            if (!(clockStart_ >= 0 && clockStart_ < 1e11)) clockStart_ = 0;
             if (json->contains("files") && (*json)["files"].is_object()) files_ = (*json)["files"];
+            for (const auto& entry : files_.items()) {
+                const std::string& name = entry.key();
+                auto known = [&name](const char* start) { return name == start; };
+                if (!entry.value().is_string() ||
+                    std::none_of(std::begin(RecordedStartFiles), std::end(RecordedStartFiles), known))
+                    return error = file.string() + ": the header names an unknown start file \"" + name + "\"", false;
+            }
             header = true;
         } else if (what == "frames") {
             const Json& f = *json;
@@ -124,10 +138,6 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
 bool Replay::RestoreFiles() const {
     const auto& dir = engine::Application::persistentDataPath();
     for (auto& [name, text] : files_.items()) {
-        if (!text.is_string() || name.find('/') != std::string::npos || name.empty() || name[0] == '.') {
-            engine::Log::Error("replay: start file \"" + name + "\" refused");
-            return false;
-        }
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
         out << text.get<std::string>();
         if (!out.flush()) {

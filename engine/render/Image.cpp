@@ -9,6 +9,21 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+// Deflate packs at most 1032 bytes into one: a file's pixel data cannot be larger than that.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+// The bytes a PNG's pixel rows take before compression (filter byte included), from its header
+// (IHDR follows the 8-byte signature and the chunk's length and type: width, height, depth, type).
+uint64_t RawSize(const uint8_t* png, uint32_t width, uint32_t height) {
+    const uint8_t depth = png[24], colourType = png[25];
+    const uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const uint64_t rowBits = uint64_t{width} * channels * depth;
+    return uint64_t{height} * (1 + (rowBits + 7) / 8);
+}
+
+}  // namespace
 
 Color32 Color32::From(Color c) {
     auto q = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
@@ -59,6 +74,12 @@ std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, const std:
     if (png.width == 0 || png.height == 0 || png.width > MaxSide || png.height > MaxSide) {
         Log::Error("Image: '" + where + "' is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
                    ", more than the largest side of " + std::to_string(MaxSide));
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    if (RawSize(bytes, png.width, png.height) > size * kDeflateMaxRatio) {
+        Log::Error("Image: '" + where + "' holds too little data for " + std::to_string(png.width) + "x" +
+                   std::to_string(png.height) + " pixels; it could not be decoded");
         png_image_free(&png);
         return std::nullopt;
     }
