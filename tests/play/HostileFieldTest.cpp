@@ -12,7 +12,6 @@
 namespace {
 
 using play::FloorY;
-using play::Radius;
 
 class HostileFieldTest : public PlayTest {
 protected:
@@ -50,10 +49,11 @@ TEST_F(HostileFieldTest, AFieldOfThousandsAtOneSpotRestoresOnlyTheLimitAndIsKept
 
 TEST_F(HostileFieldTest, TheLargestValueMergesNoMoreAndScoresStopAtTheTop) {
     const int64_t top = PropParam3d::LargestValue;
-    const float r = Radius(top) - 0.01f;
-    SaveField({Ball(top, -r, FloorY(top)), Ball(top, r, FloorY(top)), Ball(8, 4.5f, FloorY(8))});
+    // One falls onto the other.
+    SaveField({Ball(top, -1, FloorY(top)), Ball(top, -1, FloorY(top) + 4), Ball(8, 4.5f, FloorY(8))});
     GameData::Singleton()->Load();
     GameData::Singleton()->setCurTotalScore(INT64_MAX - 1);
+    GameData::Singleton()->setCurUnlockRoomValue(INT64_MAX);  // no unlock to hold the merges back
     GameData::Singleton()->Save();
     GameData::Recreate();
     StartGame();
@@ -67,5 +67,6 @@ TEST_F(HostileFieldTest, TheLargestValueMergesNoMoreAndScoresStopAtTheTop) {
         tops += ball->curValue() == top;
     }
     EXPECT_EQ(tops, 2);
+    EXPECT_FALSE(level()->isUnlocking);
     EXPECT_EQ(GameData::Singleton()->curTotalScore(), INT64_MAX);
 }
