@@ -9,9 +9,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
-#include "framework/ComponentTypes.h"
+#include "boot/ComponentTypes.h"
 #include "framework/LeanTweenExt.h"
-#include "game/GameTool.h"
+#include "framework/TimeStamp.h"
 #include "sdk/ads/AdMediation.h"
 
 bool RegisterGame(const CommandLine& cl) {
@@ -30,7 +30,7 @@ bool RegisterGame(const CommandLine& cl) {
 
 void UseGameClock(double start) {
     using namespace std::chrono;
-    GameTool::SetClock([start] {
+    TimeStamp::SetClock([start] {
         const double now = start + engine::Time::unscaledTime();
         return system_clock::time_point(duration_cast<system_clock::duration>(duration<double>(now)));
     });

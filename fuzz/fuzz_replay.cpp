@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "Replay.h"
+#include "app/Replay.h"
 #include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

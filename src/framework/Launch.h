@@ -1,6 +1,7 @@
 #pragma once
 // The component through which the engine enters the game: runs the start-up sequence once, pumps
-// input every frame and relays pause, focus and quit to whoever registered for them.
+// input every frame and relays pause, focus and quit to whoever registered for them. The sequence
+// itself starts every subsystem, so it lives with the composition root (boot/), which installs it.
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
 
     static std::string GetPlatform() { return "android"; }
 
+    using StartupSequence = void (*)(Launch& launch);
+    static void SetStartupSequence(StartupSequence sequence) { startupSequence = sequence; }
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -32,7 +36,6 @@ public:
     void OnApplicationQuit() override;
 
 private:
-    void StopStartUp(const std::string& why);
     template <class List, class Act>
     static void RemoveLast(List& list, const Act& act) {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -46,6 +49,7 @@ private:
     void DefaultQuit();
 
     inline static Launch* instance = nullptr;
+    inline static StartupSequence startupSequence = nullptr;
     std::vector<FlagAction> applicationPauseAction;
     std::vector<Action> applicationExit;
     std::vector<FlagAction> applicationFocus;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "GameProcess.h"
+#include "tests/app/GameProcess.h"
 #include "engine/core/Json.h"
 
 using namespace app_test;

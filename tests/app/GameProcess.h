@@ -26,8 +26,7 @@ inline std::string ReadText(const std::filesystem::path& file) {
 // A fresh folder for one test under the build's test folder.
 inline std::filesystem::path FreshFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const char* tmp = std::getenv("DM_TEST_TMP");
-    auto dir = (tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path()) / "app" /
+    auto dir = std::filesystem::path(DM_TEST_TMP) / "app" /
                (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -6,7 +6,7 @@
 #include <regex>
 #include <thread>
 
-#include "GameProcess.h"
+#include "tests/app/GameProcess.h"
 
 using namespace app_test;
 

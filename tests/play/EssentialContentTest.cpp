@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlayFixture.h"
+#include "tests/play/PlayFixture.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "PlayFixture.h"
+#include "tests/play/PlayFixture.h"
 #include "data/GameData.h"
 #include "game/ItemData.h"
 
