@@ -20,6 +20,8 @@ namespace {
 
 // A recording holds one frames line per change of frame time: hours of play stay far below this.
 constexpr size_t kMaxFrames = size_t{60} * 60 * 60 * 24;
+// The most a recording writes: its input, and its header with the start files.
+constexpr size_t kMaxFileBytes = 2 * Recording::MaxBytes;
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
     std::error_code ec;
@@ -28,9 +30,9 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
     if (!in) return error = "cannot read " + file.string(), false;
     text.clear();
     char chunk[1 << 16];
-    while (text.size() <= engine::ScriptPlayer::MaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    while (text.size() <= kMaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
         text.append(chunk, static_cast<size_t>(in.gcount()));
-    if (text.size() > engine::ScriptPlayer::MaxFileBytes) return error = file.string() + " is too long", false;
+    if (text.size() > kMaxFileBytes) return error = file.string() + " is too long for a recording", false;
     return true;
 }
 
