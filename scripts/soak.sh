@@ -16,7 +16,7 @@ start=$(date +%s)
 timer=()
 [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%M" -o "$peak")
 "${timer[@]}" cmake -DEXE="$game" -DDROPS="$drops" -DSEED="$seed" -DMIN_ROOMS=${SOAK_MIN_ROOMS:-1} -DDATA_DIR="$data" \
-  -DDUMP="$data/end.json" -P "$root/tests/autoplay/CheckAutoplay.cmake"
+  -DDUMP="$data/end.json" -P "$root/tests/app/autoplay/CheckAutoplay.cmake"
 secs=$(( $(date +%s) - start ))
 memory=""
 [ -s "$peak" ] && memory=", peak memory $(( $(tail -n1 "$peak") / 1024 )) MB"
