@@ -64,21 +64,27 @@ Recording& Recording::Start(const CommandLine& cl, double clockStart) {
 
 void Recording::Hear(const engine::ScriptEvent& event) { Append(engine::ScriptReader::Line(event)); }
 
+bool Recording::Fits(size_t bytes) {
+    if (full_) return false;
+    if (body_.size() + runLineSize_ + bytes <= MaxBytes) return true;
+    full_ = true;
+    engine::Log::Warning("record: the input passed " + std::to_string(MaxBytes >> 20) +
+                         " MiB; the rest of this run is not recorded");
+    return false;
+}
+
+void Recording::EndRun() {
+    if (runLength_ == 0) return;
+    body_.append(runLine_, runLineSize_);
+    runStart_ += runLength_;
+    runLength_ = 0;
+    runLineSize_ = 0;
+}
+
 void Recording::Append(const std::string& line) {
-    if (full_) return;
-    if (body_.size() + line.size() + runLineSize_ > MaxBytes) {
-        full_ = true;
-        engine::Log::Warning("record: the input passed " + std::to_string(MaxBytes >> 20) +
-                             " MiB; the rest of this run is not recorded");
-        return;
-    }
+    if (!Fits(line.size() + 1)) return;
     // A run of frame times ends where an event comes between its frames, so lines stay in order.
-    if (runLength_ > 0) {
-        body_.append(runLine_, runLineSize_);
-        runStart_ += runLength_;
-        runLength_ = 0;
-        runLineSize_ = 0;
-    }
+    EndRun();
     body_ += line;
     body_ += '\n';
 }
@@ -93,13 +99,9 @@ void Recording::PollInput() {
         focus.at = engine::Time::unscaledTime();
         Hear(focus);
     }
-    if (full_) return;
     const float dt = engine::Time::unscaledDeltaTime();
-    if (runLength_ > 0 && dt != runDelta_) {
-        body_.append(runLine_, runLineSize_);
-        runStart_ += runLength_;
-        runLength_ = 0;
-    }
+    if (!Fits(sizeof runLine_)) return;
+    if (dt != runDelta_) EndRun();
     if (runLength_ == 0) {
         runDelta_ = dt;
         runStart_ = engine::Time::frameCount();

@@ -39,7 +39,10 @@ public:
 
 private:
     void Hear(const engine::ScriptEvent& event);
+    // False, once and for all, when `bytes` more would pass MaxBytes.
+    bool Fits(size_t bytes);
     void Append(const std::string& line);
+    void EndRun();
     void FormatRun();
 
     std::string header_;
