@@ -13,10 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = [] {
         engine::Log::SetConsoleEnabled(false);
-        return std::filesystem::temp_directory_path() / ("dropmerge-fuzz-replay-" + std::to_string(getpid()) + ".jsonl");
+        return std::filesystem::temp_directory_path() /
+               ("dropmerge-fuzz-replay-" + std::to_string(getpid()) + ".jsonl");
     }();
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     CommandLine cl;
     std::string error;
     Replay replay;
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!cl.headless || !cl.seed || cl.screenWidth < 1 || cl.screenWidth > CommandLine::MaxScreenSide ||
-        cl.screenHeight < 1 || cl.screenHeight > CommandLine::MaxScreenSide || !(cl.dpi > 0) || cl.autoplay < 0)
+        cl.screenHeight < 1 || cl.screenHeight > CommandLine::MaxScreenSide || !(cl.dpi > 0) ||
+        cl.autoplay < 0)
         __builtin_trap();
     return 0;
 }

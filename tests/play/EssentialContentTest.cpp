@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/play/PlayFixture.h"
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
+#include "tests/play/PlayFixture.h"
 
 namespace fs = std::filesystem;
 

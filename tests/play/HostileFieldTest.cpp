@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "tests/play/PlayFixture.h"
 #include "data/GameData.h"
 #include "game/ItemData.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ class HostileFieldTest : public PlayTest {
 protected:
     bool DamagedCopyKept() const {
         std::error_code ec;
-        return std::filesystem::exists(dataDir / "damaged", ec) && !std::filesystem::is_empty(dataDir / "damaged", ec);
+        return std::filesystem::exists(dataDir / "damaged", ec) &&
+               !std::filesystem::is_empty(dataDir / "damaged", ec);
     }
 };
 
