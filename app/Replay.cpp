@@ -129,6 +129,9 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
         } else {
             events_.append(row);
             events_ += '\n';
+            if (json && json->is_object() && json->contains("frame") && (*json)["frame"].is_number_integer())
+                lastEventFrame_ = std::max(lastEventFrame_, std::clamp<int64_t>((*json)["frame"].get<int64_t>(), 0,
+                                                                               static_cast<int64_t>(kMaxFrames)));
         }
     }
     if (!header) return error = file.string() + " is empty", false;
@@ -168,8 +171,12 @@ void Replay::Play() const {
     engine::ScriptPlayer::Load(events_);
     for (float dt : frameTimes_) {
         engine::Engine::Frame(dt);
-        if (engine::Application::quitRequested()) break;
+        if (engine::Application::quitRequested()) return;
     }
+    // A capsule may end inside a frame whose time was not written yet: play up to its last event.
+    const float dt = frameTimes_.empty() ? 1.0f / 60.0f : frameTimes_.back();
+    while (engine::Time::frameCount() < lastEventFrame_ && !engine::Application::quitRequested())
+        engine::Engine::Frame(dt);
 }
 
 bool Replay::Report(const std::string& stateHash) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Plays a recording (or a crash capsule) back headless: the data folder's start files, the seed,
 // screen and flags of the recorded run, then each frame with its recorded time and events.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,5 +31,6 @@ private:
     std::string events_;
     std::vector<float> frameTimes_;  // frame 1 first
     std::optional<std::string> recordedHash_;
+    int64_t lastEventFrame_ = 0;
     double clockStart_ = 0;
 };
