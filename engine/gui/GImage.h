@@ -24,6 +24,9 @@ public:
     void SetSprite(std::shared_ptr<const Sprite> sprite);
 
     void Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool grayed) override;
+    // Draws `sprite` into `box` (local units under `m`) with this image's colour, flips and fill.
+    void DrawSprite(GuiPainter& painter, const Sprite& sprite, const Affine& m, Rect box, float alpha,
+                    bool grayed) const;
 
 private:
     std::shared_ptr<const Sprite> sprite_;

@@ -4,6 +4,7 @@
 // the root is at least the design size in both directions and fills the window.
 #include <memory>
 
+#include "engine/core/Object.h"
 #include "engine/gui/GComponent.h"
 
 namespace engine {
@@ -40,9 +41,11 @@ public:
     ~GRoot() override;
 
 private:
+    void SetOnStage();
     float designWidth_ = DesignWidth, designHeight_ = DesignHeight, scale_ = 1;
     int screenWidth_ = 0, screenHeight_ = 0;
-    GameObject* soundPlayer_ = nullptr;
+    Ref<GameObject> soundPlayer_;
+    unsigned nextVoice_ = 0;
 };
 
 }  // namespace engine::gui

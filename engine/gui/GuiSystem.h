@@ -3,11 +3,16 @@
 // tweens it advances transitions, movie clips, progress tweens and lists; after the 3D pass it
 // draws the UI root over the screen, batched by texture (atlas pages, the text page), in both
 // render backends.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace engine::gui {
 
@@ -29,6 +34,9 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
+    struct Drawing;
+    const Camera* HostCamera();
+    std::unique_ptr<Drawing> drawing_;
     int lastDrawCalls_ = 0;
 };
 
