@@ -207,7 +207,12 @@ void Stage::BeginDrag(GObject* object, int touchId) {
     if (auto current = f.dragging.lock(); current.get() == object) return;
     for (auto& [id, other] : fingers_)
         if (other.dragging.lock().get() == object) other.dragging.reset();
-    if (!object->onDragStart.Call()) return;  // prevented
+    EventContext start;
+    start.type = "onDragStart";
+    start.initiator = object;
+    start.inputEvent = {f.lastPosition, it->first, 0};
+    object->onDragStart.CallBubble(start);
+    if (start.isDefaultPrevented()) return;
     f.dragging = object->weak();
     f.clickCancelled = true;
     if (object->parent()) {
