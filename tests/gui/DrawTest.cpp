@@ -7,6 +7,10 @@
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GImage.h"
 #include "engine/gui/GTextField.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -121,4 +125,36 @@ TEST_F(GuiTest, TheRootScalesToFitAndFullScreenComponentsFollowTheWindow) {
     Engine::RunFrames(1);
     EXPECT_FLOAT_EQ(GRoot::inst()->contentScaleFactor(), 0.5f);
     EXPECT_FLOAT_EQ(com->height(), 2400);
+}
+
+TEST_F(GuiTest, AGraphHostsA3DObjectDrawnInTheInterfaceAtItsPlace) {
+    auto* eye = GameObject::Create("Main Camera");
+    eye->transform()->SetPosition({0, 0, -10});
+    eye->AddComponent<Camera>()->backgroundColor = Color::blue();
+    // The ball stands in front of the scene's camera too: only the interface may draw it.
+    auto* ball = GameObject::Create("Banner");
+    auto* child = GameObject::Create("Ball", ball->transform());
+    child->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("sphere"));
+    auto* renderer = child->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(std::make_shared<Material>("Unlit/Color"));
+    renderer->material()->SetColor(Color::red());
+
+    auto graph = std::make_shared<GGraph>();
+    graph->SetXY(540, 960);
+    GRoot::inst()->AddChild(graph);
+    Image scene = Shot();
+    EXPECT_EQ(At(scene, 540, 960), (Color32{255, 0, 0, 255})) << "before hosting the camera draws it";
+
+    graph->SetNativeObject(ball);
+    ball->transform()->SetLocalPosition({100, -100, 500});  // 100 right, 100 down from the graph
+    ball->transform()->SetLocalScale({100, 100, 100});
+    Image shot = Shot();
+    EXPECT_EQ(At(shot, 640, 1060), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(At(shot, 540, 960), (Color32{0, 0, 255, 255})) << "the scene's camera leaves a hosted object alone";
+    EXPECT_EQ(At(shot, 720, 1060).r, 0) << "the ball is 100 units across";
+
+    Ref<GameObject> hosted = ball;
+    graph->Dispose();
+    Engine::RunFrames(1);
+    EXPECT_FALSE(hosted) << "the graph's end destroys what it hosted";
 }
