@@ -32,7 +32,6 @@ public:
     void SetColor(Color color);
     AutoSizeType autoSize() const { return autoSize_; }
     void SetAutoSize(AutoSizeType type);
-    bool singleLine = false;
     // The text's own size at its font size, in design units.
     Vector2 textSize() const;
 

@@ -187,7 +187,6 @@ std::shared_ptr<GObject> PackageBuilder::Child(UIPackage& pkg, const Json& d, co
         f.align = static_cast<AlignType>(w.Choice(d, "align", {"left", "center", "right"}, 0));
         f.verticalAlign = static_cast<VertAlignType>(w.Choice(d, "valign", {"top", "middle", "bottom"}, 0));
         text->SetTextFormat(f);
-        text->singleLine = w.Flag(d, "singleLine", false);
         text->SetAutoSize(static_cast<AutoSizeType>(w.Choice(d, "autoSize", {"none", "both", "height", "shrink"}, 0)));
         text->SetText(w.Text(d, "text"));
         object = text;
