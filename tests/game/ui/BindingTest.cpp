@@ -1,7 +1,7 @@
 // The generated bindings: every element by name and kind, a missing element left empty.
 #include <gtest/gtest.h>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "ui/bindings/UIExport_Button8ByName.h"
 #include "ui/bindings/UIExport_SelectModeWindowByName.h"
 #include "ui/bindings/UIExport_UILayerByName.h"

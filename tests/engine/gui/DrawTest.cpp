@@ -2,7 +2,7 @@
 // its objects are, over the 3D pass, in a few draw calls whatever the order of the tree.
 #include <gtest/gtest.h>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GImage.h"

@@ -1,7 +1,7 @@
 // Transitions: keyframed tweens and sets on unscaled time, repetitions, reverse, stop.
 #include <gtest/gtest.h>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/core/Time.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/gui/Stage.h"
 
 using namespace engine;

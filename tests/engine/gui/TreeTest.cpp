@@ -1,7 +1,7 @@
 // The object tree: stage arrival and departure, disposal, lists and progress bars, loaders.
 #include <gtest/gtest.h>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GList.h"
 #include "engine/gui/GLoader.h"

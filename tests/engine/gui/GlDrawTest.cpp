@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"

@@ -2,7 +2,7 @@
 // follow it; values set in code on a page without its own value become the default.
 #include <gtest/gtest.h>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/Gears.h"
 #include "engine/gui/GTextField.h"

@@ -2,7 +2,7 @@
 // the file and the element of every fault.
 #include <gtest/gtest.h>
 
-#include "GuiFixture.h"
+#include "tests/engine/gui/GuiFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GImage.h"
