@@ -6,6 +6,9 @@
 #include "engine/gui/GButton.h"
 #include "engine/gui/Gears.h"
 #include "engine/gui/GTextField.h"
+#include "engine/gui/UIConfig.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 
 using namespace engine;
 using namespace engine::gui;
@@ -82,6 +85,10 @@ TEST_F(GuiTest, ButtonShowsItsStatesAndPlaysTheClickSound) {
     EXPECT_EQ(button->GetTextField()->text(), "GO");
     button->SetXY(100, 100);
 
+    UIConfig::buttonSound = UIPackage::GetSound("ui://Base/button");
+    ASSERT_NE(UIConfig::buttonSound, nullptr);
+    UIConfig::buttonSoundVolumeScale = 0.5f;
+
     int clicks = 0;
     button->onClick.Add([&] { ++clicks; });
     Down({150, 150});
@@ -89,4 +96,17 @@ TEST_F(GuiTest, ButtonShowsItsStatesAndPlaysTheClickSound) {
     Up({150, 150});
     EXPECT_EQ(state->selectedPage(), "up");
     EXPECT_EQ(clicks, 1);
+
+    auto* silent = Engine::System<AudioSystem>().silentBackend();
+    ASSERT_NE(silent, nullptr);
+    ASSERT_EQ(silent->records().size(), 1u) << "the global click sound, once";
+    EXPECT_EQ(silent->records()[0].clip, UIConfig::buttonSound);
+    EXPECT_FLOAT_EQ(silent->records()[0].settings.volume, 0.5f);
+
+    Down({150, 150});
+    Move({900, 900});
+    Up({900, 900});
+    EXPECT_EQ(clicks, 1) << "lifted elsewhere: no click";
+    EXPECT_EQ(state->selectedPage(), "up");
+    EXPECT_EQ(silent->records().size(), 1u);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/gui/GuiFixture.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
@@ -14,7 +16,8 @@ const char* kAnim = R"({
       {"name": "slide", "items": [
         {"time": 0, "target": "dot", "type": "xy", "duration": 1, "from": [0, 0], "to": [100, 200], "ease": "Linear"},
         {"time": 0, "target": "dot", "type": "alpha", "value": 0.5},
-        {"time": 1, "target": "dot", "type": "visible", "value": false}]},
+        {"time": 1, "target": "dot", "type": "visible", "value": false},
+        {"time": 0.25, "type": "sound", "sound": "Audio/button", "volume": 0.8}]},
       {"name": "grow", "items": [{"time": 0.5, "target": "dot", "type": "scale", "duration": 0.5, "to": [2, 2], "ease": "Linear"}]}]}
 })";
 }
@@ -42,6 +45,9 @@ TEST_F(GuiTest, TransitionsTweenOnUnscaledTimeAndCompleteOnce) {
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(dot->x(), 100);
     EXPECT_FALSE(dot->visible());
+    auto* silent = Engine::System<AudioSystem>().silentBackend();
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(silent->records().size(), 2u) << "the sound key, once each time round";
 
     // Back from the end; a stop jumps to the end without the callback unless asked.
     dot->SetVisible(true);
