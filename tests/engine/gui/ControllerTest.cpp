@@ -15,7 +15,7 @@ using namespace engine::gui;
 
 namespace {
 const char* kHud = R"({
-  "Hud": {"size": [1080, 1920], "controllers": [{"name": "guide", "pages": ["guide", "play", "bestScore"], "selected": 0}],
+  "Hud": {"size": [1080, 1920], "controllers": [{"name": "guide", "pages": ["guide", "play", "bestScore"], "selected": 1}],
     "children": [
       {"name": "hint", "kind": "text", "text": "Drag", "gears": {"display": {"controller": "guide", "pages": ["guide"]}}},
       {"name": "badge", "kind": "graph", "shape": "rect", "size": [50, 50], "xy": [10, 20],
@@ -39,6 +39,9 @@ TEST_F(GuiTest, PagesDriveTheGearsOfChildren) {
     int changes = 0;
     guide->onChanged.Add([&] { ++changes; });
 
+    // Made on the page "play": its own place applies, and the designed place stays the default.
+    EXPECT_EQ(badge->xy().x, 300);
+    guide->SetSelectedPage("guide");
     EXPECT_TRUE(hint->shown());
     EXPECT_EQ(badge->xy().x, 10);
 
@@ -54,7 +57,7 @@ TEST_F(GuiTest, PagesDriveTheGearsOfChildren) {
     EXPECT_TRUE(badge->grayed());
     EXPECT_FALSE(badge->touchable());
     EXPECT_EQ(label->text(), "NEW BEST");
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
 
     // Set in code on a page without a value of its own: the default moves with it.
     guide->SetSelectedPage("guide");
@@ -68,7 +71,7 @@ TEST_F(GuiTest, PagesDriveTheGearsOfChildren) {
     EXPECT_TRUE(badge->touchable());
 
     guide->SetSelectedPage("guide");
-    EXPECT_EQ(changes, 5) << "selecting the page already selected changes nothing";
+    EXPECT_EQ(changes, 6) << "selecting the page already selected changes nothing";
     guide->SetSelectedPage("levelup");
     EXPECT_EQ(guide->selectedPage(), "guide");
     EXPECT_TRUE(Log::Contains("Controller 'guide' has no page 'levelup'"));
