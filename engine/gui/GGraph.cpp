@@ -70,6 +70,10 @@ void GGraph::SetNativeObject(GameObject* object) {
     if (object) SetLayerDeep(object, Camera::kInterfaceLayer);
 }
 
+GObject* GGraph::HitTest(Vector2 global, const Affine& toGlobal) {
+    return shape_ == ShapeType::None ? nullptr : GObject::HitTest(global, toGlobal);
+}
+
 void GGraph::Dispose() {
     if (isDisposed()) return;
     if (GameObject* old = hosted_.get()) Destroy(old);
