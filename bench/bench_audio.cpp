@@ -36,7 +36,7 @@ void BM_RenderMusicForTheDevice(benchmark::State& state) {
     auto clip = engine::AudioClip::Load("Audio/bgm");
     if (!clip) return state.SkipWithError("Audio/bgm.wav is missing: build the content target");
     const float pitch = static_cast<float>(state.range(0)) / 100.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(engine::RenderPcm16(*clip, 44100, 2, pitch).data());
+    for (auto _ : state) benchmark::DoNotOptimize(engine::RenderPcm(*clip, 44100, 2, pitch).data());
 }
 BENCHMARK(BM_RenderMusicForTheDevice)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
-// painter OUTDIR: paints the room skins, the ball skins and the shop icons into OUTDIR, then lists
-// every file written in OUTDIR/painted.txt (the build's record that the set is complete).
+// painter OUTDIR: paints the room skins, the ball skins, the shop icons and the game's own icon into
+// OUTDIR, then lists every file written in OUTDIR/painted.txt (the build's record that the set is
+// complete).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppIcon.h"
 #include "BallSkins.h"
 #include "Rooms.h"
 
@@ -38,6 +40,8 @@ std::vector<Painting> PaintAll() {
         out.push_back({"Icons/skin_ball_" + std::to_string(i + 2) + ".png",
                        painter::PaintBallIcon(models[i], showcase[i % std::size(showcase)])});
     }
+    for (int size : painter::AppIconSizes())
+        out.push_back({"Icons/dropmerge_" + std::to_string(size) + ".png", painter::PaintAppIcon(size)});
     return out;
 }
 

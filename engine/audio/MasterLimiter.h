@@ -1,0 +1,41 @@
+#pragma once
+// The last stage of the mix: every voice is summed at full precision, then this scales the sum by the
+// mix's headroom and holds it below full scale however many sounds pile up. Loud stretches are turned
+// down smoothly: the limiter looks a couple of milliseconds ahead so the gain is down before a peak
+// arrives, and lets it back up over a tenth of a second; a hard stop at the ceiling catches the rest.
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class MasterLimiter {
+public:
+    // -6 dB for every voice alike: one merge over the music passes untouched, and the volumes keep
+    // their relations to one another.
+    static constexpr float kHeadroom = 0.5f;
+    // -1 dBFS: the loudest any output sample gets.
+    static constexpr float kCeiling = 0.891f;
+    static constexpr float kLookAheadSeconds = 0.002f;
+    static constexpr float kReleaseSeconds = 0.1f;
+
+    MasterLimiter(int rate, int channels);
+
+    // Limits interleaved samples in place. The output lags the input by lookAheadFrames().
+    void Process(float* samples, size_t frames);
+    size_t lookAheadFrames() const { return lookAhead_; }
+    // The gain now applied on top of the headroom (1: not limiting).
+    float gain() const { return gain_; }
+
+private:
+    int channels_;
+    size_t lookAhead_;
+    float attack_, release_;  // per-frame smoothing coefficients
+    std::vector<float> delay_;  // lookAhead_ frames of headroom-scaled input, a ring
+    std::vector<float> needs_;  // the gain each of those frames needs, the same ring
+    size_t cursor_ = 0;
+    float held_ = 1;      // the smallest need in the ring
+    size_t heldAge_ = 0;  // frames since that need came in
+    float gain_ = 1;
+};
+
+}  // namespace engine
