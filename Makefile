@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test bench fuzz release asan clean
+.PHONY: deps play test bench fuzz release asan package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -21,6 +21,10 @@ play: release
 
 test: asan
 	ctest --preset asan -j $(JOBS)
+
+# A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
+package: release
+	cd build/release && cpack -G DEB -B $(CURDIR)/build/package
 
 bench: release
 	@bash scripts/bench.sh build/release/bench

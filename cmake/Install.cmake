@@ -42,6 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the program links (SDL2, SDL2_mixer, Bullet, Box2D, epoxy, ...) become the
 # package's dependencies, read from the binary by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_GENERATOR DEB)
 include(CPack)
