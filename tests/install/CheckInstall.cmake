@@ -58,13 +58,17 @@ if(NOT DESKTOP_FILE_VALIDATE)
 endif()
 run(${DESKTOP_FILE_VALIDATE} ${root}/usr/share/applications/dropmerge.desktop)
 
-# The installed copy plays from the content beside it, not from the build tree.
-run(${root}/usr/bin/dropmerge --headless --autoplay 10 --seed 5 --data-dir ${WORK}/data --verbose)
-string(FIND "${out}" "content ${root}/usr/share/dropmerge\n" at)
-if(at LESS 0)
-  message(FATAL_ERROR "the installed game did not read its content from ${root}/usr/share/dropmerge:\n${out}")
-endif()
+# The installed copy plays from the content beside it, not from the build tree. Its console has
+# the bot's progress and no info lines; its log file has every line, with the time.
+run(${root}/usr/bin/dropmerge --headless --autoplay 10 --seed 5 --data-dir ${WORK}/data)
 if(NOT out MATCHES "autoplay: done: 10 drops")
   message(FATAL_ERROR "the installed game did not finish its drops:\n${out}")
+endif()
+if(out MATCHES "\\[I\\] ")
+  message(FATAL_ERROR "info lines on the console without --verbose:\n${out}")
+endif()
+file(READ ${WORK}/data/log.txt log)
+if(NOT log MATCHES "[0-9:.]+ \\[I\\] dropmerge [^\n]* content ${root}/usr/share/dropmerge\n")
+  message(FATAL_ERROR "the installed game did not read its content from ${root}/usr/share/dropmerge:\n${log}")
 endif()
 message(STATUS "installed into ${root}; the game played from there")

@@ -84,11 +84,18 @@ protected:
         return music;
     }
 
-    // Each merge's sound is heard within a few game frames (and one sound buffer) of its start.
-    static void ExpectEveryMergeHeard(const RecordedOutput& out, const MusicTrack& music) {
+    // Each merge's sound is heard within a few game frames (and one sound buffer) of its start:
+    // the recording holds that much more than the music there. The music is lined up anew wherever
+    // it was started again (the window taking the focus back restarts it).
+    static void ExpectEveryMergeHeard(const RecordedOutput& out) {
         const size_t soon = static_cast<size_t>(out.rate * 3 / 60) + 1024 + 256;
+        MusicTrack music = Music(out);
         int merges = 0;
         for (const VoiceStart& start : out.starts) {
+            if (start.name == "bgm") {
+                music.LineUp(out, start.frame, static_cast<size_t>(out.rate / 4));
+                continue;
+            }
             if (!IsMergeSound(start.name) || start.frame + soon > out.frames()) continue;
             ++merges;
             EXPECT_GT(music.ResidualRms(out, start.frame, start.frame + soon), 0.02)
@@ -127,7 +134,7 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
     EXPECT_NEAR(music.gain, 0.45 * MasterLimiter::kHeadroom, 0.01);
     EXPECT_LT(music.ResidualRms(*out, music.start, firstEffect), 1e-4) << "the music is not the clip from its start";
 
-    ExpectEveryMergeHeard(*out, music);
+    ExpectEveryMergeHeard(*out);
 
     // The loop point: the music's end runs into its beginning with no gap and no click.
     const size_t loop = music.start + music.frames(), around = static_cast<size_t>(out->rate / 4);
@@ -191,7 +198,7 @@ TEST_F(SoundOutputTest, SoakBotRunStaysBelowFullScale) {
     ASSERT_EQ(out->starts.front().name, "bgm");
     ASSERT_TRUE(music.LineUp(*out, out->starts.front().frame, static_cast<size_t>(out->rate / 4)));
     EXPECT_NEAR(music.gain, 0.45 * MasterLimiter::kHeadroom, 0.01) << "the music does not start the output";
-    ExpectEveryMergeHeard(*out, music);
+    ExpectEveryMergeHeard(*out);
     std::printf("soak: %zu s of sound, %zu sounds, peak %.3f\n", out->frames() / static_cast<size_t>(out->rate),
                 out->starts.size(), out->Peak());
 }
