@@ -1,6 +1,6 @@
 // Audio: reading the music file, rendering it for the sound device (the wait before the first
-// music plays), one frame of the audio clock with many sources, and a round of the game's pooled
-// one-shot sounds.
+// music plays), the master limiter on one device buffer (sound-thread time), one frame of the audio
+// clock with many sources, and a round of the game's pooled one-shot sounds.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MasterLimiter.h"
 #include "engine/audio/PcmRender.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Engine.h"
@@ -39,6 +40,19 @@ void BM_RenderMusicForTheDevice(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::RenderPcm(*clip, 44100, 2, pitch).data());
 }
 BENCHMARK(BM_RenderMusicForTheDevice)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// One buffer of the device (1024 stereo frames at 44.1 kHz: 23 ms of sound), loud enough to limit.
+void BM_MasterLimiterBuffer(benchmark::State& state) {
+    engine::MasterLimiter limiter(44100, 2);
+    std::vector<float> buffer(2048);
+    for (auto _ : state) {
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = (i / 2 % 100 < 50) ? 2.5f : -2.5f;
+        limiter.Process(buffer.data(), 1024);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1024);
+}
+BENCHMARK(BM_MasterLimiterBuffer)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioFrameWithPlayingSources(benchmark::State& state) {
     engine::Engine::Shutdown();
