@@ -1,8 +1,9 @@
 #pragma once
 // The last stage of the mix: every voice is summed at full precision, then this scales the sum by the
 // mix's headroom and holds it below full scale however many sounds pile up. Loud stretches are turned
-// down smoothly: the limiter looks a couple of milliseconds ahead so the gain is down before a peak
-// arrives, and lets it back up over a tenth of a second; a hard stop at the ceiling catches the rest.
+// down smoothly: the limiter looks a couple of milliseconds ahead and ramps the gain down so that it
+// is where each coming frame needs it when that frame goes out, then lets it back up over a tenth
+// of a second. A hard stop at the ceiling only guards against rounding.
 #include <cstddef>
 #include <vector>
 
@@ -29,12 +30,11 @@ public:
 private:
     int channels_;
     size_t lookAhead_;
-    float attack_, release_;  // per-frame smoothing coefficients
-    std::vector<float> delay_;  // lookAhead_ frames of headroom-scaled input, a ring
-    std::vector<float> needs_;  // the gain each of those frames needs, the same ring
+    float release_;  // per-frame smoothing coefficient on the way back up
+    std::vector<float> delay_;     // lookAhead_ frames of headroom-scaled input, a ring
+    std::vector<float> needs_;     // the gain each of those frames needs, the same ring
+    std::vector<float> perStep_;   // 1 / (steps until a ring frame goes out + 1), by steps
     size_t cursor_ = 0;
-    float held_ = 1;      // the smallest need in the ring
-    size_t heldAge_ = 0;  // frames since that need came in
     float gain_ = 1;
 };
 

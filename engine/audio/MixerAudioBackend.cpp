@@ -108,9 +108,10 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
             s.framesOut += frames;
         },
         state.get());
-    Log::Info("Audio: SDL2_mixer at " + std::to_string(state->rate) + " Hz, " +
-              std::to_string(state->channels) + " channels, 32-bit float, limited to " +
-              std::to_string(MasterLimiter::kCeiling) + " of full scale");
+    char ceiling[16];
+    std::snprintf(ceiling, sizeof ceiling, "%.1f", 20 * std::log10(MasterLimiter::kCeiling));
+    Log::Info("Audio: SDL2_mixer at " + std::to_string(state->rate) + " Hz, " + std::to_string(state->channels) +
+              " channels, 32-bit float, limited to " + ceiling + " dBFS");
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(state)));
 }
 

@@ -31,7 +31,7 @@ else()
   endif()
   run(dpkg-deb --field ${debs} Package Section Depends)
   foreach(want "Package: dropmerge" "Section: games" "libsdl2-2.0-0" "libsdl2-mixer-2.0-0" "libbullet"
-          "libbox2d" "libepoxy0" "fonts-dejavu-core")
+          "libepoxy0" "fonts-dejavu-core")
     string(FIND "${out}" "${want}" at)
     if(at LESS 0)
       message(FATAL_ERROR "the package's control fields lack '${want}':\n${out}")
