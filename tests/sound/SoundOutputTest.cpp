@@ -118,10 +118,20 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
     EXPECT_LT(out->Peak(), 1.0f) << "the output reached full scale";
     EXPECT_LE(out->Peak(), MasterLimiter::kCeiling + 1e-6f);
 
-    // The music is the first sound and plays from its beginning (again when the window takes the
-    // focus), at its volume with the mix's headroom.
+    // The music is the first sound and opens the output, from its beginning, at its volume with
+    // the mix's headroom.
     ASSERT_FALSE(out->starts.empty());
     ASSERT_EQ(out->starts.front().name, "bgm");
+    EXPECT_LT(out->starts.front().frame, static_cast<size_t>(out->rate / 4)) << "the music started late";
+    const size_t firstSpan = std::min<size_t>(
+        out->rate / 4, (out->starts.size() > 1 ? out->starts[1].frame : out->frames()) - out->starts.front().frame);
+    ASSERT_TRUE(music.LineUp(*out, out->starts.front().frame, firstSpan)) << "the recording is silent";
+    EXPECT_NEAR(music.gain, 0.45 * MasterLimiter::kHeadroom, 0.01);
+    EXPECT_LT(music.ResidualRms(*out, music.start, music.start + firstSpan), 1e-4)
+        << "the output does not open with the music from its beginning";
+
+    // The window taking the focus starts it again from the beginning; from the last start before
+    // the first effect it plays on undisturbed.
     size_t firstEffect = out->frames(), musicStarted = 0;
     for (const VoiceStart& start : out->starts)
         if (start.name != "bgm")
@@ -129,9 +139,7 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
         else if (start.frame < firstEffect)
             musicStarted = start.frame;
     ASSERT_GT(firstEffect, musicStarted + out->rate / 2) << "an effect played too soon after the music started";
-    ASSERT_TRUE(music.LineUp(*out, musicStarted, static_cast<size_t>(out->rate / 4))) << "the recording is silent";
-    EXPECT_LT(music.start, static_cast<size_t>(out->rate)) << "the music started late";
-    EXPECT_NEAR(music.gain, 0.45 * MasterLimiter::kHeadroom, 0.01);
+    ASSERT_TRUE(music.LineUp(*out, musicStarted, static_cast<size_t>(out->rate / 4)));
     EXPECT_LT(music.ResidualRms(*out, music.start, firstEffect), 1e-4) << "the music is not the clip from its start";
 
     ExpectEveryMergeHeard(*out);
