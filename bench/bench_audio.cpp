@@ -42,18 +42,20 @@ void BM_RenderMusicForTheDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMusicForTheDevice)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
 
-// One buffer of the device (1024 stereo frames at 44.1 kHz: 23 ms of sound), loud enough to limit.
+// One buffer of the device (1024 stereo frames at 44.1 kHz: 23 ms of sound): a quiet mix (0), and
+// one loud enough to limit all along (1).
 void BM_MasterLimiterBuffer(benchmark::State& state) {
     engine::MasterLimiter limiter(44100, 2);
     std::vector<float> buffer(2048);
+    const float level = state.range(0) ? 2.5f : 0.5f;
     for (auto _ : state) {
-        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = (i / 2 % 100 < 50) ? 2.5f : -2.5f;
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = (i / 2 % 100 < 50) ? level : -level;
         limiter.Process(buffer.data(), 1024);
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1024);
 }
-BENCHMARK(BM_MasterLimiterBuffer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MasterLimiterBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioFrameWithPlayingSources(benchmark::State& state) {
     engine::Engine::Shutdown();

@@ -28,13 +28,22 @@ public:
     float gain() const { return gain_; }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // How fast the gain must fall from now to meet the need of the frame in `slot` in time.
+    float SlopeFor(size_t slot) const;
+    void Pop(size_t& front);
+
     int channels_;
     size_t lookAhead_;
     float release_;  // per-frame smoothing coefficient on the way back up
-    std::vector<float> delay_;     // lookAhead_ frames of headroom-scaled input, a ring
-    std::vector<float> needs_;     // the gain each of those frames needs, the same ring
-    std::vector<float> perStep_;   // 1 / (steps until a ring frame goes out + 1), by steps
-    size_t cursor_ = 0;
+    std::vector<float> delay_;  // lookAhead_ frames of headroom-scaled input, a ring
+    std::vector<float> needs_;  // the gain each of those frames needs, the same ring
+    size_t cursor_ = 0;         // the slot whose frame goes out next
+    // Slots of the ring in the order they came, each needing less than every later one: the front
+    // is the lowest need in the ring (a ring of its own, `lowestCount_` long).
+    std::vector<size_t> lowest_;
+    size_t lowestFront_ = 0, lowestCount_ = 0;
+    size_t binding_ = kNone;  // the slot whose need sets how fast the gain falls
     float gain_ = 1;
 };
 

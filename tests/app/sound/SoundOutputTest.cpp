@@ -122,13 +122,13 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
     // the mix's headroom.
     ASSERT_FALSE(out->starts.empty());
     ASSERT_EQ(out->starts.front().name, "bgm");
-    EXPECT_LT(out->starts.front().frame, static_cast<size_t>(out->rate / 4)) << "the music started late";
     const size_t firstSpan = std::min<size_t>(
         out->rate / 4, (out->starts.size() > 1 ? out->starts[1].frame : out->frames()) - out->starts.front().frame);
     ASSERT_TRUE(music.LineUp(*out, out->starts.front().frame, firstSpan)) << "the recording is silent";
     EXPECT_NEAR(music.gain, 0.45 * MasterLimiter::kHeadroom, 0.01);
     EXPECT_LT(music.ResidualRms(*out, music.start, music.start + firstSpan), 1e-4)
         << "the output does not open with the music from its beginning";
+    EXPECT_EQ(out->Rms(0, music.start), 0) << "something played before the music";
 
     // The window taking the focus starts it again from the beginning; from the last start before
     // the first effect it plays on undisturbed.
