@@ -25,7 +25,7 @@ test: asan
 # Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and
 # checked (no sample at full scale, every merge heard).
 soak: asan
-	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800
+	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800 --verbose
 
 # A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
 package: release

@@ -162,6 +162,8 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
             step = std::max(step, double(std::fabs(out->samples[(f + 1) * out->channels + c] -
                                                    out->samples[f * out->channels + c])));
     EXPECT_LE(step, music.LargestStep() * 1.01) << "a click at the loop point";
+    std::printf("sound: peak %.3f, largest step at the loop %.4f (the music's own %.4f), %zu sounds\n",
+                out->Peak(), step, music.LargestStep(), out->starts.size());
 }
 
 TEST_F(SoundOutputTest, WithTheSoundSwitchOffMergesAndMusicAreSilent) {
