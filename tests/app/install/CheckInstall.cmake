@@ -2,7 +2,7 @@
 # MODE=package: `cpack -G DEB` of BUILD, its control fields read, its files unpacked into WORK/root.
 # Either way the tree must hold what a desktop needs, and the installed game must play a few drops
 # headless from its own content.
-foreach(var BUILD MODE WORK)
+foreach(var BUILD SOURCE MODE WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckInstall: ${var} is not set")
   endif()
@@ -16,6 +16,20 @@ function(run)
   endif()
   set(out "${out}${err}" PARENT_SCOPE)
 endfunction()
+
+# The installed content is both roots in one folder: no file may be in both.
+file(GLOB_RECURSE committed RELATIVE ${SOURCE}/content ${SOURCE}/content/*)
+file(GLOB_RECURSE generated RELATIVE ${BUILD}/content ${BUILD}/content/*)
+set(both "")
+foreach(file IN LISTS committed)
+  list(FIND generated ${file} at)
+  if(at GREATER -1)
+    list(APPEND both ${file})
+  endif()
+endforeach()
+if(both)
+  message(FATAL_ERROR "committed and generated content share these files, one would hide the other: ${both}")
+endif()
 
 set(root ${WORK}/root)
 file(REMOVE_RECURSE ${WORK})
