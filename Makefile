@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 300
 TEST_FUZZ_SECONDS ?= 5
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test bench fuzz fuzz-build soak release asan clean
+.PHONY: deps play test soak bench fuzz fuzz-build release asan package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -26,6 +26,17 @@ test: asan fuzz-build
 	ctest --preset asan -j $(JOBS)
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
 
+# Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and
+# checked (no sample at full scale, every merge heard), and a 10,000-drop headless game whose end
+# state is checked and restored (scripts/soak.sh).
+soak: asan release
+	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800 --verbose
+	@bash scripts/soak.sh $(GAME)
+
+# A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
+package: release
+	cd build/release && cpack -G DEB -B $(CURDIR)/build/package
+
 bench: release
 	@bash scripts/bench.sh build/release/bench
 
@@ -35,9 +46,6 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
-
-soak: release
-	@bash scripts/soak.sh $(GAME)
 
 clean:
 	rm -rf build

@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
 
 using namespace engine;
@@ -59,11 +60,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The console shows what a player needs; the log file keeps every line.
+    Log::SetConsoleLevel(cl.verbose ? LogLevel::Info : LogLevel::Warning);
     if (!cl.dataDir.empty()) Application::SetPersistentDataPath(cl.dataDir);
-    Log::SetFile(Application::persistentDataPath() / "log.txt");
+    Log::SetFile(Application::persistentDataPath() / "log.txt", "dropmerge " + Application::version());
     Random::InitState(cl.seed ? *cl.seed : std::random_device{}());
+    std::string content;
+    for (const auto& root : Resources::Roots()) content += " " + root.string();
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
-              Application::persistentDataPath().string());
+              Application::persistentDataPath().string() + " content" + content);
     if (replay && !replay->RestoreFiles()) return 2;
     const double clockStart = replay ? replay->clockStart() : WallClockNow();
 
