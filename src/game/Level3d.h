@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "game/FieldAutosave.h"
 #include "framework/EventAction.h"
 #include "ui/WindowData.h"
 
@@ -145,6 +146,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+    FieldAutosave autosave;
 
     // What the bot and the dump report.
     int roomsOpened = 0;

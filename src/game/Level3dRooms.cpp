@@ -55,10 +55,12 @@ void Level3d::checkUnlockRoom() {
             target = ball;
             break;
         }
+    // Saved before the unlock value doubles: a game that ends during the unlock has its key ball and
+    // the old value, so the next start opens the room again.
+    Save(false);
     data->setCurUnlockRoomValue(curMaxValue * 2);
     Tween::delayedCall(gameObject(), 6, [] { SendMainWindow(14); });
     AnalyticsManager::LogEvent("UserData", "Level", Log2(curMaxValue) - 7);
-    Save(false);
     if (!target) {
         // No ball holds the old unlock value: no room opens, but the round must still be able to end.
         for (Room* room : rooms) room->SetDeadDetect(true);
@@ -178,6 +180,7 @@ void Level3d::RebuildRooms() {
     ++roomsOpened;
     // Our rule for the coin ball: every opened room puts one on the field.
     SetCoinBall();
+    autosave.Request();
 }
 
 void Level3d::GameOver() {
