@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/Level3d.h"
-#include "tests/play/PlayScene.h"
+#include "shared/PlayScene.h"
 
 using namespace engine;
 
@@ -19,7 +19,7 @@ namespace {
 
 void WithField(benchmark::State& state, bool waitForDisk) {
     const int balls = static_cast<int>(state.range(0));
-    const auto dataDir = std::filesystem::temp_directory_path() / "dropmerge-bench-saves" / std::to_string(balls);
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench-saves" / std::to_string(balls);
     Log::SetConsoleLevel(LogLevel::Error);
     std::filesystem::remove_all(dataDir);
     play::FreshProcess(dataDir);

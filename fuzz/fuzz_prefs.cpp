@@ -15,7 +15,9 @@ using namespace engine;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
         Log::SetConsoleEnabled(false);  // every damaged file logs
-        return Application::persistentDataPath();
+        auto d = std::filesystem::path(DM_TEST_TMP) / "fuzz-prefs";
+        Application::SetPersistentDataPath(d);
+        return d;
     }();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // In memory: the disk's speed is not what is being tried here.

@@ -6,8 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "PlayFixture.h"
+#include "tests/play/PlayFixture.h"
+#include "data/ArchiveManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
+#include "game/ItemData.h"
 
 namespace {
 
