@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test bench fuzz release asan clean
+.PHONY: deps play test soak bench fuzz release asan clean
 
 deps:
 	@bash scripts/deps.sh
@@ -21,6 +21,10 @@ play: release
 
 test: asan
 	ctest --preset asan -j $(JOBS)
+
+# The long runs: power cuts over many save sequences, 1000 kill trials.
+soak: asan release
+	@bash scripts/soak.sh build/asan $(GAME)
 
 bench: release
 	@bash scripts/bench.sh build/release/bench

@@ -77,7 +77,10 @@ std::error_code KeepUnderFreeName(FileSystem& fs, const std::filesystem::path& d
     std::error_code ec = MakeDirectories(fs, dir);
     if (ec) return ec;
     for (int n = 0; n < 1000; ++n) {
-        std::filesystem::path file = dir / (stem + (n ? "-" + std::to_string(n) : "") + ext);
+        std::string name = stem;
+        if (n) name.append("-").append(std::to_string(n));
+        name.append(ext);
+        std::filesystem::path file = dir / name;
         ec = WriteNewFile(fs, file, bytes);
         if (ec == std::errc::file_exists) continue;
         if (!ec) kept = file;

@@ -17,9 +17,17 @@ namespace {
 // Far beyond any real store (a full field is a few hundred kilobytes); a bigger file is damaged.
 constexpr size_t kMaxStoreBytes = size_t{64} << 20;
 
+// Runs on the writer thread only.
 std::error_code WriteStore(const std::filesystem::path& file, std::string_view bytes) {
     FileSystem& fs = FileSystem::Current();
-    if (std::error_code ec = MakeDirectories(fs, file.parent_path())) return ec;
+    const std::filesystem::path folder = file.parent_path();
+    if (std::error_code ec = MakeDirectories(fs, folder)) return ec;
+    // The data folder may have been made without a sync of its own entry: that sync comes once.
+    static std::filesystem::path durableFolder;
+    if (durableFolder != folder) {
+        if (std::error_code ec = fs.SyncDirectory(folder.parent_path())) return ec;
+        durableFolder = folder;
+    }
     return ReplaceFile(fs, file, bytes);
 }
 

@@ -41,9 +41,15 @@ struct SaveRun {
 
 class PowerCutTest : public DataTest {
 protected:
+    // Every cut makes the game log its failed writes: a failure message carries the lines that matter.
+    void SetUp() override {
+        DataTest::SetUp();
+        engine::Log::SetConsoleEnabled(false);
+    }
     void TearDown() override {
         engine::PlayerPrefs::Reload();
         FileSystem::Use(nullptr);
+        engine::Log::SetConsoleEnabled(true);
         DataTest::TearDown();
     }
 
