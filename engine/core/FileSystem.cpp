@@ -7,10 +7,9 @@
 namespace engine {
 namespace {
 
-std::atomic<FileSystem*>& Installed() {
-    static std::atomic<FileSystem*> installed{nullptr};
-    return installed;
-}
+// Constant-initialised: it outlives every writer that may still use it at exit.
+constinit PosixFileSystem disk;
+constinit std::atomic<FileSystem*> installed{nullptr};
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
     std::filesystem::path dir = file.parent_path();
@@ -20,12 +19,11 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 }  // namespace
 
 FileSystem& FileSystem::Current() {
-    static PosixFileSystem disk;
-    FileSystem* fs = Installed().load();
+    FileSystem* fs = installed.load();
     return fs ? *fs : disk;
 }
 
-void FileSystem::Use(FileSystem* fs) { Installed().store(fs); }
+void FileSystem::Use(FileSystem* fs) { installed.store(fs); }
 
 std::error_code ReplaceFile(FileSystem& fs, const std::filesystem::path& file, std::string_view bytes) {
     std::filesystem::path tmp = file;

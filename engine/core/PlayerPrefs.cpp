@@ -17,23 +17,19 @@ namespace {
 // Far beyond any real store (a full field is a few hundred kilobytes); a bigger file is damaged.
 constexpr size_t kMaxStoreBytes = size_t{64} << 20;
 
-// Runs on the writer thread only.
-std::error_code WriteStore(const std::filesystem::path& file, std::string_view bytes) {
-    FileSystem& fs = FileSystem::Current();
-    const std::filesystem::path folder = file.parent_path();
-    if (std::error_code ec = MakeDirectories(fs, folder)) return ec;
-    // The data folder may have been made without a sync of its own entry: that sync comes once.
-    static std::filesystem::path durableFolder;
-    if (durableFolder != folder) {
-        if (std::error_code ec = fs.SyncDirectory(folder.parent_path())) return ec;
-        durableFolder = folder;
-    }
-    return ReplaceFile(fs, file, bytes);
-}
-
 struct PrefsState {
-    // The real disk comes first, so it outlives the writer that may still use it at exit.
-    PrefsState() { FileSystem::Current(); }
+    // On the writer thread only.
+    std::error_code WriteStore(const std::filesystem::path& file, std::string_view bytes) {
+        FileSystem& fs = FileSystem::Current();
+        const std::filesystem::path folder = file.parent_path();
+        if (std::error_code ec = MakeDirectories(fs, folder)) return ec;
+        // The data folder may have been made without a sync of its own entry: that sync comes once.
+        if (durableFolder != folder) {
+            if (std::error_code ec = fs.SyncDirectory(folder.parent_path())) return ec;
+            durableFolder = folder;
+        }
+        return ReplaceFile(fs, file, bytes);
+    }
 
     bool loaded = false;
     std::filesystem::path file;
@@ -41,7 +37,9 @@ struct PrefsState {
     // Set when the file on disk holds bytes that must not be lost: why saves are refused.
     std::string keepFile;
     bool refusalLogged = false;
-    BackgroundFileWriter writer{WriteStore};
+    std::filesystem::path durableFolder;
+    // Last: it stops (finishing its writes) before the rest goes.
+    BackgroundFileWriter writer{[this](const std::filesystem::path& f, std::string_view b) { return WriteStore(f, b); }};
 };
 
 PrefsState& P() {
