@@ -11,8 +11,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "game/FieldAutosave.h"
 #include "framework/EventAction.h"
+#include "game/FieldAutosave.h"
 #include "ui/WindowData.h"
 
 class PropParam3d;

@@ -242,6 +242,6 @@ void Level3d::checkGooglePlayRate(bool levelUp) {
     if (data->curLevel() - stored > 1) {
         UIManager::Singleton()->OpenWindow("CommentWindow", UILayer::HUD1, true, 0);
         PlayerPrefs::SetInt("gpratelevel", data->curLevel());
-        PlayerPrefs::Save();
+        PlayerPrefs::SaveInBackground();
     }
 }
