@@ -92,7 +92,6 @@ TEST_F(FileSystemTest, APowerCutKeepsOnlyWhatWasSynced) {
         const char* afterFolderChangesReached;
     };
     const std::filesystem::path d = "/data", f = d / "f", g = d / "g";
-    auto durable = [&](FileSystem& fs) { ASSERT_FALSE(ReplaceFile(fs, f, "old")); };
     const Case cases[] = {
         {"written, never synced", "g", [&](FileSystem& fs) { WriteUnsynced(fs, g, "x"); }, "<none>", ""},
         {"synced, folder not", "g", [&](FileSystem& fs) {
@@ -120,7 +119,7 @@ TEST_F(FileSystemTest, APowerCutKeepsOnlyWhatWasSynced) {
         for (Unsynced unsynced : {Unsynced::FolderChangesLost, Unsynced::FolderChangesReached}) {
             PowerCutFileSystem twin;
             ASSERT_FALSE(MakeDirectories(twin, d));
-            durable(twin);
+            ASSERT_FALSE(ReplaceFile(twin, f, "old"));  // durable before the case runs
             c.run(twin);
             auto after = twin.AfterRestart(unsynced);
             auto bytes = after->Contents(d / c.asked);
