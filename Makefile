@@ -22,9 +22,9 @@ play: release
 test: asan
 	ctest --preset asan -j $(JOBS)
 
-# The long runs: power cuts over many save sequences, 1000 kill trials.
+# The long runs. Saving: power cuts over many save sequences, 1000 kill trials.
 soak: asan release
-	@bash scripts/soak.sh build/asan $(GAME)
+	@bash scripts/soak-saves.sh build/asan $(GAME)
 
 bench: release
 	@bash scripts/bench.sh build/release/bench
