@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The saving half of `make soak`: every save sequence cut by a power failure after each of its
 # disk operations, over many rounds of field sizes, and 1000 kill -9 trials against the release game.
-# Usage: soak.sh ASAN_BUILD RELEASE_GAME
+# Usage: soak-saves.sh ASAN_BUILD RELEASE_GAME
 set -euo pipefail
 asan=$1
 game=$2
