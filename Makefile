@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test soak bench fuzz release asan clean
+.PHONY: deps play test soak bench fuzz release asan package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -22,9 +22,16 @@ play: release
 test: asan
 	ctest --preset asan -j $(JOBS)
 
-# The long runs. Saving: power cuts over many save sequences, 1000 kill trials.
+# Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and
+# checked (no sample at full scale, every merge heard); saving: power cuts over many save sequences
+# and 1000 kill trials.
 soak: asan release
+	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800 --verbose
 	@bash scripts/soak-saves.sh build/asan $(GAME)
+
+# A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
+package: release
+	cd build/release && cpack -G DEB -B $(CURDIR)/build/package
 
 bench: release
 	@bash scripts/bench.sh build/release/bench
