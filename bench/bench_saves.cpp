@@ -38,8 +38,12 @@ void WithField(benchmark::State& state, bool waitForDisk) {
     std::filesystem::remove_all(dataDir);
 }
 
-void BM_FieldSave_OnTheFrame(benchmark::State& state) { WithField(state, false); }
-void BM_FieldSave_ToTheDisk(benchmark::State& state) { WithField(state, true); }
+void BM_FieldSave_OnTheFrame(benchmark::State& state) {
+    WithField(state, false);
+}
+void BM_FieldSave_ToTheDisk(benchmark::State& state) {
+    WithField(state, true);
+}
 
 }  // namespace
 

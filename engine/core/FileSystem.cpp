@@ -23,7 +23,9 @@ FileSystem& FileSystem::Current() {
     return fs ? *fs : disk;
 }
 
-void FileSystem::Use(FileSystem* fs) { installed.store(fs); }
+void FileSystem::Use(FileSystem* fs) {
+    installed.store(fs);
+}
 
 std::error_code ReplaceFile(FileSystem& fs, const std::filesystem::path& file, std::string_view bytes) {
     std::filesystem::path tmp = file;
@@ -71,7 +73,8 @@ std::error_code MakeDirectories(FileSystem& fs, const std::filesystem::path& dir
 }
 
 std::error_code KeepUnderFreeName(FileSystem& fs, const std::filesystem::path& dir, const std::string& stem,
-                                  const std::string& ext, std::string_view bytes, std::filesystem::path& kept) {
+                                  const std::string& ext, std::string_view bytes,
+                                  std::filesystem::path& kept) {
     std::error_code ec = MakeDirectories(fs, dir);
     if (ec) return ec;
     for (int n = 0; n < 1000; ++n) {

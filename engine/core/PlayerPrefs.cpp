@@ -39,7 +39,8 @@ struct PrefsState {
     bool refusalLogged = false;
     std::filesystem::path durableFolder;
     // Last: it stops (finishing its writes) before the rest goes.
-    BackgroundFileWriter writer{[this](const std::filesystem::path& f, std::string_view b) { return WriteStore(f, b); }};
+    BackgroundFileWriter writer{
+        [this](const std::filesystem::path& f, std::string_view b) { return WriteStore(f, b); }};
 };
 
 PrefsState& P() {
@@ -54,9 +55,9 @@ bool LogFailures(const std::vector<std::string>& failures) {
 }
 
 std::string AsideStem(const std::filesystem::path& file) {
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return file.filename().string() + ".damaged-" + std::to_string(stamp);
 }
 
@@ -74,17 +75,19 @@ void MoveAside(PrefsState& p, const std::string& why) {
     if (!ec) ec = fs.SyncDirectory(folder);
     if (ec) {
         p.keepFile = "it is damaged and could not be kept aside";
-        Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why + ") and could not be kept aside (" +
-                   ec.message() + "); it stays as it is, this run starts empty and saves nothing over it");
+        Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why +
+                   ") and could not be kept aside (" + ec.message() +
+                   "); it stays as it is, this run starts empty and saves nothing over it");
         return;
     }
-    Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why + "); kept as " + (folder / name).string() +
-               ", starting empty");
+    Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why + "); kept as " +
+               (folder / name).string() + ", starting empty");
 }
 
 bool SoundValue(const Json& value) {
     if (value.is_string()) return true;
-    if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max());
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max());
     return value.is_number_integer();
 }
 
@@ -101,11 +104,12 @@ void SetAsideBadKeys(PrefsState& p, const std::string& text, const std::vector<s
                              " neither text nor a whole number, dropped; ";
     if (ec) {
         p.keepFile = "it is partly damaged and could not be kept aside";
-        Log::Error(what + "the file could not be kept aside (" + ec.message() + "), so this run saves nothing over it");
+        Log::Error(what + "the file could not be kept aside (" + ec.message() +
+                   "), so this run saves nothing over it");
         return;
     }
-    Log::Error(what + "the file is kept as " + kept.string() + ", the other " + std::to_string(p.values.size()) +
-               " keys stay");
+    Log::Error(what + "the file is kept as " + kept.string() + ", the other " +
+               std::to_string(p.values.size()) + " keys stay");
     p.writer.Write(p.file, ToJson(p.values));
     LogFailures(p.writer.Wait());
 }
@@ -157,17 +161,20 @@ PrefsState& Loaded() {
 // False (logged once) while the file on disk must stay as it is.
 bool MaySave(PrefsState& p) {
     if (p.keepFile.empty()) return true;
-    if (!p.refusalLogged)
-        Log::Error("PlayerPrefs: not saving over " + p.file.string() + ": " + p.keepFile);
+    if (!p.refusalLogged) Log::Error("PlayerPrefs: not saving over " + p.file.string() + ": " + p.keepFile);
     p.refusalLogged = true;
     return false;
 }
 
 }  // namespace
 
-std::filesystem::path PlayerPrefs::FilePath() { return Application::persistentDataPath() / "prefs.json"; }
+std::filesystem::path PlayerPrefs::FilePath() {
+    return Application::persistentDataPath() / "prefs.json";
+}
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.contains(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Loaded().values.contains(key);
+}
 
 int64_t PlayerPrefs::GetInt64(const std::string& key, int64_t defaultValue) {
     auto& v = Loaded().values;
@@ -187,13 +194,21 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return (it != v.end() && it->is_string()) ? it->get<std::string>() : defaultValue;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int64_t value) { Loaded().values[key] = value; }
+void PlayerPrefs::SetInt(const std::string& key, int64_t value) {
+    Loaded().values[key] = value;
+}
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Loaded().values[key] = value; }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Loaded().values[key] = value;
+}
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Loaded().values.erase(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Loaded().values.erase(key);
+}
 
-void PlayerPrefs::DeleteAll() { Loaded().values = Json::object(); }
+void PlayerPrefs::DeleteAll() {
+    Loaded().values = Json::object();
+}
 
 bool PlayerPrefs::Save() {
     PrefsState& p = Loaded();
@@ -209,7 +224,9 @@ void PlayerPrefs::SaveInBackground() {
     if (MaySave(p)) p.writer.Write(p.file, ToJson(p.values));
 }
 
-bool PlayerPrefs::WaitForBackgroundSave() { return LogFailures(P().writer.Wait()); }
+bool PlayerPrefs::WaitForBackgroundSave() {
+    return LogFailures(P().writer.Wait());
+}
 
 void PlayerPrefs::Reload() {
     WaitForBackgroundSave();

@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
 
 class PosixFile : public WritableFile {
 public:
@@ -61,7 +63,8 @@ std::error_code PosixFileSystem::Read(const std::filesystem::path& file, size_t 
     if (::fstat(fd, &info) != 0) {
         ec = LastError();
     } else if (!S_ISREG(info.st_mode)) {
-        ec = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+        ec = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                        : std::errc::invalid_argument);
     } else {
         char buffer[65536];
         for (;;) {

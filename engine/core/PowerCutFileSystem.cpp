@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kRoot = 0;
 
-std::error_code Error(std::errc e) { return std::make_error_code(e); }
+std::error_code Error(std::errc e) {
+    return std::make_error_code(e);
+}
 
 std::vector<std::string> Parts(const std::filesystem::path& path) {
     std::vector<std::string> parts;
@@ -46,7 +48,9 @@ private:
     int node_;
 };
 
-PowerCutFileSystem::PowerCutFileSystem() { nodes_[kRoot].dir = true; }
+PowerCutFileSystem::PowerCutFileSystem() {
+    nodes_[kRoot].dir = true;
+}
 
 std::error_code PowerCutFileSystem::Begin() {
     ++operations_;
@@ -73,8 +77,10 @@ int PowerCutFileSystem::FolderOf(const std::filesystem::path& path, std::error_c
         return -1;
     }
     int folder = Find(path.lexically_normal().parent_path());
-    if (folder < 0) ec = Error(std::errc::no_such_file_or_directory);
-    else if (!nodes_.at(folder).dir) ec = Error(std::errc::not_a_directory);
+    if (folder < 0)
+        ec = Error(std::errc::no_such_file_or_directory);
+    else if (!nodes_.at(folder).dir)
+        ec = Error(std::errc::not_a_directory);
     return ec ? -1 : folder;
 }
 
@@ -139,7 +145,8 @@ std::error_code PowerCutFileSystem::SyncFile(int node) {
     return {};
 }
 
-std::error_code PowerCutFileSystem::Read(const std::filesystem::path& file, size_t limit, std::string& bytes) {
+std::error_code PowerCutFileSystem::Read(const std::filesystem::path& file, size_t limit,
+                                         std::string& bytes) {
     std::lock_guard lock(mutex_);
     bytes.clear();
     if (cutAfter_ && operations_ >= *cutAfter_) return Error(std::errc::io_error);
@@ -152,7 +159,8 @@ std::error_code PowerCutFileSystem::Read(const std::filesystem::path& file, size
     return {};
 }
 
-std::error_code PowerCutFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::error_code PowerCutFileSystem::Rename(const std::filesystem::path& from,
+                                           const std::filesystem::path& to) {
     std::lock_guard lock(mutex_);
     if (std::error_code ec = Begin()) return ec;
     std::error_code ec;

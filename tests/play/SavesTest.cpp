@@ -7,18 +7,20 @@
 #include <functional>
 #include <sstream>
 
-#include "tests/play/PlayFixture.h"
 #include "data/ArchiveManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/ItemData.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 
 using play::FloorY;
 using play::Radius;
 
-Item OnFloor(int64_t value, float x) { return PlayTest::Ball(value, x, FloorY(value)); }
+Item OnFloor(int64_t value, float x) {
+    return PlayTest::Ball(value, x, FloorY(value));
+}
 
 class SavesTest : public PlayTest {
 protected:
@@ -49,7 +51,8 @@ protected:
         for (const auto& pair : archive->list) {
             if (pair.key == "curUnlockRoomValue") stored.unlockValue = pair.value;
             if (pair.key == "sceneData")
-                for (const Item& item : ItemData::FromJson(pair.value).data) stored.values.push_back(item.value);
+                for (const Item& item : ItemData::FromJson(pair.value).data)
+                    stored.values.push_back(item.value);
         }
         std::sort(stored.values.begin(), stored.values.end());
         return stored;
@@ -80,7 +83,8 @@ TEST_F(SavesTest, AGameThatEndsDuringAnUnlockOpensTheRoomOnTheNextStart) {
     const Case cases[] = {
         {"killed", [] {}},
         {"focus lost", [] { engine::Application::NotifyFocus(false); }},
-        {"quit", [] {
+        {"quit",
+         [] {
              engine::Application::NotifyFocus(false);
              engine::Application::NotifyQuit();
          }},
@@ -146,7 +150,8 @@ TEST_F(SavesTest, AMergeIntoANewLargestValueIsSavedOnceItIsComplete) {
         merged = level()->curMaxValue == 128;
         // Until the merge completes the disk holds the field as it was loaded, never half a merge.
         auto stored = OnDisk();
-        EXPECT_TRUE(stored.values == (std::vector<int64_t>{4, 64, 64}) || stored.values == (std::vector<int64_t>{4, 128}))
+        EXPECT_TRUE(stored.values == (std::vector<int64_t>{4, 64, 64}) ||
+                    stored.values == (std::vector<int64_t>{4, 128}))
             << "frame " << frame;
     }
     ASSERT_TRUE(merged);

@@ -5,8 +5,8 @@
 // after a save has landed. The trials share one data folder, so each game goes on from the last.
 //
 // DM_KILL_TRIALS (default 6) sets the number of trials; DM_KILL_GAME another executable to kill.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,12 +20,12 @@
 #include <random>
 #include <thread>
 
+#include "boot/ComponentTypes.h"
 #include "data/GameData.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
-#include "boot/ComponentTypes.h"
 #include "game/ItemData.h"
 
 extern char** environ;
@@ -59,7 +59,8 @@ bool WaitFor(int watch, const std::string& name, std::chrono::milliseconds limit
     alignas(inotify_event) char buffer[4096];
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{watch, POLLIN, 0};
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (::poll(&p, 1, int(std::max<int64_t>(left.count(), 1))) <= 0) continue;
         ssize_t n = ::read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; at < n;) {
@@ -114,8 +115,10 @@ TEST(KillDuringSave, EveryNextStartFindsTheSavedGameWhole) {
     {
         std::ofstream out(script);
         for (int i = 0; i < 6000; ++i) {
-            out << R"({"at":)" << 0.05 + 0.1 * i << R"(,"do":"focus","value":false})" << "\n";
-            out << R"({"at":)" << 0.1 + 0.1 * i << R"(,"do":"focus","value":true})" << "\n";
+            out << R"({"at":)" << 0.05 + 0.1 * i << R"(,"do":"focus","value":false})"
+                << "\n";
+            out << R"({"at":)" << 0.1 + 0.1 * i << R"(,"do":"focus","value":true})"
+                << "\n";
         }
     }
     int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -128,8 +131,8 @@ TEST(KillDuringSave, EveryNextStartFindsTheSavedGameWhole) {
     for (int trial = 0; trial < trials; ++trial) {
         const bool atTheTemporary = trial % 2 == 1;
         Drain(watch);
-        pid_t pid = Spawn({game, "--headless", "--seed", std::to_string(trial + 1), "--data-dir", dir.string(),
-                           "--autoplay", "100000", "--script", script.string()});
+        pid_t pid = Spawn({game, "--headless", "--seed", std::to_string(trial + 1), "--data-dir",
+                           dir.string(), "--autoplay", "100000", "--script", script.string()});
         ASSERT_GT(pid, 0) << "cannot start " << game;
         const std::string awaited = atTheTemporary ? "prefs.json.tmp" : "prefs.json";
         const bool saving = WaitFor(watch, awaited, std::chrono::seconds(20));
@@ -153,13 +156,15 @@ TEST(KillDuringSave, EveryNextStartFindsTheSavedGameWhole) {
 
     // The game's own starts found nothing damaged either.
     std::ifstream log(dir / "log.txt");
-    for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+    for (std::string line; std::getline(log, line);)
+        EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
     for (auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 
-    std::printf("kill trials: %d, killed inside the write-to-rename window: %d, saved game found: %d, lost or "
-                "damaged: %d\n",
-                trials, insideWindow, withGame, lost);
+    std::printf(
+        "kill trials: %d, killed inside the write-to-rename window: %d, saved game found: %d, lost or "
+        "damaged: %d\n",
+        trials, insideWindow, withGame, lost);
     engine::Engine::Shutdown();
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
 }

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/PosixFileSystem.h"
 #include "engine/core/PowerCutFileSystem.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 using Unsynced = PowerCutFileSystem::Unsynced;
@@ -39,47 +39,76 @@ TEST_F(FileSystemTest, TheTwinAnswersAsTheRealDiskDoes) {
     PosixFileSystem disk;
     PowerCutFileSystem twin;
     // Each step returns a line that both file systems must agree on.
-    const std::vector<std::pair<const char*, std::function<std::string(FileSystem&, const std::filesystem::path&)>>> steps = {
-        {"read a missing file", [](FileSystem& fs, auto d) { return Read(fs, d / "none"); }},
-        {"make the folders", [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
-        {"make them again", [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
-        {"a folder that is there", [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "a").message(); }},
-        {"a folder in a missing one", [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "x" / "y").message(); }},
-        {"replace a file", [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "f", "one").message(); }},
-        {"replace it again", [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "f", "two").message() + Read(fs, d / "a" / "f"); }},
-        {"a new file over one", [](FileSystem& fs, auto d) { return WriteNewFile(fs, d / "a" / "f", "x").message() + Read(fs, d / "a" / "f"); }},
-        {"a new file", [](FileSystem& fs, auto d) { return WriteNewFile(fs, d / "a" / "g", "new").message() + Read(fs, d / "a" / "g"); }},
-        {"read over the limit", [](FileSystem& fs, auto d) {
-             std::string bytes;
-             return fs.Read(d / "a" / "g", 2, bytes).message() + "[" + bytes + "]";
-         }},
-        {"read a folder", [](FileSystem& fs, auto d) { return Read(fs, d / "a"); }},
-        {"rename over a file", [](FileSystem& fs, auto d) { return fs.Rename(d / "a" / "g", d / "a" / "f").message() + Read(fs, d / "a" / "f"); }},
-        {"rename a missing file", [](FileSystem& fs, auto d) { return fs.Rename(d / "a" / "g", d / "a" / "h").message(); }},
-        {"rename over a folder", [](FileSystem& fs, auto d) { return fs.Rename(d / "a" / "f", d / "a" / "b").message(); }},
-        {"a file in a missing folder", [](FileSystem& fs, auto d) { return WriteNewFile(fs, d / "x" / "f", "x").message(); }},
-        {"a file where a folder is", [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "b", "x").message(); }},
-        {"list", [](FileSystem& fs, auto d) {
-             std::vector<std::string> names;
-             std::string line = fs.List(d / "a", names).message();
-             for (auto& n : names) line += " " + n;
-             return line;
-         }},
-        {"list a missing folder", [](FileSystem& fs, auto d) {
-             std::vector<std::string> names;
-             return fs.List(d / "x", names).message();
-         }},
-        {"keep under free names", [](FileSystem& fs, auto d) {
-             std::filesystem::path first, second;
-             std::error_code a = KeepUnderFreeName(fs, d / "kept", "copy", ".txt", "1", first);
-             std::error_code b = KeepUnderFreeName(fs, d / "kept", "copy", ".txt", "2", second);
-             return a.message() + b.message() + first.filename().string() + second.filename().string() +
-                    Read(fs, first) + Read(fs, second);
-         }},
-        {"remove", [](FileSystem& fs, auto d) { return fs.Remove(d / "a" / "f").message() + Read(fs, d / "a" / "f"); }},
-        {"remove a folder", [](FileSystem& fs, auto d) { return fs.Remove(d / "a" / "b").message(); }},
-        {"sync a missing folder", [](FileSystem& fs, auto d) { return fs.SyncDirectory(d / "x").message(); }},
-    };
+    const std::vector<
+        std::pair<const char*, std::function<std::string(FileSystem&, const std::filesystem::path&)>>>
+        steps = {
+            {"read a missing file", [](FileSystem& fs, auto d) { return Read(fs, d / "none"); }},
+            {"make the folders",
+             [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
+            {"make them again",
+             [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
+            {"a folder that is there",
+             [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "a").message(); }},
+            {"a folder in a missing one",
+             [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "x" / "y").message(); }},
+            {"replace a file",
+             [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "f", "one").message(); }},
+            {"replace it again",
+             [](FileSystem& fs, auto d) {
+                 return ReplaceFile(fs, d / "a" / "f", "two").message() + Read(fs, d / "a" / "f");
+             }},
+            {"a new file over one",
+             [](FileSystem& fs, auto d) {
+                 return WriteNewFile(fs, d / "a" / "f", "x").message() + Read(fs, d / "a" / "f");
+             }},
+            {"a new file",
+             [](FileSystem& fs, auto d) {
+                 return WriteNewFile(fs, d / "a" / "g", "new").message() + Read(fs, d / "a" / "g");
+             }},
+            {"read over the limit",
+             [](FileSystem& fs, auto d) {
+                 std::string bytes;
+                 return fs.Read(d / "a" / "g", 2, bytes).message() + "[" + bytes + "]";
+             }},
+            {"read a folder", [](FileSystem& fs, auto d) { return Read(fs, d / "a"); }},
+            {"rename over a file",
+             [](FileSystem& fs, auto d) {
+                 return fs.Rename(d / "a" / "g", d / "a" / "f").message() + Read(fs, d / "a" / "f");
+             }},
+            {"rename a missing file",
+             [](FileSystem& fs, auto d) { return fs.Rename(d / "a" / "g", d / "a" / "h").message(); }},
+            {"rename over a folder",
+             [](FileSystem& fs, auto d) { return fs.Rename(d / "a" / "f", d / "a" / "b").message(); }},
+            {"a file in a missing folder",
+             [](FileSystem& fs, auto d) { return WriteNewFile(fs, d / "x" / "f", "x").message(); }},
+            {"a file where a folder is",
+             [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "b", "x").message(); }},
+            {"list",
+             [](FileSystem& fs, auto d) {
+                 std::vector<std::string> names;
+                 std::string line = fs.List(d / "a", names).message();
+                 for (auto& n : names) line += " " + n;
+                 return line;
+             }},
+            {"list a missing folder",
+             [](FileSystem& fs, auto d) {
+                 std::vector<std::string> names;
+                 return fs.List(d / "x", names).message();
+             }},
+            {"keep under free names",
+             [](FileSystem& fs, auto d) {
+                 std::filesystem::path first, second;
+                 std::error_code a = KeepUnderFreeName(fs, d / "kept", "copy", ".txt", "1", first);
+                 std::error_code b = KeepUnderFreeName(fs, d / "kept", "copy", ".txt", "2", second);
+                 return a.message() + b.message() + first.filename().string() + second.filename().string() +
+                        Read(fs, first) + Read(fs, second);
+             }},
+            {"remove", [](FileSystem& fs,
+                          auto d) { return fs.Remove(d / "a" / "f").message() + Read(fs, d / "a" / "f"); }},
+            {"remove a folder", [](FileSystem& fs, auto d) { return fs.Remove(d / "a" / "b").message(); }},
+            {"sync a missing folder",
+             [](FileSystem& fs, auto d) { return fs.SyncDirectory(d / "x").message(); }},
+        };
     for (const auto& [what, step] : steps) EXPECT_EQ(step(twin, dir()), step(disk, dir())) << what;
 }
 
@@ -94,23 +123,29 @@ TEST_F(FileSystemTest, APowerCutKeepsOnlyWhatWasSynced) {
     const std::filesystem::path d = "/data", f = d / "f", g = d / "g";
     const Case cases[] = {
         {"written, never synced", "g", [&](FileSystem& fs) { WriteUnsynced(fs, g, "x"); }, "<none>", ""},
-        {"synced, folder not", "g", [&](FileSystem& fs) {
+        {"synced, folder not", "g",
+         [&](FileSystem& fs) {
              std::unique_ptr<WritableFile> out;
              fs.Open(g, FileSystem::Create::New, out);
              out->Write("x");
              out->Sync();
-         }, "<none>", "x"},
-        {"renamed over, folder not synced", "f", [&](FileSystem& fs) {
+         },
+         "<none>", "x"},
+        {"renamed over, folder not synced", "f",
+         [&](FileSystem& fs) {
              std::unique_ptr<WritableFile> out;
              fs.Open(g, FileSystem::Create::New, out);
              out->Write("new");
              out->Sync();
              fs.Rename(g, f);
-         }, "old", "new"},
-        {"renamed over without a sync of the bytes", "f", [&](FileSystem& fs) {
+         },
+         "old", "new"},
+        {"renamed over without a sync of the bytes", "f",
+         [&](FileSystem& fs) {
              WriteUnsynced(fs, g, "new");
              fs.Rename(g, f);
-         }, "old", ""},
+         },
+         "old", ""},
         {"truncated in place", "f", [&](FileSystem& fs) { WriteUnsynced(fs, f, "ne"); }, "old", "old"},
         {"removed, folder not synced", "f", [&](FileSystem& fs) { fs.Remove(f); }, "old", "<none>"},
         {"replaced whole", "f", [&](FileSystem& fs) { ReplaceFile(fs, f, "new"); }, "new", "new"},
@@ -123,8 +158,9 @@ TEST_F(FileSystemTest, APowerCutKeepsOnlyWhatWasSynced) {
             c.run(twin);
             auto after = twin.AfterRestart(unsynced);
             auto bytes = after->Contents(d / c.asked);
-            EXPECT_EQ(bytes.value_or("<none>"), unsynced == Unsynced::FolderChangesLost ? c.afterFolderChangesLost
-                                                                                         : c.afterFolderChangesReached)
+            EXPECT_EQ(bytes.value_or("<none>"), unsynced == Unsynced::FolderChangesLost
+                                                    ? c.afterFolderChangesLost
+                                                    : c.afterFolderChangesReached)
                 << c.what;
         }
     }
@@ -194,6 +230,7 @@ TEST_F(FileSystemTest, TheRealDiskReadsNeitherPipesNorEndlessFiles) {
     ASSERT_FALSE(MakeDirectories(disk, dir()));
     ASSERT_EQ(::mkfifo((dir() / "pipe").c_str(), 0644), 0);
     std::string bytes;
-    EXPECT_TRUE(disk.Read(dir() / "pipe", 100, bytes)) << "a pipe is not a file, and reading it must not block";
+    EXPECT_TRUE(disk.Read(dir() / "pipe", 100, bytes))
+        << "a pipe is not a file, and reading it must not block";
     EXPECT_EQ(disk.Read("/dev/zero", 100, bytes), std::errc::invalid_argument);
 }

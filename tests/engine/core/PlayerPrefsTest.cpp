@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/PowerCutFileSystem.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 
@@ -38,7 +38,8 @@ protected:
     std::vector<std::filesystem::path> KeptAside() const {
         std::vector<std::filesystem::path> files;
         for (auto& entry : std::filesystem::directory_iterator(dataDir))
-            if (entry.path().filename().string().find("prefs.json.damaged-") == 0) files.push_back(entry.path());
+            if (entry.path().filename().string().find("prefs.json.damaged-") == 0)
+                files.push_back(entry.path());
         return files;
     }
 };
@@ -95,7 +96,8 @@ TEST_F(PlayerPrefsTest, BackgroundSavesLandInOrderAndReportTheirFailures) {
 
 TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideWholeAndReadAsEmpty) {
     const std::string tooLarge = "{\"a\":\"" + std::string(65u << 20, 'x') + "\"}";
-    for (const std::string& damaged : {std::string("{not json"), std::string("[1,2]"), std::string("\"text\""), tooLarge}) {
+    for (const std::string& damaged :
+         {std::string("{not json"), std::string("[1,2]"), std::string("\"text\""), tooLarge}) {
         const std::string shown = damaged.substr(0, 12);
         WriteStore(damaged);
         EXPECT_FALSE(PlayerPrefs::HasKey("a")) << shown;
@@ -110,11 +112,12 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideWholeAndReadAsEmpty) {
 }
 
 TEST_F(PlayerPrefsTest, AKeyOfAnotherKindIsSetAsideAndEveryOtherKeyStays) {
-    const char* bad[] = {"1.5", "true", "null", "123456789012345678901234567890", "18446744073709551615",
+    const char* bad[] = {"1.5", "true",     "null", "123456789012345678901234567890", "18446744073709551615",
                          "[1]", "{\"x\":1}"};
     for (const char* value : bad) {
-        const std::string text = std::string("{\"MusicFlag\":0,\"vexo_v2_allcfg_raw\":\"{\\\"list\\\":[]}\",") +
-                                 "\"MusicVolume\":" + value + ",\"SoundFlag\":1,\"big\":-9223372036854775808}";
+        const std::string text =
+            std::string("{\"MusicFlag\":0,\"vexo_v2_allcfg_raw\":\"{\\\"list\\\":[]}\",") +
+            "\"MusicVolume\":" + value + ",\"SoundFlag\":1,\"big\":-9223372036854775808}";
         WriteStore(text);
         EXPECT_EQ(PlayerPrefs::GetInt("MusicFlag", 1), 0) << value;
         EXPECT_EQ(PlayerPrefs::GetInt("SoundFlag"), 1) << value;

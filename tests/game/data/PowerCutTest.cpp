@@ -8,11 +8,11 @@
 #include <functional>
 #include <set>
 
-#include "tests/game/data/DataFixture.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/PowerCutFileSystem.h"
 #include "framework/EventID.h"
 #include "game/ItemData.h"
+#include "tests/game/data/DataFixture.h"
 
 using engine::FileSystem;
 using engine::PowerCutFileSystem;
@@ -132,7 +132,8 @@ protected:
         return false;
     }
     // Somewhere in the folder or its subfolders.
-    static bool HoldsWhole(PowerCutFileSystem& disk, const std::filesystem::path& dir, const std::string& bytes) {
+    static bool HoldsWhole(PowerCutFileSystem& disk, const std::filesystem::path& dir,
+                           const std::string& bytes) {
         std::vector<std::string> names;
         disk.List(dir, names);
         for (const std::string& name : names)
@@ -159,13 +160,15 @@ protected:
             for (size_t i = 0; i < finished; ++i)
                 if (run.saves[i].lands) last = run.saves[i].version;
             allowed.insert(last);
-            if (finished < run.saves.size() && run.saves[finished].lands) allowed.insert(run.saves[finished].version);
+            if (finished < run.saves.size() && run.saves[finished].lands)
+                allowed.insert(run.saves[finished].version);
 
             for (Unsynced unsynced : {Unsynced::FolderChangesLost, Unsynced::FolderChangesReached}) {
-                const std::string at = std::string(run.name) + ", cut after operation " + std::to_string(cut) + " of " +
-                                       std::to_string(end) +
-                                       (unsynced == Unsynced::FolderChangesLost ? ", folder changes lost"
-                                                                                : ", folder changes reached the disk");
+                const std::string at =
+                    std::string(run.name) + ", cut after operation " + std::to_string(cut) + " of " +
+                    std::to_string(end) +
+                    (unsynced == Unsynced::FolderChangesLost ? ", folder changes lost"
+                                                             : ", folder changes reached the disk");
                 PowerCutFileSystem disk;
                 run.prepare(disk);
                 disk.CutPowerAfter(cut);
@@ -180,7 +183,8 @@ protected:
                     EXPECT_FALSE(engine::Log::Contains("damaged")) << at << ":\n" << ErrorLines();
                 }
                 if (!run.damaged.empty()) {
-                    EXPECT_TRUE(HoldsWhole(*after, dataDir, run.damaged)) << at << ": the damaged bytes are lost";
+                    EXPECT_TRUE(HoldsWhole(*after, dataDir, run.damaged))
+                        << at << ": the damaged bytes are lost";
                 }
                 engine::PlayerPrefs::Reload();
             }
@@ -242,7 +246,10 @@ TEST_F(PowerCutTest, EveryCutLeavesTheOldOrTheNewGameWhole) {
             {"first save", [](PowerCutFileSystem&) {}, 0, {{1, small}, {2, large}}, ""},
             {"later saves", Stored(10, large), 10, later, ""},
             {"a store with a bad key kept aside",
-             Raw([&] { return withBadKey; }), 30, {{31, large}, {32, small}}, withBadKey},
+             Raw([&] { return withBadKey; }),
+             30,
+             {{31, large}, {32, small}},
+             withBadKey},
             {"a damaged saved game kept aside",
              Raw([&] {
                  engine::Json store = engine::Json::object();
@@ -250,7 +257,9 @@ TEST_F(PowerCutTest, EveryCutLeavesTheOldOrTheNewGameWhole) {
                  store["vexo_v2_allcfg_raw"] = brokenGame;
                  return engine::ToJson(store);
              }),
-             0, {{40, large}, {41, small}}, brokenGame},
+             0,
+             {{40, large}, {41, small}},
+             brokenGame},
             {"a damaged field kept aside",
              [&](PowerCutFileSystem& disk) {
                  FileSystem::Use(&disk);
@@ -261,18 +270,23 @@ TEST_F(PowerCutTest, EveryCutLeavesTheOldOrTheNewGameWhole) {
                  GameData::Singleton()->Save();
                  engine::PlayerPrefs::Reload();
              },
-             60, {{61, large}, {62, small}}, brokenField},
+             60,
+             {{61, large}, {62, small}},
+             brokenField},
             {"saves on a full disk",
              [&](PowerCutFileSystem& disk) {
                  Stored(50, small)(disk);
                  // Room for the old store and one more of its size, not for a large field.
                  disk.SetCapacity(2 * disk.Contents(StoreFile())->size() + 400);
              },
-             50, {{51, large + 60, false}, {52, small}, {53, large + 60, false}}, ""},
+             50,
+             {{51, large + 60, false}, {52, small}, {53, large + 60, false}},
+             ""},
         };
         for (const SaveRun& run : runs) tried += CutEverywhere(run);
     }
     RecordProperty("cut_points", tried);
-    std::printf("power cuts tried: %d%s\n", tried, HasFailure() ? ", some lost or damaged a store" : ", no store lost or damaged");
+    std::printf("power cuts tried: %d%s\n", tried,
+                HasFailure() ? ", some lost or damaged a store" : ", no store lost or damaged");
     EXPECT_GE(tried, 200);
 }
