@@ -27,11 +27,13 @@ test: asan fuzz-build
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
 
 # Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and
-# checked (no sample at full scale, every merge heard), and a 10,000-drop headless game whose end
-# state is checked and restored (scripts/soak.sh).
+# checked (no sample at full scale, every merge heard), a 10,000-drop headless game whose end state is
+# checked and restored (scripts/soak.sh), and saving: power cuts over many save sequences and 1000
+# kill trials.
 soak: asan release
 	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800 --verbose
 	@bash scripts/soak.sh $(GAME)
+	@bash scripts/soak-saves.sh build/asan $(GAME)
 
 # A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
 package: release

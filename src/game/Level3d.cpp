@@ -240,6 +240,8 @@ void Level3d::UpdateCurMaxValue(int64_t v, bool merge) {
     if (v > curMaxValue) {
         curMaxValue = v;
         updateRandomPool();
+        // Not now: the merging pair is still both on the field until the merge completes.
+        if (merge) autosave.Request();
     }
     if (!merge) return;
     int64_t score = 0;
@@ -284,6 +286,11 @@ void Level3d::onUseBall(int, const EventParam&) {
 void Level3d::Update() {
     UpdateTimers(Time::deltaTime());
     UpdateCharge(Time::deltaTime());
+    bool active = state == OprState::Normal && chillTime < 10;
+    if (autosave.Tick(active ? Time::deltaTime() : 0) && isLoad && !isUnlocking) {
+        Save(false);
+        autosave.Saved();
+    }
 }
 
 // Our charging rule: a finger held still on the field with a ball in hand charges the drop.
