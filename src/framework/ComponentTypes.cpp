@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/gestures/GestureComponents.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/render/RenderComponents.h"
 #include "framework/CoroutineManager.h"
 #include "framework/Launch.h"
@@ -14,6 +15,7 @@
 #include "game/PropParam3d.h"
 #include "game/Room.h"
 #include "game/SceneHelpers.h"
+#include "game/flat/FlatComponents.h"
 #include "services/EditorAdManager.h"
 #include "services/FacebookManager.h"
 #include "services/OMManager.h"
@@ -22,6 +24,7 @@ void RegisterAllComponents() {
     using engine::ComponentRegistry;
     engine::RegisterGestureComponents();
     engine::RegisterPhysicsComponents();
+    engine::RegisterPhysics2DComponents();
     engine::RegisterAudioComponents();
     engine::RegisterRenderComponents();
     RegisterDataComponents();
@@ -39,4 +42,5 @@ void RegisterAllComponents() {
     ComponentRegistry::Add<BallRotate>("BallRotate");
     ComponentRegistry::Add<BackgroundScaler>("BackgroundScaler");
     ComponentRegistry::Add<RubberEffect>("RubberEffect");
+    RegisterFlatComponents();
 }

@@ -11,10 +11,13 @@
 #include "framework/InputManager.h"
 #include "framework/LeanTweenExt.h"
 #include "game/Level3d.h"
+#include "game/flat/Level.h"
 #include "services/SdkManager.h"
 #include "ui/UIManager.h"
 
 void Launch::Awake() {
+    // A scene loaded later brings its own bootstrap; the first one goes on serving the whole run.
+    if (instance && instance != this) return;
     instance = this;
     applicationPauseAction.push_back(FlagAction::Bind<&Launch::DefaultPause>(this));
     applicationExit.push_back(Action::Bind<&Launch::DefaultQuit>(this));
@@ -26,6 +29,12 @@ void Launch::OnDestroy() {
 }
 
 void Launch::Start() {
+    if (instance != this) {
+        // Start-up ran with the first scene: only this scene's level controller is new.
+        if (Level3d::Instance) Level3d::Instance->Init();
+        engine::Destroy(gameObject());
+        return;
+    }
     SdkManager::Init();
     engine::Tween::init(2000);
     auto data = engine::Resources::LoadText("Data/data");
@@ -46,11 +55,13 @@ void Launch::Start() {
         },
         true);
     if (Level3d::Instance) Level3d::Instance->Init();
-    else engine::Log::Error("Launch: the scene has no level controller");
+    else if (!Level::Instance) engine::Log::Error("Launch: the scene has no level controller");
     engine::Input::SetMultiTouchEnabled(false);
 }
 
-void Launch::Update() { InputManager::Singleton()->HandleInput(engine::Time::deltaTime()); }
+void Launch::Update() {
+    if (instance == this) InputManager::Singleton()->HandleInput(engine::Time::deltaTime());
+}
 
 void Launch::DefaultFocus(bool hasFocus) { engine::Log::Info(std::string("app focus:") + (hasFocus ? "True" : "False")); }
 
