@@ -8,9 +8,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "game/flat/Level.h"
-#include "engine/physics2d/Rigidbody2D.h"
 #include "game/flat/PropParam.h"
 
 using namespace engine;
@@ -24,7 +24,9 @@ constexpr float kCrowded = 4;
 constexpr float kBorder = 6;
 constexpr int kSpikeEvery = 25;
 
-Vector2 PressPoint() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
+Vector2 PressPoint() {
+    return {Screen::width() * 0.5f, Screen::height() * 0.5f};
+}
 
 // The highest ball; with `resting`, the highest of those that have come to rest.
 PropParam* Highest(const std::vector<PropParam*>& balls, bool resting = false) {
@@ -74,7 +76,8 @@ void FlatAutoplay::Report(bool final) const {
     // Every accepted drop adds a ball; every merge and every spike takes one away.
     const int merges = (drops_ - refused_) - spikes_ - (balls - std::max(startBalls_, 0));
     std::printf("flat autoplay: %s%d drops, %d refused, %d merges, %d spikes, largest %lld, balls %d\n",
-                final ? "done: " : "", drops_, refused_, merges, spikes_, static_cast<long long>(largest_), balls);
+                final ? "done: " : "", drops_, refused_, merges, spikes_, static_cast<long long>(largest_),
+                balls);
     std::fflush(stdout);
 }
 

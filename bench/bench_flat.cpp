@@ -79,7 +79,8 @@ bool CopyScene(b2World& bare, std::string& error) {
 
 void BM_FlatFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
-    const auto dataDir = std::filesystem::temp_directory_path() / "dropmerge-bench-flat" / std::to_string(count);
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / "dropmerge-bench-flat" / std::to_string(count);
     double gameTotal = 0, bareTotal = 0;
     size_t ballsAtStart = 0, ballsAtEnd = 0;
     Log::SetConsoleLevel(LogLevel::Error);
@@ -126,7 +127,15 @@ void BM_FlatFrame(benchmark::State& state, int settleFrames, int frames) {
     state.counters["balls_after"] = double(ballsAtEnd);
 }
 
-BENCHMARK_CAPTURE(BM_FlatFrame, Falling, 0, 150)->Arg(200)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FlatFrame, Resting, 250, 100)->Arg(200)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatFrame, Falling, 0, 150)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatFrame, Resting, 250, 100)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

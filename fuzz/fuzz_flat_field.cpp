@@ -1,8 +1,8 @@
 // The flat field saved under "data2d" is outside bytes: whatever it holds must load without a crash.
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"

@@ -14,11 +14,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptPlayer.h"
-#include "engine/core/PlayerPrefs.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Camera.h"
@@ -161,6 +161,15 @@ TEST_F(FlatTest, TwoEqualBallsTouchingBecomeOneOfDoubleValueWithTheEffect) {
     EXPECT_EQ(field().size(), 1u);
 }
 
+TEST_F(FlatTest, BallsTooLargeToDoubleStayApart) {
+    const int64_t huge = int64_t{3} << 61;
+    flat::SaveField({flat::Ball(huge, -1, flat::FloorY(huge)), flat::Ball(huge, 1, flat::FloorY(huge))});
+    Start();
+    Run(1);
+    ASSERT_EQ(field().size(), 2u);
+    EXPECT_EQ(field()[0]->value, huge);
+}
+
 TEST_F(FlatTest, ADropOntoABallOfAnotherValueIsRefusedAndTheBallStaysInHand) {
     // A 24 (never in hand) hangs right where the ball in hand is.
     flat::SaveField({flat::Ball(24, 0, 8.2f)});
@@ -194,8 +203,8 @@ TEST_F(FlatTest, TheSpikeOnAnEmptyFieldDoesNothing) {
 
 TEST_F(FlatTest, TheSpikeDestroysTheChosenBallAndScattersItsNeighbours) {
     const float y = flat::FloorY(24);
-    flat::SaveField({flat::Ball(24, 0, y), flat::Ball(12, -2.2f, flat::FloorY(12)), flat::Ball(12, 2.2f, flat::FloorY(12)),
-                     flat::Ball(6, 6.3f, flat::FloorY(6))});
+    flat::SaveField({flat::Ball(24, 0, y), flat::Ball(12, -2.2f, flat::FloorY(12)),
+                     flat::Ball(12, 2.2f, flat::FloorY(12)), flat::Ball(6, 6.3f, flat::FloorY(6))});
     Start();
     Run(1);
     ASSERT_EQ(field().size(), 4u);
@@ -210,7 +219,8 @@ TEST_F(FlatTest, TheSpikeDestroysTheChosenBallAndScattersItsNeighbours) {
     Script({Pointer("down", 0, ScreenOf(target->transform()->position())),
             Pointer("up", 0.1f, ScreenOf(target->transform()->position()))});
     Run(0.05f);
-    EXPECT_NEAR(level()->ZhuiObj->transform()->position().y, y - 1.5f, 0.05f) << "the spike follows the pointer";
+    EXPECT_NEAR(level()->ZhuiObj->transform()->position().y, y - 1.5f, 0.05f)
+        << "the spike follows the pointer";
     Run(0.1f);
     EXPECT_FALSE(gone);
     EXPECT_EQ(level()->state, Level::OprState::Normal);
@@ -273,7 +283,8 @@ TEST_F(FlatTest, ADamagedSavedFieldKeepsTheValidBallsAndTheTextAside) {
         bool damaged;
     } cases[] = {
         {R"({"version":"1","data":[{"value":6,"pos":{"x":1,"y":2,"z":0}}]})", 1, false},
-        {R"({"version":"1","data":[{"value":6},{"value":"x"},{"value":0},{"value":12,"pos":{"x":1e40}},{"value":3}]})", 2, true},
+        {R"({"version":"1","data":[{"value":6},{"value":"x"},{"value":0},{"value":12,"pos":{"x":1e40}},{"value":3}]})",
+         2, true},
         {R"({"version":"1","data":{"value":6}})", 0, true},
         {"not json at all", 0, true},
         {"[1,2]", 0, true},
@@ -297,7 +308,11 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     flat::SaveField({flat::Ball(24, 0, flat::FloorY(24))});
     ASSERT_TRUE(play::StartGame(1));
     Script({Key("M")});
-    ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall; }, 1));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall;
+        },
+        1));
     EXPECT_EQ(Level3d::Instance, nullptr);
     EXPECT_EQ(field().size(), 1u);
     // Input in the flat mode reaches only the flat level.
@@ -306,7 +321,8 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     Run(1);
 
     Script({Key("M")});
-    ASSERT_TRUE(RunUntil([] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
+    ASSERT_TRUE(RunUntil(
+        [] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
     EXPECT_EQ(Level::Instance, nullptr);
     EXPECT_EQ(Level3d::Instance->FieldBalls().size(), 2u);
     EXPECT_EQ(Level::ItemData::FromJson(PlayerPrefs::GetString(Level::PrefsKey)).data.size(), 2u)

@@ -23,9 +23,13 @@ inline float Radius(int64_t value) {
     return 0.5f * (1.2f + 1.8f * (t > 1 ? 1 : t));
 }
 
-inline float FloorY(int64_t value) { return kFloorTop + Radius(value); }
+inline float FloorY(int64_t value) {
+    return kFloorTop + Radius(value);
+}
 
-inline Level::Item Ball(int64_t value, float x, float y) { return {value, {x, y, 0}}; }
+inline Level::Item Ball(int64_t value, float x, float y) {
+    return {value, {x, y, 0}};
+}
 
 // A saved flat field holding these balls, as a previous run would have left it.
 inline void SaveField(const std::vector<Level::Item>& balls) {

@@ -18,7 +18,9 @@ GameObject* OtherObject(const Collision2D& collision) {
 
 }  // namespace
 
-PropParam* BallPart::Ball() const { return gameObject()->GetComponentInParent<PropParam>(); }
+PropParam* BallPart::Ball() const {
+    return gameObject()->GetComponentInParent<PropParam>();
+}
 
 void BallPart::OnCollisionEnter2D(const Collision2D& collision) {
     if (PropParam* ball = Ball()) ball->CollisionEnter2D(OtherObject(collision));

@@ -43,7 +43,9 @@ void Level::LoadFields(Fields& fields) {
     fields("randomPool", randomPool);
 }
 
-void Level::Awake() { Instance = this; }
+void Level::Awake() {
+    Instance = this;
+}
 
 void Level::Start() {
     Load();
@@ -54,7 +56,8 @@ void Level::Start() {
     input->RegisterMouseDownHandle(MouseDownCallback::Bind<&Level::onMouseDown>(this));
     input->RegisterKeyDownHandle(KeyDownCallback::Bind<&Level::onKeyDown>(this));
     // Losing focus calls Save(false) and saves; gaining it calls Save(true), which does nothing.
-    if (Launch* launch = Launch::Singleton()) launch->RegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level::Save>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->RegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level::Save>(this));
 }
 
 void Level::OnDestroy() {
@@ -63,7 +66,8 @@ void Level::OnDestroy() {
     input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level::onMouseUp>(this));
     input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level::onMouseDown>(this));
     input->UnRegisterKeyDownHandle(KeyDownCallback::Bind<&Level::onKeyDown>(this));
-    if (Launch* launch = Launch::Singleton()) launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level::Save>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level::Save>(this));
     if (Instance == this) Instance = nullptr;
 }
 
@@ -109,7 +113,9 @@ std::vector<PropParam*> Level::FieldBalls() const {
     return balls;
 }
 
-PropParam* Level::GetCurBall() const { return curBall ? curBall->GetComponent<PropParam>() : nullptr; }
+PropParam* Level::GetCurBall() const {
+    return curBall ? curBall->GetComponent<PropParam>() : nullptr;
+}
 
 void Level::newBall() {
     // Only the first three values of the pool spawn.
@@ -133,7 +139,8 @@ void Level::onDrag(const DragGesture& dg) {
     if (UIManager::Singleton()->IsTouchUI() || state != OprState::Normal || !canDrag || !curBall) return;
     Transform* t = curBall->transform();
     Vector3 p = t->position();
-    float x = std::clamp(p.x + kDragUnitsPerCm * Screen::PixelsToCentimetres(dg.deltaMove.x), -kBorder, kBorder);
+    float x =
+        std::clamp(p.x + kDragUnitsPerCm * Screen::PixelsToCentimetres(dg.deltaMove.x), -kBorder, kBorder);
     t->SetPosition({x, p.y, p.z});
 }
 

@@ -18,7 +18,8 @@ constexpr double kFarthest = 1e9;
 bool ReadItem(const Json& j, Level::Item& item, std::string& problem) {
     if (!j.is_object()) return problem = "not a record", false;
     auto value = j.find("value");
-    if (value == j.end() || !value->is_number_integer() || (value->is_number_unsigned() && value->get<uint64_t>() > INT64_MAX))
+    if (value == j.end() || !value->is_number_integer() ||
+        (value->is_number_unsigned() && value->get<uint64_t>() > INT64_MAX))
         return problem = "value is not a whole number", false;
     item.value = value->get<int64_t>();
     if (item.value < 1) return problem = "value is below 1", false;
@@ -40,7 +41,8 @@ bool ReadItem(const Json& j, Level::Item& item, std::string& problem) {
 std::string Level::ItemData::ToJson() const {
     Json items = Json::array();
     for (const Item& i : data)
-        items.push_back(Json{{"value", i.value}, {"pos", Json{{"x", i.pos.x}, {"y", i.pos.y}, {"z", i.pos.z}}}});
+        items.push_back(
+            Json{{"value", i.value}, {"pos", Json{{"x", i.pos.x}, {"y", i.pos.y}, {"z", i.pos.z}}}});
     return engine::ToJson(Json{{"version", version}, {"data", items}});
 }
 
@@ -54,7 +56,8 @@ Level::ItemData Level::ItemData::FromJson(const std::string& text) {
                    "); starting with an empty field, the text is kept at " + kept.string());
         return out;
     }
-    if (auto v = json->find("version"); v != json->end() && v->is_string()) out.version = v->get<std::string>();
+    if (auto v = json->find("version"); v != json->end() && v->is_string())
+        out.version = v->get<std::string>();
     auto data = json->find("data");
     if (data == json->end()) return out;
     bool damaged = !data->is_array();
