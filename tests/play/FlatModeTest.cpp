@@ -23,6 +23,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/SceneManager.h"
+#include "framework/Launch.h"
 #include "game/Level3d.h"
 
 using namespace engine;
@@ -307,6 +308,7 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     play::SaveField({play::Ball(8, 0, play::FloorY(8)), play::Ball(2, 3, play::FloorY(2))});
     flat::SaveField({flat::Ball(24, 0, flat::FloorY(24))});
     ASSERT_TRUE(play::StartGame(1));
+    Launch* launch = Launch::Singleton();
     Script({Key("M")});
     ASSERT_TRUE(RunUntil(
         [] {
@@ -315,6 +317,8 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
         1));
     EXPECT_EQ(Level3d::Instance, nullptr);
     EXPECT_EQ(field().size(), 1u);
+    EXPECT_EQ(Launch::Singleton(), launch) << "the first bootstrap goes on; start-up does not run again";
+    EXPECT_EQ(CountObjects("Launch"), 1);
     // Input in the flat mode reaches only the flat level.
     Drop(3);
     ASSERT_TRUE(RunUntil([&] { return field().size() == 2; }, 1));
