@@ -21,8 +21,9 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
-#include "tests/play/FlatScene.h"
-#include "tests/play/PlayScene.h"
+#include "game/flat/Level.h"
+#include "shared/FlatScene.h"
+#include "shared/PlayScene.h"
 
 using namespace engine;
 

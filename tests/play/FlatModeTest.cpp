@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "FlatScene.h"
-#include "PlayScene.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -25,14 +24,16 @@
 #include "engine/resources/SceneManager.h"
 #include "framework/Launch.h"
 #include "game/Level3d.h"
+#include "game/flat/PropParam.h"
+#include "shared/FlatScene.h"
+#include "shared/PlayScene.h"
 
 using namespace engine;
 
 namespace {
 
 std::filesystem::path TestFolder(const std::string& name) {
-    const char* root = std::getenv("DM_TEST_TMP");
-    return (root ? std::filesystem::path(root) : std::filesystem::temp_directory_path()) / "flat" / name;
+    return std::filesystem::path(DM_TEST_TMP) / "flat" / name;
 }
 
 int CountObjects(const std::string& name) {
