@@ -238,6 +238,24 @@ TEST_F(FlatTest, TheSpikeDestroysTheChosenBallAndScattersItsNeighbours) {
     EXPECT_GE(std::count(errors.begin(), errors.end(), "body"), 3) << "every collider in reach is named";
 }
 
+TEST_F(FlatTest, ThePanelsButtonTakesUpTheSpikeWithoutDroppingOrStriking) {
+    flat::SaveField({flat::Ball(12, 0, flat::FloorY(12))});
+    Start();
+    GameObject* held = level()->curBall.get();
+    // The button sits at the top right of the 1080 x 1920 design, which the headless screen is.
+    const Vector2 button{906, 1920 - 75};
+    Script({Pointer("down", 0, button), Pointer("up", 0.1f, button)});
+    Run(0.3f);
+    EXPECT_EQ(level()->state, Level::OprState::Zhui);
+    EXPECT_TRUE(level()->ZhuiObj->activeSelf());
+    EXPECT_EQ(level()->curBall.get(), held) << "a press on the interface drops nothing";
+    ASSERT_EQ(field().size(), 1u);
+    TapAt(field()[0]->transform()->position());
+    Run(0.2f);
+    EXPECT_TRUE(field().empty());
+    EXPECT_EQ(level()->state, Level::OprState::Normal);
+}
+
 TEST_F(FlatTest, BallsThatStopTouchingArePushedApart) {
     flat::SaveField({flat::Ball(3, -3, 0), flat::Ball(6, 3, 0)});
     Start();

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/flat/BallPart.h"
+#include "game/flat/FlatPanel.h"
 #include "game/flat/Level.h"
 #include "game/flat/ModeSwitch.h"
 #include "game/flat/PropParam.h"
@@ -12,4 +13,5 @@ void RegisterFlatComponents() {
     ComponentRegistry::Add<PropParam>("PropParam");
     ComponentRegistry::Add<BallPart>("BallPart");
     ComponentRegistry::Add<ModeSwitch>("ModeSwitch");
+    ComponentRegistry::Add<FlatPanel>("FlatPanel");
 }

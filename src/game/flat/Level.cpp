@@ -147,6 +147,9 @@ void Level::onDrag(const DragGesture& dg) {
 void Level::onMouseUp(int id, Vector2 mousePos) {
     if (id != 0) return;
     if (state == OprState::Zhui) {
+        // Only a press that began on the field strikes: the release of the panel's button does not.
+        if (!canDrag) return;
+        canDrag = false;
         StrikeWithZhui(mousePos);
         return;
     }
