@@ -26,7 +26,7 @@ const char* CommandLine::Usage() {
            "  --screenshot FILE     save a PNG of the last frame at exit\n"
            "  --screen WxH          headless screen size in pixels (1080x1920)\n"
            "  --dpi N               headless screen density (420)\n"
-           "  --scene NAME          first scene (Main)\n"
+           "  --scene NAME          first scene: Main (the 3D game) or Flat (the flat mode)\n"
            "  --record FILE         write the seed, version and every input event of the run\n"
            "  --replay FILE         play a recording or crash capsule headless; prints the state hash\n"
            "  --ad-fill true|false, --ad-outcome completed|skipped|failed, --ad-duration SECONDS\n"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Autoplay.h"
+#include "FlatAutoplay.h"
 #include "StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -24,7 +25,13 @@ bool RegisterGame(const CommandLine& cl) {
             return false;
         }
     if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
-    if (cl.autoplay > 0) Autoplay::Start(cl.autoplay);
+    if (cl.autoplay > 0) {
+        // The flat mode has a bot of its own.
+        if (cl.scene == "Flat")
+            FlatAutoplay::Start(cl.autoplay);
+        else
+            Autoplay::Start(cl.autoplay);
+    }
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
+#include "game/flat/Level.h"
+#include "game/flat/PropParam.h"
 #include "ui/UIManager.h"
 
 using engine::Json;
@@ -46,6 +48,22 @@ Json GameDataJson() {
                 {"statistics", statistics}};
 }
 
+// The flat mode's field, hand and tool, while it plays.
+Json FlatJson() {
+    Level* level = Level::Instance;
+    if (!level) return nullptr;
+    auto ball = [](const PropParam& b) {
+        engine::Vector3 p = b.transform()->position();
+        return Json{{"value", b.value}, {"pos", {p.x, p.y, p.z}}};
+    };
+    Json field = Json::array();
+    for (PropParam* b : level->FieldBalls()) field.push_back(ball(*b));
+    PropParam* hand = level->GetCurBall();
+    return Json{{"field", field},
+                {"hand", hand ? ball(*hand) : Json(nullptr)},
+                {"zhui", level->state == Level::OprState::Zhui}};
+}
+
 }  // namespace
 
 Json DumpState() {
@@ -68,6 +86,7 @@ Json DumpState() {
     Json windows = Json::object();
     for (auto& [name, state] : UIManager::Singleton()->WindowStates()) windows[name] = state;
     out["windows"] = windows;
+    out["flat"] = FlatJson();
     out["log"] = engine::Log::Recent();
     return out;
 }

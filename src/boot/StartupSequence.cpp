@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/gui/Stage.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
@@ -12,6 +13,7 @@
 #include "framework/Launch.h"
 #include "framework/LeanTweenExt.h"
 #include "game/Level3d.h"
+#include "game/flat/Level.h"
 #include "services/SdkManager.h"
 #include "ui/UIManager.h"
 
@@ -39,6 +41,8 @@ void RunStartupSequence(Launch& launch) {
     engine::DontDestroyOnLoad(launch.gameObject());
     InputManager::Singleton()->Init();
     UIManager::Singleton()->Init();
+    // Touches over the interface are the interface's: the field leaves them alone.
+    UIManager::Singleton()->touchOverUI = [] { return engine::gui::Stage::inst().isTouchOnUI(); };
     LeanTweenExt::RepeatCall(
         launch.gameObject(), 100,
         [] {
@@ -48,9 +52,14 @@ void RunStartupSequence(Launch& launch) {
         true);
     // The sound facade listens to the sound switch before the saved game sets it.
     AudioHelper::Singleton();
+    // The flat mode's level controller starts itself.
     if (Level3d::Instance) Level3d::Instance->Init();
-    else engine::Log::Error("Launch: the scene has no level controller");
+    else if (!Level::Instance) engine::Log::Error("Launch: the scene has no level controller");
     if (Level3d::Instance && !engine::Resources::LoadPrefab(Level3d::Instance->curBallRes))
         return StopStartUp("the ball template \"" + Level3d::Instance->curBallRes + "\" is missing or damaged");
     engine::Input::SetMultiTouchEnabled(false);
+}
+
+void StartLaterScene(Launch&) {
+    if (Level3d::Instance) Level3d::Instance->Init();
 }

@@ -79,6 +79,14 @@ void Level3d::Awake() {
 }
 
 void Level3d::OnDestroy() {
+    // A scene switch ends the level while the hub, the bootstrap and the event bus live on.
+    InputManager* input = InputManager::Singleton();
+    input->UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
+    input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
+    input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
+    if (Launch* launch = Launch::Singleton()) launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     if (Instance == this) Instance = nullptr;
 }
 
