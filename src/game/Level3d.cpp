@@ -69,6 +69,15 @@ void Level3d::Awake() {
 
 void Level3d::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    // The managers outlive the scene: a reloaded scene must not call into this one.
+    InputManager* input = InputManager::Singleton();
+    input->UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
+    input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
+    input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
 }
 
 void Level3d::Init() {
