@@ -53,11 +53,11 @@ def main():
     window = "BM_GameSceneInWindow/{}/real_time"
     game = "BM_GameFrame/{}/{}/iterations:3/manual_time"
     rows = [
-        row("draw calls per frame in the window, 0 / 24 / 60 balls",
-            [figure(runs, window.format(n), "drawCalls", "{:.0f}") for n in (0, 24, 60)],
+        row("draw calls per frame in the window, 0 / 24 / 60 / 200 balls",
+            [figure(runs, window.format(n), "drawCalls", "{:.0f}") for n in (0, 24, 60, 200)],
             "≤ 8 at 400 balls"),
-        row("window frame, 0 / 24 / 60 balls (ms)",
-            [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60)],
+        row("window frame under Xvfb, 0 / 24 / 60 / 200 balls (ms)",
+            [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60, 200)],
             "≤ 16.7 at 200 balls"),
         row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
             [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
