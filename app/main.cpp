@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     Log::SetFile(Application::persistentDataPath() / "log.txt", "dropmerge " + Application::version());
     Random::InitState(cl.seed ? *cl.seed : std::random_device{}());
     std::string content;
-    for (const auto& root : Resources::Roots()) content.append(" ").append(root.string());
+    for (const auto& root : Resources::Roots()) content += " " + root.string();
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
               Application::persistentDataPath().string() + " content" + content);
 
