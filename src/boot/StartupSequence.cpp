@@ -5,7 +5,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/gui/Stage.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
@@ -41,8 +40,6 @@ void RunStartupSequence(Launch& launch) {
     engine::DontDestroyOnLoad(launch.gameObject());
     InputManager::Singleton()->Init();
     UIManager::Singleton()->Init();
-    // Touches over the interface are the interface's: the field leaves them alone.
-    UIManager::Singleton()->touchOverUI = [] { return engine::gui::Stage::inst().isTouchOnUI(); };
     LeanTweenExt::RepeatCall(
         launch.gameObject(), 100,
         [] {

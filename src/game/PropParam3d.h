@@ -88,6 +88,8 @@ public:
     void OnCollisionStay(const engine::Collision& collision) override;
 
 private:
+    // This ball's own side of the merge rules: checked before the other ball is even looked up.
+    bool MayMerge() const;
     struct MergeRecord {
         engine::Ref<PropParam3d> p1, p2;
         int64_t newValue = 0;
