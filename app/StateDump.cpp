@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
-#include "ui/UIManager.h"
+#include "ui/WindowDump.h"
 
 using engine::Json;
 
@@ -63,9 +63,7 @@ Json DumpState() {
     out["alreadyDead"] = level && level->alreadyDead;
     out["roomsOpened"] = level ? level->roomsOpened : 0;
     out["gameOvers"] = level ? level->gameOvers : 0;
-    Json windows = Json::object();
-    for (auto& [name, state] : UIManager::Singleton()->WindowStates()) windows[name] = state;
-    out["windows"] = windows;
+    out["windows"] = DumpWindows();
     out["log"] = engine::Log::Recent();
     return out;
 }

@@ -12,6 +12,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/resources/SceneManager.h"
+#include "sdk/ads/AdMediation.h"
+#include "ui/windows/AdCardWindow.h"
 
 using namespace engine;
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     // The window comes after the game's set-up, whose headless screen size it replaces.
     const bool windowed = !cl.headless && OpenGameWindow(cl);
     Application::SetHeadless(!windowed);
+    // A person in front of the window closes ads on their card; the bot and headless runs do not.
+    if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
     if (cl.headless)
         RunHeadless(cl);

@@ -21,6 +21,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
+#include "ui/windows/MainWindowMsg.h"
 
 using namespace engine;
 
@@ -184,14 +185,16 @@ void Level3d::GameOver() {
     Log::Error("game over");
     Time::SetTimeScale(0);
     bestShown = false;
-    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
+    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
+        SendMainWindow(MainWindowMsg::RoundChoice, std::string("fail"));
     UIManager::Singleton()->SendWindowMessage("LevelWindow", 2);
     ++gameOvers;
 }
 
 void Level3d::Replay() {
     bestShown = false;
-    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
+    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
+        SendMainWindow(MainWindowMsg::RoundChoice, std::string("replay"));
     UIManager::Singleton()->SendWindowMessage("LevelWindow", 3);
 }
 
