@@ -36,6 +36,13 @@ float CurveTime(Vector2 from, Vector2 to, float xSpeed) {
     return std::max(0.1f, xSpeed > 0 ? distance / xSpeed : 0.0f);
 }
 
+// A step of `length` towards `d`, never past it: a fast mover would otherwise swing about its
+// target without ever arriving.
+Vector2 StepTowards(Vector2 d, float length) {
+    const float distance = d.magnitude();
+    return distance <= length ? d : d.normalized() * length;
+}
+
 // Where `object`'s stage position lies in `mover`'s parent's units.
 Vector2 InParentOf(const GObject& mover, const GObject& object) {
     const Vector2 stage = object.LocalToGlobal({0, 0});
@@ -116,7 +123,7 @@ int LeanTweenExt::MoveToGObject(GObject* gobj, GObject* toObj, float speed) {
         if (Gone(self) || Gone(destination)) return Tween::cancel(id);
         const Vector2 d = InParentOf(*gobj, *toObj) - gobj->xy();
         if (d.magnitude() < 0.01f) return Tween::cancel(id);
-        const Vector2 p = gobj->xy() + d.normalized() * (engine::Time::deltaTime() * speed);
+        const Vector2 p = gobj->xy() + StepTowards(d, engine::Time::deltaTime() * speed);
         gobj->SetXY(p.x, p.y);
     });
 }
@@ -146,7 +153,7 @@ int LeanTweenExt::MoveToWorker(GObject* target, GObject* toTrans, float speed, f
         const float dt = engine::Time::deltaTime();
         const Vector2 d = InParentOf(*target, *toTrans) - target->xy();
         auto step = [&](float by) {
-            const Vector2 p = target->xy() + d.normalized() * (dt * by);
+            const Vector2 p = target->xy() + StepTowards(d, dt * by);
             target->SetXY(p.x, p.y);
         };
         if (!chase->moved) {

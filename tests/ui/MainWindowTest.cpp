@@ -11,6 +11,8 @@
 #include "engine/gui/GRoot.h"
 #include "engine/gui/Stage.h"
 #include "engine/gui/GTextField.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/input/InputSystem.h"
 #include "framework/EventID.h"
 #include "tests/play/PlayFixture.h"
@@ -67,6 +69,10 @@ TEST_F(MainWindowTest, OpensOnTheMainLayerShowingScoreBestLevelCoinsAndStock) {
     EXPECT_EQ(Page(), "guide") << "the level controller shows the hints at start";
     EXPECT_FALSE(ui().collectCoinBtn->visible());
     EXPECT_FALSE(ui().luckyDrawBtn->visible());
+
+    // The whole interface draws in a handful of calls: one per atlas page and the text page.
+    engine::Engine::System<engine::RenderSystem>().CaptureScreen();
+    EXPECT_LE(engine::gui::GuiSystem::Get().lastDrawCalls(), 4);
 
     GameData::Singleton()->setCurTotalScore(1234);
     GameData::Singleton()->SetStatisticCount(EventID::MagnetCount, 0, true);
