@@ -286,6 +286,20 @@ TEST_F(MainWindowTest, ALostRoundIsResolvedByClicksAlone) {
     EXPECT_FALSE(level()->alreadyDead);
 }
 
+TEST_F(MainWindowTest, ARoundResolvedElsewhereTakesThePanelAwaySoTheFieldTakesTouchesAgain) {
+    level()->GameOver();
+    Engine::RunFrames(2);
+    GObject* panel = UIManager::Singleton()->GetWindowChildByPath("MainWindow/roundChoicePanel");
+    ASSERT_TRUE(panel->visible());
+    level()->ClearBall(false);  // as the bot does
+    Run(1);
+    EXPECT_FALSE(panel->visible());
+    const int64_t used = Stat(EventID::UseBallCount);
+    Drop();
+    Run(1);
+    EXPECT_EQ(Stat(EventID::UseBallCount), used + 1);
+}
+
 TEST_F(MainWindowTest, KeepingThreeBallsAfterAnAdvertisementKeepsTheThreeLargest) {
     Engine::Shutdown();
     FreshProcess();

@@ -87,6 +87,7 @@ private:
     void SetPage(const std::string& page);
     std::string Page() const;
     engine::gui::GComponent* RoundPanel() const;
+    void HideWhenResumed();
     bool listening_ = false;
     int collectClickId_ = 0, quitClickId_ = 0;
 };

@@ -1,6 +1,8 @@
 // The end of a round while the game has no level window: a small panel of the interface offers the
 // round's two outcomes, keeping the three largest balls after an advertisement or starting over.
 #include "audio/AudioHelper.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "engine/gui/GTextField.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
@@ -23,6 +25,24 @@ void MainWindow::ShowRoundChoice(const std::string& face) {
     if (GObject* keep = panel->GetChild("keepBtn")) keep->SetVisible(!Config::Instance || Config::Instance->UseAd);
     panel->SetVisible(true);
     if (auto* into = panel->GetTransition("intoTransition")) into->Play();
+    if (face != "replay") HideWhenResumed();
+}
+
+// A lost round keeps the game paused until it is resolved; resolved elsewhere (the bot), the
+// panel must not stay over the field taking its touches.
+void MainWindow::HideWhenResumed() {
+    std::weak_ptr<GObject> alive = weak();
+    auto id = std::make_shared<int>(-1);
+    *id = engine::Tween::value(nullptr, 0.0f, 1.0f, 1.0f)
+              .setRepeat(-1)
+              .setIgnoreTimeScale()
+              .setOnUpdate([this, alive, id](float) {
+                  GComponent* panel = alive.expired() ? nullptr : RoundPanel();
+                  if (panel && panel->visible() && engine::Time::timeScale() == 0) return;
+                  if (panel) panel->SetVisible(false);
+                  engine::Tween::cancel(*id);
+              })
+              .id();
 }
 
 void MainWindow::KeepThreeBalls() {
