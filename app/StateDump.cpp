@@ -11,7 +11,7 @@
 #include "game/PropParam3d.h"
 #include "game/flat/Level.h"
 #include "game/flat/PropParam.h"
-#include "ui/UIManager.h"
+#include "ui/WindowDump.h"
 
 using engine::Json;
 
@@ -83,9 +83,7 @@ Json DumpState() {
     out["alreadyDead"] = level && level->alreadyDead;
     out["roomsOpened"] = level ? level->roomsOpened : 0;
     out["gameOvers"] = level ? level->gameOvers : 0;
-    Json windows = Json::object();
-    for (auto& [name, state] : UIManager::Singleton()->WindowStates()) windows[name] = state;
-    out["windows"] = windows;
+    out["windows"] = DumpWindows();
     out["flat"] = FlatJson();
     out["log"] = engine::Log::Recent();
     return out;

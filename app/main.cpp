@@ -19,6 +19,8 @@
 #include "engine/render/Window.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
+#include "sdk/ads/AdMediation.h"
+#include "ui/windows/AdCardWindow.h"
 
 using namespace engine;
 
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
     // Every run is recorded, so that a crash leaves a capsule to replay.
     Recording& recording = Recording::Start(cl, clockStart);
     CrashCapsule::Install();
+    // A person in front of the window closes ads on their card; the bot and headless runs do not.
+    if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
     if (replay)
         replay->Play();

@@ -10,10 +10,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Light.h"
@@ -32,6 +34,7 @@
 #include "game/Config.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
+#include "ui/MainWindowMsg.h"
 
 using namespace engine;
 
@@ -44,6 +47,8 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     return sum;
 }
 
+// Seconds a finger rests before the charge gauge shows: a drag only passes through.
+constexpr float kChargeGaugeDelay = 0.15f;
 }  // namespace
 
 void Level3d::LoadFields(Fields& f) {
@@ -305,6 +310,11 @@ void Level3d::Update() {
 void Level3d::UpdateCharge(float dt) {
     duringCharge = mouseDown && canDrag && curBall && !IsMagnet() && !isUnlocking && !duringMagnet;
     if (duringCharge) chargeCt += dt;
+    // The gauge shows once the finger has rested a moment, at the ball in hand.
+    Camera* camera = Camera::main();
+    if (!duringCharge || chargeCt < kChargeGaugeDelay || !camera) return;
+    Vector3 screen = camera->WorldToScreenPoint(curBall->transform()->position());
+    SendMainWindow(MainWindowMsg::Charge, Vector2(screen.x, static_cast<float>(Screen::height()) - screen.y));
 }
 
 void Level3d::UpdateTimers(float dt) {

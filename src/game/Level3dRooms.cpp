@@ -22,6 +22,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
+#include "ui/MainWindowMsg.h"
 
 using namespace engine;
 
@@ -190,14 +191,16 @@ void Level3d::GameOver() {
     Log::Error("game over");
     Time::SetTimeScale(0);
     bestShown = false;
-    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
+    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
+        SendMainWindow(MainWindowMsg::RoundChoice, std::string("fail"));
     UIManager::Singleton()->SendWindowMessage("LevelWindow", 2);
     ++gameOvers;
 }
 
 void Level3d::Replay() {
     bestShown = false;
-    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
+    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
+        SendMainWindow(MainWindowMsg::RoundChoice, std::string("replay"));
     UIManager::Singleton()->SendWindowMessage("LevelWindow", 3);
 }
 
