@@ -350,8 +350,8 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     EXPECT_EQ(Level3d::Instance->FieldBalls().size(), 2u);
     EXPECT_EQ(Level::ItemData::FromJson(PlayerPrefs::GetString(Level::PrefsKey)).data.size(), 2u)
         << "leaving the flat mode saved its field";
-    // And back in 3D the drops work again.
-    Run(0.5f);
+    // And back in 3D the drops work again, once the start's hint lets go of the field.
+    ASSERT_TRUE(RunUntil([] { return Level3d::Instance->canTouch; }, 8));
     float x = Screen::width() * 0.5f, y = Screen::height() * 0.5f;
     Script({Pointer("down", 0, {x, y}), Pointer("up", 0.1f, {x, y})});
     ASSERT_TRUE(RunUntil([] { return Level3d::Instance->FieldBalls().size() == 3; }, 1));
