@@ -232,6 +232,9 @@ TEST_F(MergePlayTest, AReloadedSceneTakesInputAndEventsAlone) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Main"));
     SettleHand();
     ASSERT_TRUE(Level3d::Instance && hand());
+    // The new scene's start hint holds the field's input for a moment.
+    for (int i = 0; i < 80 && !Level3d::Instance->canTouch; ++i) Run(0.1f);
+    ASSERT_TRUE(Level3d::Instance->canTouch);
     EventDispatcher::Singleton()->DispatchEvent(EventID::UseBallCount);
     Drop(1);
     Run(2);
