@@ -1,8 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -25,21 +22,16 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channel
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     const std::string key = "audioclip:" + std::string(path);
     if (auto cached = Resources::Cached<const AudioClip>(key)) return cached;
-    auto file = Resources::Resolve(path, {".wav"});
-    if (!file) {
+    std::string file;
+    auto bytes = Resources::ReadBytes(path, {".wav"}, &file);
+    if (!bytes) {
         Log::Error("AudioClip: no sound file for '" + std::string(path) + "'");
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
-        Log::Error("AudioClip: cannot read " + file->string());
-        return nullptr;
-    }
     std::string error;
-    auto wav = DecodeWav(bytes, error);
+    auto wav = DecodeWav(*bytes, error);
     if (!wav) {
-        Log::Error("AudioClip: " + file->string() + " is not a usable sound: " + error);
+        Log::Error("AudioClip: " + file + " is not a usable sound: " + error);
         return nullptr;
     }
     auto clip = Create(std::string(path), wav->channels, wav->frequency, std::move(wav->samples));

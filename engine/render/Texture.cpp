@@ -33,12 +33,13 @@ void Texture2D::ReadPixels(RenderTexture& source) {
 std::shared_ptr<Texture2D> Texture2D::Load(std::string_view path) {
     std::string key = "Texture2D:" + std::string(path);
     if (auto cached = Resources::Cached<Texture2D>(key)) return cached;
-    auto file = Resources::Resolve(path, {".png", ".jpg", ""});
-    if (!file) {
+    std::string file;
+    auto bytes = Resources::ReadBytes(path, {".png", ".jpg", ""}, &file);
+    if (!bytes) {
         Log::Error("Texture2D: no picture at '" + std::string(path) + "'");
         return nullptr;
     }
-    auto image = Image::LoadFile(*file);
+    auto image = Image::Decode(bytes->data(), bytes->size(), file);
     if (!image) return nullptr;
     auto texture = std::make_shared<Texture2D>(std::move(*image));
     texture->name = std::string(path);

@@ -1,10 +1,12 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Bundle.h"
 
 #ifndef DM_CONTENT_SOURCE_DIR
 #define DM_CONTENT_SOURCE_DIR "content"
@@ -34,6 +36,7 @@ std::vector<std::filesystem::path> DefaultRoots() {
 struct ResourceState {
     std::vector<std::filesystem::path> roots = DefaultRoots();
     std::map<std::string, std::shared_ptr<void>, std::less<>> cache;
+    std::vector<std::shared_ptr<const Bundle>> mounted;  // the latest last
 };
 
 ResourceState& R() {
@@ -41,13 +44,79 @@ ResourceState& R() {
     return state;
 }
 
-std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file) {
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Cache keys are "<kind>:<resource path>"; an entry "Model/ballWood.json" stands for the paths
+// "Model/ballWood.json" and "Model/ballWood".
+void DropCachedEntriesOf(const Bundle& bundle) {
+    auto& cache = R().cache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        const size_t colon = it->first.find(':');
+        const std::string_view path = colon == std::string::npos ? std::string_view(it->first)
+                                                                 : std::string_view(it->first).substr(colon + 1);
+        bool shadowed = false;
+        for (const auto& [entry, bytes] : bundle.entries()) {
+            std::string_view e = entry;
+            if (e.size() >= path.size() && e.substr(0, path.size()) == path &&
+                (e.size() == path.size() || (e[path.size()] == '.' && e.find('/', path.size()) == std::string_view::npos))) {
+                shadowed = true;
+                break;
+            }
+        }
+        it = shadowed ? cache.erase(it) : std::next(it);
+    }
+}
+
 }  // namespace
+
+void Resources::Mount(std::shared_ptr<const Bundle> bundle) {
+    if (!bundle || IsMounted(bundle.get())) return;
+    DropCachedEntriesOf(*bundle);
+    R().mounted.push_back(std::move(bundle));
+}
+
+void Resources::Unmount(const Bundle* bundle) {
+    auto& mounted = R().mounted;
+    auto it = std::find_if(mounted.begin(), mounted.end(), [&](const auto& b) { return b.get() == bundle; });
+    if (it == mounted.end()) return;
+    std::shared_ptr<const Bundle> keep = *it;
+    mounted.erase(it);
+    DropCachedEntriesOf(*keep);
+}
+
+bool Resources::IsMounted(const Bundle* bundle) {
+    return std::any_of(R().mounted.begin(), R().mounted.end(), [&](const auto& b) { return b.get() == bundle; });
+}
+
+std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view path, const std::vector<std::string>& extensions,
+                                                         std::string* where) {
+    if (!IsSafePath(path)) {
+        Log::Error("Resources: refused the path '" + std::string(path) + "' (it must stay inside the content folder)");
+        return std::nullopt;
+    }
+    const auto& mounted = R().mounted;
+    for (auto b = mounted.rbegin(); b != mounted.rend(); ++b)
+        for (const auto& ext : extensions) {
+            const std::string entry = std::string(path) + ext;
+            if (const auto* bytes = (*b)->Entry(entry)) {
+                if (where) *where = (*b)->where() + ":" + entry;
+                return *bytes;
+            }
+        }
+    auto file = Resolve(path, extensions);
+    if (!file) return std::nullopt;
+    auto bytes = ReadFileBytes(*file);
+    if (!bytes) {
+        Log::Error("Resources: cannot read " + file->string());
+        return std::nullopt;
+    }
+    if (where) *where = file->string();
+    return bytes;
+}
 
 void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
     R().roots = std::move(roots);
@@ -96,13 +165,8 @@ void Resources::StoreRaw(const std::string& key, std::shared_ptr<void> resource)
 std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
     std::string key = "text:" + std::string(path);
     if (auto cached = Cached<const TextAsset>(key)) return cached;
-    auto file = Resolve(path, {"", ".bytes", ".txt", ".json"});
-    if (!file) return nullptr;
-    auto bytes = ReadBytes(*file);
-    if (!bytes) {
-        Log::Error("Resources: cannot read " + file->string());
-        return nullptr;
-    }
+    auto bytes = ReadBytes(path, {"", ".bytes", ".txt", ".json"});
+    if (!bytes) return nullptr;
     auto asset = std::make_shared<const TextAsset>(TextAsset{std::string(path), std::move(*bytes)});
     Store(key, asset);
     return asset;
@@ -111,18 +175,17 @@ std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
 std::shared_ptr<const Prefab> Resources::LoadPrefab(std::string_view path) {
     std::string key = "prefab:" + std::string(path);
     if (auto cached = Cached<const Prefab>(key)) return cached;
-    auto file = Resolve(path, {".json"});
-    if (!file) return nullptr;
-    auto bytes = ReadBytes(*file);
+    std::string file;
+    auto bytes = ReadBytes(path, {".json"}, &file);
+    if (!bytes) return nullptr;
     std::string error;
-    auto json = bytes ? ParseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error)
-                      : std::nullopt;
+    auto json = ParseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
     if (!json) {
-        Log::Error("Resources: template " + file->string() + " does not parse: " + error);
+        Log::Error("Resources: template " + file + " does not parse: " + error);
         return nullptr;
     }
     if (!json->is_object()) {
-        Log::Error("Resources: template " + file->string() + " is not an object tree");
+        Log::Error("Resources: template " + file + " is not an object tree");
         return nullptr;
     }
     auto prefab = std::make_shared<const Prefab>(Prefab{std::string(path), std::move(*json)});

@@ -3,6 +3,7 @@
 // roots. An installed game has one, found relative to its executable (<prefix>/share/dropmerge beside
 // <prefix>/bin); a build tree has two, the committed content/ folder and the folder the build
 // generates into. Paths that leave the roots (absolute, or with a ".." part) are refused with a log line.
+// Mounted bundles come before the roots: while one is mounted, the resource paths it holds read from it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Bundle;
 
 // Raw bytes of a file under the content roots ("Data/data" reads content/Data/data or .bytes).
 struct TextAsset {
@@ -44,6 +46,16 @@ public:
                                                         const std::vector<std::string>& extensions);
     // Whether a path is acceptable at all (relative, no ".." part, not empty).
     static bool IsSafePath(std::string_view path);
+
+    // The bytes a resource path names (the first extension that exists wins): from the latest mounted
+    // bundle that holds it, else from the roots. `where` is set to the file or bundle entry read.
+    static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path, const std::vector<std::string>& extensions,
+                                                         std::string* where = nullptr);
+    // A mounted bundle's entries stand for their resource paths until it is unmounted; cached
+    // resources of those paths are dropped both times, so the next load reads the right one.
+    static void Mount(std::shared_ptr<const Bundle> bundle);
+    static void Unmount(const Bundle* bundle);
+    static bool IsMounted(const Bundle* bundle);
 
     static std::shared_ptr<const TextAsset> LoadText(std::string_view path);
     static std::shared_ptr<const Prefab> LoadPrefab(std::string_view path);

@@ -21,3 +21,8 @@ engine::GameObject* ResHelper::InstantiateResourcesModel(const std::string& path
 void ResHelper::DestroyGameObject(engine::GameObject* object) {
     if (object) engine::Destroy(object);
 }
+
+void ResHelper::ClearAllCache() {
+    modelPools.cleanAll();
+    effectPools.cleanAll();
+}

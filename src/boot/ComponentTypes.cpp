@@ -2,6 +2,7 @@
 
 #include "boot/StartupSequence.h"
 
+#include "assets/AssetComponents.h"
 #include "effects/RubberEffect.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents() {
     engine::RegisterAudioComponents();
     engine::RegisterRenderComponents();
     RegisterDataComponents();
+    RegisterAssetComponents();
     ComponentRegistry::Add<Launch>("Launch");
     ComponentRegistry::Add<CoroutineManager>("CoroutineManager");
     ComponentRegistry::Add<OMManager>("OMManager");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "assets/ResHelper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/gestures/DragRecognizer.h"
 #include "engine/gestures/GestureSystem.h"
 #include "engine/gestures/LongPressRecognizer.h"
@@ -54,8 +54,14 @@ InputManager::~InputManager() {
 void InputManager::Init() {
     isInit = true;
     // The recognisers serve the hub for the whole run, across scene loads.
-    if (engine::GameObject* gestures = ResHelper::InstantiateResourcesModel("finger_gestures"))
+    // Built here rather than through ResHelper, which sits on the floor above the framework.
+    auto prefab = engine::Resources::LoadPrefab("finger_gestures");
+    if (engine::GameObject* gestures = prefab ? engine::Instantiate(*prefab) : nullptr) {
+        gestures->name = "finger_gestures";
         engine::DontDestroyOnLoad(gestures);
+    } else {
+        engine::Log::Error("load res error:finger_gestures");
+    }
     Subscribe<engine::DragRecognizer>(&InputManager::OnDrag);
     Subscribe<engine::PinchRecognizer>(&InputManager::OnPinch);
     Subscribe<engine::TapRecognizer>(&InputManager::OnTap);
