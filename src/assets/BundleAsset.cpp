@@ -38,12 +38,7 @@ std::shared_ptr<const engine::Bundle> BundleAsset::LoadBundle(const std::string&
 }
 
 std::shared_ptr<BundleAsset::BundleRequest> BundleAsset::asyncLoadBundle(const std::string& fileName) {
-    if (!IOTools::IsResInUpdateDir(fileName)) {
-        std::error_code ec;
-        if (!engine::IsSafeBundleName(fileName) ||
-            !std::filesystem::is_regular_file(IOTools::GetPackageResPath(fileName), ec))
-            return nullptr;
-    }
+    if (!IOTools::IsResInUpdateDir(fileName) && !IOTools::IsResInPackage(fileName)) return nullptr;
     auto request = std::make_shared<BundleRequest>();
     request->bundle = LoadBundle(fileName);
     request->Complete();

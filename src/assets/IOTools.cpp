@@ -91,6 +91,12 @@ bool IOTools::IsResInUpdateDir(const std::string& name) {
     return fs::is_regular_file(getUpdateResPath(name), ec);
 }
 
+bool IOTools::IsResInPackage(const std::string& name) {
+    if (packageResBasePath.empty() || !IsSafeName(name)) return false;
+    std::error_code ec;
+    return fs::is_regular_file(GetPackageResPath(name), ec);
+}
+
 std::optional<std::vector<uint8_t>> IOTools::GetResFileDataFromUpdateDir(const std::string& name) {
     if (name.empty()) engine::Log::Error("GetResFileData name is null!");
     if (!IsResInUpdateDir(name)) return std::nullopt;

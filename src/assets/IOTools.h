@@ -26,6 +26,7 @@ public:
     static const std::string& GetUpdateBasePath() { return updateResBasePath; }
     static std::string getUpdateResPath(const std::string& name) { return updateResBasePath + name; }
     static bool IsResInUpdateDir(const std::string& name);
+    static bool IsResInPackage(const std::string& name);
 
     // The file's bytes from the update directory, else (with fromPackage) from the package; none
     // when neither has it.

@@ -1,3 +1,5 @@
+#include "assets/AssetManager.h"
+#include "assets/ContentPacks.h"
 #include "audio/AudioHelper.h"
 #include "boot/ComponentTypes.h"
 #include "data/ArchiveManager.h"
@@ -10,6 +12,8 @@
 
 void ResetGameManagers() {
     // The event bus last: the managers leave it as they go, and fresh ones join a fresh bus.
+    ContentPacks::Reset();
+    AssetManager::ResetAll();
     AudioHelper::Recreate();
     InputManager::Recreate();
     UIManager::Recreate();

@@ -1,6 +1,10 @@
 #include "boot/StartupSequence.h"
 
+#include "assets/AssetManager.h"
+#include "assets/ContentPacks.h"
+#include "assets/IOTools.h"
 #include "audio/AudioHelper.h"
+#include "boot/ContentPackShop.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -24,11 +28,24 @@ void StopStartUp(const std::string& why) {
     engine::Application::Quit(1);
 }
 
+// The rest of the start, once the content packs are in: the level needs its skins.
+void StartLevel() {
+    AddContentPacksToShop();
+    // The flat mode's level controller starts itself.
+    if (Level3d::Instance) Level3d::Instance->Init();
+    else if (!Level::Instance) engine::Log::Error("Launch: the scene has no level controller");
+    if (Level3d::Instance && !engine::Resources::LoadPrefab(Level3d::Instance->curBallRes))
+        return StopStartUp("the ball template \"" + Level3d::Instance->curBallRes + "\" is missing or damaged");
+    engine::Input::SetMultiTouchEnabled(false);
+}
+
 }  // namespace
 
 void RunStartupSequence(Launch& launch) {
     SdkManager::Init();
     engine::Tween::init(2000);
+    // Content packs and interface packages in the update directory come before the shipped ones.
+    IOTools::Init();
     auto data = engine::Resources::LoadText("Data/data");
     if (!data) return StopStartUp("the data file \"Data/data\" is missing");
     GameDataManager::Instance()->loadAll(data->bytes);
@@ -43,18 +60,16 @@ void RunStartupSequence(Launch& launch) {
     LeanTweenExt::RepeatCall(
         launch.gameObject(), 100,
         [] {
+            AssetManager::UnloadAllUnusedAsset();
             engine::Resources::UnloadUnusedAssets();
             return true;
         },
         true);
     // The sound facade listens to the sound switch before the saved game sets it.
     AudioHelper::Singleton();
-    // The flat mode's level controller starts itself.
-    if (Level3d::Instance) Level3d::Instance->Init();
-    else if (!Level::Instance) engine::Log::Error("Launch: the scene has no level controller");
-    if (Level3d::Instance && !engine::Resources::LoadPrefab(Level3d::Instance->curBallRes))
-        return StopStartUp("the ball template \"" + Level3d::Instance->curBallRes + "\" is missing or damaged");
-    engine::Input::SetMultiTouchEnabled(false);
+    // Without packs the level starts at once; with them, when they have loaded (ContentPacks::Progress
+    // tells how far they are).
+    ContentPacks::LoadAll(&StartLevel);
 }
 
 void StartLaterScene(Launch&) {

@@ -22,6 +22,14 @@ public:
         return it != map.end() ? it->second.get() : nullptr;
     }
 
+    // A row from elsewhere than the data file (a content pack); false when its id is taken.
+    bool Add(BeanPtr bean) {
+        if (!bean || map.count(bean->t_id())) return false;
+        list.push_back(bean);
+        map.emplace(bean->t_id(), bean);
+        return true;
+    }
+
     void loadDataFromBin(DataInputStream& stream, int count) {
         isLoad = true;
         list.clear();

@@ -7,6 +7,10 @@
 
 class t_backGroundBean {
 public:
+    t_backGroundBean() = default;
+    t_backGroundBean(int id, std::string folder, std::string icon, int coin)
+        : m_t_id(id), m_folder(std::move(folder)), m_icon(std::move(icon)), m_coin(coin) {}
+
     int t_id() const { return m_t_id; }
     const std::string& folder() const { return m_folder; }
     const std::string& icon() const { return m_icon; }

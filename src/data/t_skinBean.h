@@ -7,6 +7,10 @@
 
 class t_skinBean {
 public:
+    t_skinBean() = default;
+    t_skinBean(int id, std::string model, std::string icon, int coin)
+        : m_t_id(id), m_model(std::move(model)), m_icon(std::move(icon)), m_coin(coin) {}
+
     int t_id() const { return m_t_id; }
     const std::string& model() const { return m_model; }
     const std::string& icon() const { return m_icon; }

@@ -1,5 +1,7 @@
 #include "ui/UIManager.h"
 
+#include "assets/BundleAsset.h"
+#include "assets/IOTools.h"
 #include "engine/core/Log.h"
 #include "engine/gui/GRoot.h"
 #include "engine/gui/GuiSystem.h"
@@ -10,6 +12,7 @@
 #include "engine/render/Font.h"
 #include "engine/resources/Resources.h"
 #include "framework/InputManager.h"
+#include "framework/StringExtension.h"
 #include "ui/CSWindowRegister.h"
 #include "ui/GuiInputStage.h"
 #include "ui/MyGLoader.h"
@@ -38,6 +41,7 @@ UIManager::UIManager() = default;
 
 UIManager::~UIManager() {
     if (layerComponent && GRoot::exists() && layerComponent->parent()) layerComponent->RemoveFromParent();
+    for (auto& [name, bundle] : packageBundles) engine::Resources::Unmount(bundle.get());
 }
 
 void UIManager::Init() {
@@ -64,8 +68,24 @@ void UIManager::Init() {
     ScriptClicks::Install();
 }
 
+// The bundle "ui_" + lower-case name from the update directory, else from the package folder; the
+// plain resource path "UI/<name>" when there is none or it cannot be used.
 void UIManager::LoadPackage(const std::string& packageName) {
     if (UIPackage::GetByName(packageName)) return;
+    const std::string file = "ui_" + StringExtension::toLower(packageName) + IOTools::abSuffix;
+    if (IOTools::IsResInUpdateDir(file) || IOTools::IsResInPackage(file)) {
+        if (auto bundle = BundleAsset::LoadBundle(file, 0)) {
+            engine::Resources::Mount(bundle);
+            if (UIPackage::AddPackage(packageName)) {
+                Log::Info("UIManager: package " + packageName + " from " + bundle->where());
+                packageBundles[packageName] = bundle;
+                return;
+            }
+            engine::Resources::Unmount(bundle.get());
+            Log::Error("UIManager: " + bundle->where() + " holds no usable package " + packageName +
+                       "; the shipped one is used");
+        }
+    }
     UIPackage::AddPackage(packageName);
 }
 
@@ -75,6 +95,10 @@ void UIManager::RemovePackage(const std::string& packageName) {
         return;
     }
     UIPackage::RemovePackage(packageName);
+    if (auto it = packageBundles.find(packageName); it != packageBundles.end()) {
+        engine::Resources::Unmount(it->second.get());
+        packageBundles.erase(it);
+    }
 }
 
 std::string UIManager::GetItemUrl(const std::string& pkgName, const std::string& resName) const {

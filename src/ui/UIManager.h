@@ -16,7 +16,8 @@
 
 namespace engine {
 class AudioClip;
-}
+class Bundle;
+}  // namespace engine
 
 class UIManager : public SingletonTemplate<UIManager> {
 public:
@@ -72,4 +73,6 @@ private:
     std::vector<std::string> registryOrder;
     std::map<UILayer, GComponent*> layerRoots;
     std::shared_ptr<GComponent> layerComponent;
+    // Packages read from bundles keep them mounted while they are added.
+    std::map<std::string, std::shared_ptr<const engine::Bundle>> packageBundles;
 };
