@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "assets/DependciesInfo.h"
 #include "engine/resources/Bundle.h"
 #include "tests/game/assets/AssetsFixture.h"
 
@@ -161,4 +162,28 @@ TEST_F(BundleReaderTest, AnEntryNamedTwiceIsRefused) {
     Save(updateDir / "m_x.aab", twice);
     EXPECT_FALSE(Open(updateDir / "m_x.aab"));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(BundleReaderTest, TheDependencyReaderTakesOnlyBundleNamesAndCountsWhatItLists) {
+    auto read = [](const std::string& text, std::string& error) {
+        return DependciesInfo::Read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+    };
+    std::string error;
+    auto info = read(R"({"allMatDepInfos": [{"material": "Materials/hero", "matTexInfos": [
+        {"attribute": "_MainTex", "texName": "hero"}, {"attribute": "_Bump", "texName": "hero_n"}]}],
+        "allSpriteDeps": ["a", "b"], "allMeshDeps": ["m"], "allAniClipDeps": [], "depCount": 99})",
+                     error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->depCount, 5);  // what is listed, not what it claims
+    EXPECT_EQ(info->allMatDepInfos[0].matTexInfos[1].texName, "hero_n");
+    for (const char* bad : {"[]", "{", R"({"allSpriteDeps": "a"})", R"({"allSpriteDeps": ["../a"]})",
+                            R"({"allMeshDeps": [1]})", R"({"allAniClipDeps": ["a/b"]})",
+                            R"({"allMatDepInfos": [{"material": "../m"}]})",
+                            R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "", "texName": "t"}]}]})",
+                            R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "_MainTex", "texName": "C:t"}]}]})"}) {
+        SCOPED_TRACE(bad);
+        error.clear();
+        EXPECT_FALSE(read(bad, error));
+        EXPECT_FALSE(error.empty());
+    }
 }
