@@ -72,6 +72,10 @@ def main():
         row("200 rubber balls, every effect awake / asleep / no effect (µs per frame)",
             [figure(runs, name, "real_time", "{:.0f}", "us") for name in ("BM_RubberAwake", "BM_RubberAsleep", "BM_NoRubber")],
             "asleep close to no effect"),
+        row("a ball skin with its picture: by resource path / from its bundles at once / over frames (ms)",
+            [figure(runs, name, "real_time", "{:.2f}", "ms")
+             for name in ("BM_SkinByResourcePath", "BM_SkinBundleSync", "BM_SkinBundleAsync")],
+            "bundles no slower than the loose files"),
         row("engine frame over 200 / 800 idle objects (µs)",
             [figure(runs, f"BM_FrameWithObjects/{n}", "real_time", "{:.1f}", "us") for n in (100, 400)],
             "—"),
