@@ -163,13 +163,19 @@ void BundleAsset::OnLoadCmp() {
 void BundleAsset::AsyncLoad(ObjectCallback callback) {
     if (callback) onLoadCmpCall1.push_back(std::move(callback));
     if (state == AssetLoadingState::Loaded) OnLoadCmp();
-    else if (state == AssetLoadingState::Unload) asyncCoroId = CoroutineManager::Singleton()->AddCoroutine(LoadTask());
+    else if (state == AssetLoadingState::Unload) StartLoadTask();
 }
 
 void BundleAsset::AsyncLoad(AssetCallback callback) {
     if (callback) onLoadCmpCall0.push_back(std::move(callback));
     if (state == AssetLoadingState::Loaded) OnLoadCmp();
-    else if (state == AssetLoadingState::Unload) asyncCoroId = CoroutineManager::Singleton()->AddCoroutine(LoadTask());
+    else if (state == AssetLoadingState::Unload) StartLoadTask();
+}
+
+void BundleAsset::StartLoadTask() {
+    // The task's first step runs inside AddCoroutine and may already have ended it (a refused bundle).
+    const int64_t id = CoroutineManager::Singleton()->AddCoroutine(LoadTask());
+    asyncCoroId = state == AssetLoadingState::Loading ? id : -1;
 }
 
 engine::Coroutine BundleAsset::LoadTask() {

@@ -87,6 +87,7 @@ protected:
 
 private:
     struct DepStep;
+    void StartLoadTask();
     engine::Coroutine LoadTask();
     // Reads the dependency list and loads every material of the dependency bundle; false (logged)
     // when the list is damaged, and then nothing of this asset is used.
