@@ -32,7 +32,8 @@ void BM_SkinByResourcePath(benchmark::State& state) {
         engine::Resources::ClearCache();
         auto prefab = engine::Resources::LoadPrefab("Model/ballWood");
         auto material = engine::Material::Load("Materials/Skins/ballWood");
-        if (!prefab || !material || !material->mainTexture()) return state.SkipWithError("the skin's files are missing");
+        if (!prefab || !material || !material->mainTexture())
+            return state.SkipWithError("the skin's files are missing");
         benchmark::DoNotOptimize(material.get());
     }
 }
@@ -44,7 +45,8 @@ void BM_SkinBundleSync(benchmark::State& state) {
     for (auto _ : state) {
         engine::Resources::ClearCache();
         BundleAsset* asset = models->Load("ballWood");
-        if (asset->ResState() != AssetLoadingState::Loaded) return state.SkipWithError("m_ballwood did not load");
+        if (asset->ResState() != AssetLoadingState::Loaded)
+            return state.SkipWithError("m_ballwood did not load");
         asset->Unload();
         AssetManager::UnloadAllUnusedAsset();
     }
@@ -64,7 +66,8 @@ void BM_SkinBundleAsync(benchmark::State& state) {
             engine::Engine::Frame(1.0f / 60.0f);
             ++frames;
         }
-        if (asset->ResState() != AssetLoadingState::Loaded) return state.SkipWithError("m_ballwood did not load");
+        if (asset->ResState() != AssetLoadingState::Loaded)
+            return state.SkipWithError("m_ballwood did not load");
         asset->Unload();
         AssetManager::UnloadAllUnusedAsset();
     }

@@ -25,7 +25,9 @@ void EffectAutoDestory::LoadFields(engine::Fields& fields) {
     fields("delay", delay);
 }
 
-void ShaderList::LoadFields(engine::Fields& fields) { fields("Shaders", Shaders); }
+void ShaderList::LoadFields(engine::Fields& fields) {
+    fields("Shaders", Shaders);
+}
 
 void RegisterAssetComponents() {
     engine::ComponentRegistry::Add<InstanceAssetRefHolder>("InstanceAssetRefHolder");

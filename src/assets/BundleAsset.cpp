@@ -22,14 +22,13 @@ struct BundleAsset::DepStep {
 BundleAsset::BundleAsset(AssetManager* creator, std::string bundleName, std::string depBundleName)
     : creator(creator), bundleName(std::move(bundleName)), depBundleName(std::move(depBundleName)) {}
 
-BundleAsset::~BundleAsset() = default;
-
 std::shared_ptr<const engine::Bundle> BundleAsset::LoadBundle(const std::string& fileName, uint64_t offset) {
-    const std::string path =
-        IOTools::IsResInUpdateDir(fileName) ? IOTools::getUpdateResPath(fileName) : IOTools::GetPackageResPath(fileName);
+    const std::string path = IOTools::IsResInUpdateDir(fileName) ? IOTools::getUpdateResPath(fileName)
+                                                                 : IOTools::GetPackageResPath(fileName);
     // The manifest carries the file's name without its last suffix.
     const std::string_view suffix = IOTools::abSuffix;
-    const std::string expected = fileName.ends_with(suffix) ? fileName.substr(0, fileName.size() - suffix.size()) : fileName;
+    const std::string expected =
+        fileName.ends_with(suffix) ? fileName.substr(0, fileName.size() - suffix.size()) : fileName;
     std::string error = "not a bundle file name";
     std::shared_ptr<const engine::Bundle> opened;
     if (engine::IsSafeBundleName(fileName)) opened = engine::Bundle::Open(path, offset, expected, error);
@@ -45,7 +44,8 @@ std::shared_ptr<BundleAsset::BundleRequest> BundleAsset::asyncLoadBundle(const s
     return request;
 }
 
-void BundleAsset::Keep(std::shared_ptr<const engine::Bundle>& slot, std::shared_ptr<const engine::Bundle> opened) {
+void BundleAsset::Keep(std::shared_ptr<const engine::Bundle>& slot,
+                       std::shared_ptr<const engine::Bundle> opened) {
     if (slot) engine::Resources::Unmount(slot.get());
     slot = std::move(opened);
     if (slot) engine::Resources::Mount(slot);
@@ -54,7 +54,8 @@ void BundleAsset::Keep(std::shared_ptr<const engine::Bundle>& slot, std::shared_
 void BundleAsset::UpdateAsyncLoadProcess(int32_t n) {
     curLoadCount += n;
     if (asyncLoadProcess)
-        asyncLoadProcess(std::min(1.0f, needLoadTotalCount > 0 ? static_cast<float>(curLoadCount) / needLoadTotalCount : 1.0f));
+        asyncLoadProcess(std::min(
+            1.0f, needLoadTotalCount > 0 ? static_cast<float>(curLoadCount) / needLoadTotalCount : 1.0f));
 }
 
 void BundleAsset::Load() {
@@ -95,7 +96,8 @@ bool BundleAsset::BeginDeps(std::vector<DepStep>& steps) {
     for (const auto& [entry, bytes] : depBundle->entries()) {
         if (!entry.starts_with("Materials/") || !entry.ends_with(".json")) continue;
         const std::string path = entry.substr(0, entry.size() - 5);
-        if (auto material = engine::Material::Load(path)) depMaterials.emplace_back(path, std::move(material));
+        if (auto material = engine::Material::Load(path))
+            depMaterials.emplace_back(path, std::move(material));
     }
     ReleaseRefAssets();
     auto found = depBundle->FindByAssetName(depBundleName);
@@ -103,31 +105,36 @@ bool BundleAsset::BeginDeps(std::vector<DepStep>& steps) {
     std::optional<DependciesInfo> info;
     if (!found.empty()) info = DependciesInfo::Read(*depBundle->Entry(found.front()), error);
     if (!info) {
-        engine::Log::Error("BundleAsset: the dependency bundle " + depBundle->where() + " is refused: " + error);
+        engine::Log::Error("BundleAsset: the dependency bundle " + depBundle->where() +
+                           " is refused: " + error);
         return false;
     }
     needLoadTotalCount = info->depCount + 1;
     steps.clear();
     for (const auto& name : info->allSpriteDeps) steps.push_back({ResourceType::Sprite, name, {}, {}});
     for (const auto& mat : info->allMatDepInfos)
-        for (const auto& tex : mat.matTexInfos) steps.push_back({ResourceType::Texture, tex.texName, mat.material, tex.attribute});
+        for (const auto& tex : mat.matTexInfos)
+            steps.push_back({ResourceType::Texture, tex.texName, mat.material, tex.attribute});
     for (const auto& name : info->allMeshDeps) steps.push_back({ResourceType::Mesh, name, {}, {}});
-    for (const auto& name : info->allAniClipDeps) steps.push_back({ResourceType::AnimationClip, name, {}, {}});
+    for (const auto& name : info->allAniClipDeps)
+        steps.push_back({ResourceType::AnimationClip, name, {}, {}});
     return true;
 }
 
 bool BundleAsset::RunStep(const DepStep& step) {
-    AssetManager* manager = step.type == ResourceType::Sprite    ? static_cast<AssetManager*>(SpriteAssetManager::Singleton())
-                            : step.type == ResourceType::Texture ? TextureAssetManager::Singleton()
-                            : step.type == ResourceType::Mesh    ? static_cast<AssetManager*>(MeshAssetManager::Singleton())
-                                                                 : AnimationClipAssetManager::Singleton();
+    AssetManager* manager =
+        step.type == ResourceType::Sprite    ? static_cast<AssetManager*>(SpriteAssetManager::Singleton())
+        : step.type == ResourceType::Texture ? TextureAssetManager::Singleton()
+        : step.type == ResourceType::Mesh    ? static_cast<AssetManager*>(MeshAssetManager::Singleton())
+                                             : AnimationClipAssetManager::Singleton();
     BundleAsset* asset = manager->Load(step.name);
     if (!asset) return false;
     if (step.type == ResourceType::Texture) {
         const MainObject main = asset->GetMainAsset();
         auto* texture = std::get_if<std::shared_ptr<engine::Texture2D>>(&main);
         if (!texture || !*texture) return false;
-        auto mat = std::find_if(depMaterials.begin(), depMaterials.end(), [&](const auto& m) { return m.first == step.material; });
+        auto mat = std::find_if(depMaterials.begin(), depMaterials.end(),
+                                [&](const auto& m) { return m.first == step.material; });
         if (mat == depMaterials.end()) {
             engine::Log::Error("BundleAsset: " + depBundle->where() + " lists the material " + step.material +
                                ", which it does not hold");
@@ -162,14 +169,18 @@ void BundleAsset::OnLoadCmp() {
 
 void BundleAsset::AsyncLoad(ObjectCallback callback) {
     if (callback) onLoadCmpCall1.push_back(std::move(callback));
-    if (state == AssetLoadingState::Loaded) OnLoadCmp();
-    else if (state == AssetLoadingState::Unload) StartLoadTask();
+    if (state == AssetLoadingState::Loaded)
+        OnLoadCmp();
+    else if (state == AssetLoadingState::Unload)
+        StartLoadTask();
 }
 
 void BundleAsset::AsyncLoad(AssetCallback callback) {
     if (callback) onLoadCmpCall0.push_back(std::move(callback));
-    if (state == AssetLoadingState::Loaded) OnLoadCmp();
-    else if (state == AssetLoadingState::Unload) StartLoadTask();
+    if (state == AssetLoadingState::Loaded)
+        OnLoadCmp();
+    else if (state == AssetLoadingState::Unload)
+        StartLoadTask();
 }
 
 void BundleAsset::StartLoadTask() {

@@ -33,13 +33,17 @@ struct Kind {
     const char* prefix;
     ResourceType type;
 };
-constexpr Kind kKinds[] = {{"m_", ResourceType::Model}, {"eft_", ResourceType::Effect}, {"t_", ResourceType::Texture}};
+constexpr Kind kKinds[] = {
+    {"m_", ResourceType::Model}, {"eft_", ResourceType::Effect}, {"t_", ResourceType::Texture}};
 
 AssetManager* ManagerOf(ResourceType type) {
     switch (type) {
-        case ResourceType::Model: return ModelAssetManager::Singleton();
-        case ResourceType::Effect: return EffectAssetManager::Singleton();
-        default: return TextureAssetManager::Singleton();
+        case ResourceType::Model:
+            return ModelAssetManager::Singleton();
+        case ResourceType::Effect:
+            return EffectAssetManager::Singleton();
+        default:
+            return TextureAssetManager::Singleton();
     }
 }
 
@@ -67,9 +71,12 @@ engine::Coroutine WatchLoads(std::vector<std::shared_ptr<Loading>> loads, std::v
         for (size_t i = 0; i < loads.size(); ++i) {
             if (loads[i]->finished) continue;
             BundleAsset* asset = assets[i];
-            if (asset->ResState() == AssetLoadingState::Loaded) Finished(loads[i], asset);
-            else if (asset->ResState() == AssetLoadingState::Unload && asset->asyncCoroId == -1) Finished(loads[i], nullptr);
-            else open = true;
+            if (asset->ResState() == AssetLoadingState::Loaded)
+                Finished(loads[i], asset);
+            else if (asset->ResState() == AssetLoadingState::Unload && asset->asyncCoroId == -1)
+                Finished(loads[i], nullptr);
+            else
+                open = true;
         }
         if (!open) co_return;
         co_yield nullptr;
@@ -78,7 +85,9 @@ engine::Coroutine WatchLoads(std::vector<std::shared_ptr<Loading>> loads, std::v
 
 }  // namespace
 
-int& ContentPacks::pending() { return P().pending; }
+int& ContentPacks::pending() {
+    return P().pending;
+}
 
 void ContentPacks::LoadAll(std::function<void()> done) {
     std::vector<std::string> names;
@@ -132,4 +141,6 @@ std::vector<ContentPacks::Pack> ContentPacks::Loaded() {
     return loaded;
 }
 
-void ContentPacks::Reset() { P() = PackState{}; }
+void ContentPacks::Reset() {
+    P() = PackState{};
+}

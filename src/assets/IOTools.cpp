@@ -15,13 +15,16 @@ namespace {
 
 constexpr const char* kPackageFolder = "ResEx/";
 
-void MissingFolder(const std::string& folder) { engine::Log::Error("Error, dir不存在：" + folder); }
+void MissingFolder(const std::string& folder) {
+    engine::Log::Error("Error, dir不存在：" + folder);
+}
 
 // UTF-16 text (a byte-order mark says so) as UTF-8.
 std::string FromUtf16(const std::vector<uint8_t>& bytes, bool bigEndian) {
     std::string out;
     auto unit = [&](size_t i) {
-        return static_cast<uint32_t>(bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]));
+        return static_cast<uint32_t>(bigEndian ? (bytes[i] << 8 | bytes[i + 1])
+                                               : (bytes[i + 1] << 8 | bytes[i]));
     };
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
         uint32_t c = unit(i);
@@ -64,10 +67,12 @@ void IOTools::Init() {
         }
     }
     std::error_code ec;
-    packageResBaseWWWPath = packageResBasePath.empty() ? "" : "file://" + fs::absolute(packageResBasePath, ec).string();
+    packageResBaseWWWPath =
+        packageResBasePath.empty() ? "" : "file://" + fs::absolute(packageResBasePath, ec).string();
     const fs::path update = engine::Application::persistentDataPath() / "Config" / "res";
     if (auto error = engine::MakeDirectories(engine::FileSystem::Current(), update))
-        engine::Log::Error("IOTools: cannot make the update directory " + update.string() + ": " + error.message());
+        engine::Log::Error("IOTools: cannot make the update directory " + update.string() + ": " +
+                           error.message());
     updateResBasePath = update.string() + "/";
 }
 
@@ -83,7 +88,9 @@ std::string IOTools::PackageRoot() {
     return packageResBasePath.substr(0, packageResBasePath.size() - folder.size());
 }
 
-bool IOTools::IsSafeName(const std::string& name) { return engine::IsSafeEntryName(name); }
+bool IOTools::IsSafeName(const std::string& name) {
+    return engine::IsSafeEntryName(name);
+}
 
 bool IOTools::IsResInUpdateDir(const std::string& name) {
     if (updateResBasePath.empty() || !IsSafeName(name)) return false;
@@ -135,7 +142,8 @@ bool IOTools::writeFileToUpdateDir(const std::string& name, const std::vector<ui
 
 bool IOTools::writeStringToUpdateDir(const std::string& name, const std::string& text) {
     if (updateResBasePath.empty() || !IsSafeName(name)) {
-        engine::Log::Error("IOTools: refused to write '" + name + "' (it must stay inside the update directory)");
+        engine::Log::Error("IOTools: refused to write '" + name +
+                           "' (it must stay inside the update directory)");
         return false;
     }
     const fs::path file = getUpdateResPath(name);
@@ -180,8 +188,10 @@ void IOTools::MoveFiles(const std::string& source, const std::string& target, bo
     for (const auto& item : fs::directory_iterator(source, ec)) {
         if (item.is_directory(ec)) continue;
         std::error_code copyError;
-        fs::copy_file(item.path(), fs::path(target) / item.path().filename(), fs::copy_options::none, copyError);
+        fs::copy_file(item.path(), fs::path(target) / item.path().filename(), fs::copy_options::none,
+                      copyError);
         if (copyError)
-            engine::Log::Error("IOTools: cannot copy " + item.path().string() + " into " + target + ": " + copyError.message());
+            engine::Log::Error("IOTools: cannot copy " + item.path().string() + " into " + target + ": " +
+                               copyError.message());
     }
 }

@@ -11,7 +11,9 @@ SceneAsset::SceneAsset(AssetManager* creator, const std::string& name)
     asyncLoadProcess = [this](float progress) { ReportLoadUpdate(0.7f * progress); };
 }
 
-void SceneAsset::Load() { engine::Log::Error("scene res sync Load error!!"); }
+void SceneAsset::Load() {
+    engine::Log::Error("scene res sync Load error!!");
+}
 
 void SceneAsset::AddLoadUpdateCall(std::function<void(float)> call) {
     if (call) onLoadUpdate.push_back(std::move(call));

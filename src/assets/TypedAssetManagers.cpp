@@ -6,14 +6,17 @@
 namespace {
 
 // The one entry of the bundle named like the asset with one of the extensions; empty when none.
-std::string FindEntry(const engine::Bundle& bundle, const std::string& name, std::initializer_list<const char*> extensions) {
+std::string FindEntry(const engine::Bundle& bundle, const std::string& name,
+                      std::initializer_list<const char*> extensions) {
     for (const std::string& entry : bundle.FindByAssetName(name))
         for (const char* ext : extensions)
             if (entry.ends_with(ext)) return entry;
     return {};
 }
 
-std::string WithoutExtension(const std::string& entry) { return entry.substr(0, entry.rfind('.')); }
+std::string WithoutExtension(const std::string& entry) {
+    return entry.substr(0, entry.rfind('.'));
+}
 
 }  // namespace
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kHolderName = "_audioHolder";
 
-float Percent(const char* key) { return static_cast<float>(engine::PlayerPrefs::GetInt(key, 100)) / 100.0f; }
+float Percent(const char* key) {
+    return static_cast<float>(engine::PlayerPrefs::GetInt(key, 100)) / 100.0f;
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ void AudioAsset::Unload() {
     BundleAsset::Unload();
 }
 
-AudioAssetManager::AudioAssetManager() { init(); }
+AudioAssetManager::AudioAssetManager() {
+    init();
+}
 
 void AudioAssetManager::init() {
     engine::GameObject* object = engine::GameObject::Create(kHolderName);
@@ -54,17 +58,25 @@ engine::AudioSource* AudioAssetManager::MusicSource() {
     return holder->GetComponent<engine::AudioSource>();
 }
 
-bool AudioAssetManager::MusicFlag() const { return engine::PlayerPrefs::GetInt("MusicFlag", 0) == 0; }
+bool AudioAssetManager::MusicFlag() const {
+    return engine::PlayerPrefs::GetInt("MusicFlag", 0) == 0;
+}
 
 void AudioAssetManager::SetMusicFlag(bool on) {
     engine::PlayerPrefs::SetInt("MusicFlag", on ? 0 : 1);
-    if (on) MusicSource()->Play();
-    else MusicSource()->Stop();
+    if (on)
+        MusicSource()->Play();
+    else
+        MusicSource()->Stop();
 }
 
-bool AudioAssetManager::SoundFlag() const { return engine::PlayerPrefs::GetInt("SoundFlag", 0) == 0; }
+bool AudioAssetManager::SoundFlag() const {
+    return engine::PlayerPrefs::GetInt("SoundFlag", 0) == 0;
+}
 
-void AudioAssetManager::SetSoundFlag(bool on) { engine::PlayerPrefs::SetInt("SoundFlag", on ? 0 : 1); }
+void AudioAssetManager::SetSoundFlag(bool on) {
+    engine::PlayerPrefs::SetInt("SoundFlag", on ? 0 : 1);
+}
 
 int64_t AudioAssetManager::PlaySound(const std::string& name, bool loop) {
     if (!SoundFlag()) return -1;
@@ -85,7 +97,8 @@ int64_t AudioAssetManager::PlaySound(const std::string& name, bool loop) {
     const int64_t id = IdAssginer::getId(IdAssginer::IdType::Audio);
     mPlayingIds[id] = {engine::Ref<engine::GameObject>(object), asset};
     asset->AddRef();
-    if (!loop) CoroutineManager::Singleton()->DelayedCall(asset->ac->length(), [this, id] { autoRemove(id, 0.2f); });
+    if (!loop)
+        CoroutineManager::Singleton()->DelayedCall(asset->ac->length(), [this, id] { autoRemove(id, 0.2f); });
     return id;
 }
 
@@ -132,7 +145,9 @@ std::string AudioAssetManager::StopBGM() {
     return mOldBgmName;
 }
 
-void AudioAssetManager::SetBGMVolume(float volume) { MusicSource()->SetVolume(volume); }
+void AudioAssetManager::SetBGMVolume(float volume) {
+    MusicSource()->SetVolume(volume);
+}
 
 void AudioAssetManager::SetSoundVolume(float volume) {
     for (auto& idle : mPool)
@@ -157,8 +172,10 @@ engine::GameObject* AudioAssetManager::getFromPool() {
 void AudioAssetManager::addToPool(engine::GameObject* object) {
     if (!object) return;
     object->SetActive(false);
-    if (mPool.size() < kPoolLimit) mPool.emplace_back(object);
-    else engine::DestroyImmediate(object);
+    if (mPool.size() < kPoolLimit)
+        mPool.emplace_back(object);
+    else
+        engine::DestroyImmediate(object);
 }
 
 void AudioAssetManager::Destroy() {

@@ -55,11 +55,13 @@ bool BundleWriter::Write(const std::filesystem::path& file) const {
         zip_int64_t index = source ? zip_file_add(archive, entry.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (source) zip_source_free(source);
-            std::cerr << "bundler: cannot add " << entry << " to " << file << ": " << zip_strerror(archive) << "\n";
+            std::cerr << "bundler: cannot add " << entry << " to " << file << ": " << zip_strerror(archive)
+                      << "\n";
             zip_discard(archive);
             return false;
         }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), Compresses(entry) ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 9);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 Compresses(entry) ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 9);
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kFixedTime, 0);
     }
     if (zip_close(archive) != 0) {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/bundler/BundleWriter.h"
 #include "assets/AssetManager.h"
 #include "assets/ContentPacks.h"
 #include "assets/IOTools.h"
 #include "boot/ComponentTypes.h"
 #include "engine/core/Log.h"
 #include "tests/engine/EngineFixture.h"
+#include "tools/bundler/BundleWriter.h"
 
 class AssetsTest : public EngineTest {
 protected:
@@ -52,7 +52,8 @@ protected:
     }
 
     // An archive written by libzip without the bundler's checks: what a stranger could send.
-    static void WriteRawZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    static void WriteRawZip(const std::filesystem::path& file,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
         int error = 0;
         zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         ASSERT_TRUE(archive);

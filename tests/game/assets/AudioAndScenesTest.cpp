@@ -22,7 +22,8 @@ protected:
 
     static int ObjectsNamed(const std::string& name) {
         int count = 0;
-        engine::World::ForEachObject([&](engine::GameObject& o) { count += o.name == name && !o.destroyPending(); });
+        engine::World::ForEachObject(
+            [&](engine::GameObject& o) { count += o.name == name && !o.destroyPending(); });
         return count;
     }
 };
@@ -103,7 +104,8 @@ TEST_F(AudioAndScenesTest, ASceneLoadsFromItsBundleWithProgressEndingAtOne) {
     auto load = [&] {
         progress.clear();
         const int before = completed;
-        SceneAssetManager::Singleton()->LoadScene("Extra", [&](float p) { progress.push_back(p); }, [&] { ++completed; });
+        SceneAssetManager::Singleton()->LoadScene(
+            "Extra", [&](float p) { progress.push_back(p); }, [&] { ++completed; });
         for (int i = 0; i < 10 && completed == before; ++i) Frames(1);
     };
     load();

@@ -30,7 +30,9 @@ std::string Patched(std::string bytes, const std::string& find, const std::strin
     return bytes;
 }
 
-void Save(const std::filesystem::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+void Save(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
 
 }  // namespace
 
@@ -39,8 +41,10 @@ TEST_F(BundleReaderTest, ShippedSkinBundlesHoldTheirContentUnderResourcePaths) {
     ASSERT_TRUE(texture) << error;
     EXPECT_EQ(texture->name(), "t_ballwood");
     ASSERT_TRUE(texture->Entry("Skins/Balls/ballWood.png"));
-    const std::string picture = ReadFile(std::filesystem::path(DM_TEST_CONTENT_BUILD) / "Skins/Balls/ballWood.png");
-    EXPECT_EQ(*texture->Entry("Skins/Balls/ballWood.png"), std::vector<uint8_t>(picture.begin(), picture.end()));
+    const std::string picture =
+        ReadFile(std::filesystem::path(DM_TEST_CONTENT_BUILD) / "Skins/Balls/ballWood.png");
+    EXPECT_EQ(*texture->Entry("Skins/Balls/ballWood.png"),
+              std::vector<uint8_t>(picture.begin(), picture.end()));
     EXPECT_EQ(texture->FindByAssetName("BALLWOOD"), std::vector<std::string>{"Skins/Balls/ballWood.png"});
 
     auto dep = Open(Shipped("dep_ballwood.aab"));
@@ -65,8 +69,9 @@ TEST_F(BundleReaderTest, OpensABundleAtAByteOffsetInsideALargerFile) {
 }
 
 TEST_F(BundleReaderTest, EntryNamesThatLeaveTheBundleAreRefused) {
-    for (const char* name : {"../escape.json", "/etc/passwd", "C:/Windows/x.json", "C:x.json", "Model\\ball.json",
-                             "Model/../../x.json", "Model//ball.json", "./ball.json", "Model/./ball.json"}) {
+    for (const char* name :
+         {"../escape.json", "/etc/passwd", "C:/Windows/x.json", "C:x.json", "Model\\ball.json",
+          "Model/../../x.json", "Model//ball.json", "./ball.json", "Model/./ball.json"}) {
         SCOPED_TRACE(name);
         WriteRawZip(updateDir / "m_evil.aab", {{"bundle.json", Manifest("m_evil")}, {name, "{}"}});
         EXPECT_FALSE(Open(updateDir / "m_evil.aab"));
@@ -80,7 +85,8 @@ TEST_F(BundleReaderTest, EntryNamesThatLeaveTheBundleAreRefused) {
 }
 
 TEST_F(BundleReaderTest, NamesOfBundlesAreSingleFileNames) {
-    for (const char* good : {"m_ballwood", "snd_merge.aab", "ui_main", "t_Sky-2"}) EXPECT_TRUE(engine::IsSafeBundleName(good)) << good;
+    for (const char* good : {"m_ballwood", "snd_merge.aab", "ui_main", "t_Sky-2"})
+        EXPECT_TRUE(engine::IsSafeBundleName(good)) << good;
     for (const char* bad : {"", "../m_x", "a/b", "a\\b", "C:x", ".hidden", "a..b", "m x", "m\x01x"})
         EXPECT_FALSE(engine::IsSafeBundleName(bad)) << bad;
     EXPECT_FALSE(engine::IsSafeBundleName(std::string("m_\0x", 4)));
@@ -88,7 +94,8 @@ TEST_F(BundleReaderTest, NamesOfBundlesAreSingleFileNames) {
 
 TEST_F(BundleReaderTest, DamagedOrLyingBundlesAreRefusedWithTheReason) {
     const std::string model = ReadFile(Shipped("m_ballwood.aab"));
-    WriteRawZip(updateDir / "stored.aab", {{"bundle.json", Manifest("stored")}, {"Model/x.json", "{\"name\": \"x\"}"}});
+    WriteRawZip(updateDir / "stored.aab",
+                {{"bundle.json", Manifest("stored")}, {"Model/x.json", "{\"name\": \"x\"}"}});
     const std::string stored = ReadFile(updateDir / "stored.aab");
     struct Case {
         const char* what;
@@ -112,7 +119,8 @@ TEST_F(BundleReaderTest, DamagedOrLyingBundlesAreRefusedWithTheReason) {
 }
 
 TEST_F(BundleReaderTest, AnEntryThatIsLongerOrShorterThanItClaimsIsRefused) {
-    WriteRawZip(updateDir / "sizes.aab", {{"bundle.json", Manifest("sizes")}, {"Model/x.json", "0123456789"}});
+    WriteRawZip(updateDir / "sizes.aab",
+                {{"bundle.json", Manifest("sizes")}, {"Model/x.json", "0123456789"}});
     const std::string bytes = ReadFile(updateDir / "sizes.aab");
     // The uncompressed size of Model/x.json sits in its local header and in the central directory;
     // change both to claim 4 bytes, then 40.
@@ -123,7 +131,8 @@ TEST_F(BundleReaderTest, AnEntryThatIsLongerOrShorterThanItClaimsIsRefused) {
         std::string put("\x0a\x00\x00\x00", 4);
         put += static_cast<char>(claim);
         put += std::string("\x00\x00\x00", 3);
-        for (size_t at = lying.find(ten); at != std::string::npos; at = lying.find(ten, at + 1)) lying.replace(at, 8, put);
+        for (size_t at = lying.find(ten); at != std::string::npos; at = lying.find(ten, at + 1))
+            lying.replace(at, 8, put);
         Save(updateDir / "sizes.aab", lying);
         EXPECT_FALSE(Open(updateDir / "sizes.aab"));
         EXPECT_FALSE(error.empty());
@@ -141,8 +150,10 @@ TEST_F(BundleReaderTest, TheManifestMustNameThisBundleInThisFormat) {
         {"not JSON", "{", "not a JSON object"},
         {"another format", R"({"format": "zip", "version": 1, "name": "m_x"})", "\"format\""},
         {"a newer version", R"({"format": "dropmerge-bundle", "version": 2, "name": "m_x"})", "version 2"},
-        {"another bundle's name", R"({"format": "dropmerge-bundle", "version": 1, "name": "m_y"})", "not 'm_x'"},
-        {"a name with a path", R"({"format": "dropmerge-bundle", "version": 1, "name": "../m_x"})", "not a bundle name"},
+        {"another bundle's name", R"({"format": "dropmerge-bundle", "version": 1, "name": "m_y"})",
+         "not 'm_x'"},
+        {"a name with a path", R"({"format": "dropmerge-bundle", "version": 1, "name": "../m_x"})",
+         "not a bundle name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +169,8 @@ TEST_F(BundleReaderTest, AnEntryNamedTwiceIsRefused) {
     WriteRawZip(updateDir / "m_x.aab", {{"bundle.json", Manifest("m_x")}, {"a.json", "1"}, {"b.json", "2"}});
     // The same name twice: rename b.json to a.json in both of its headers.
     std::string twice = ReadFile(updateDir / "m_x.aab");
-    for (size_t at = twice.find("b.json"); at != std::string::npos; at = twice.find("b.json", at + 1)) twice.replace(at, 6, "a.json");
+    for (size_t at = twice.find("b.json"); at != std::string::npos; at = twice.find("b.json", at + 1))
+        twice.replace(at, 6, "a.json");
     Save(updateDir / "m_x.aab", twice);
     EXPECT_FALSE(Open(updateDir / "m_x.aab"));
     EXPECT_FALSE(error.empty());
@@ -166,7 +178,8 @@ TEST_F(BundleReaderTest, AnEntryNamedTwiceIsRefused) {
 
 TEST_F(BundleReaderTest, TheDependencyReaderTakesOnlyBundleNamesAndCountsWhatItLists) {
     auto read = [](const std::string& text, std::string& error) {
-        return DependciesInfo::Read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+        return DependciesInfo::Read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                                    error);
     };
     std::string error;
     auto info = read(R"({"allMatDepInfos": [{"material": "Materials/hero", "matTexInfos": [
@@ -176,11 +189,12 @@ TEST_F(BundleReaderTest, TheDependencyReaderTakesOnlyBundleNamesAndCountsWhatItL
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->depCount, 5);  // what is listed, not what it claims
     EXPECT_EQ(info->allMatDepInfos[0].matTexInfos[1].texName, "hero_n");
-    for (const char* bad : {"[]", "{", R"({"allSpriteDeps": "a"})", R"({"allSpriteDeps": ["../a"]})",
-                            R"({"allMeshDeps": [1]})", R"({"allAniClipDeps": ["a/b"]})",
-                            R"({"allMatDepInfos": [{"material": "../m"}]})",
-                            R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "", "texName": "t"}]}]})",
-                            R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "_MainTex", "texName": "C:t"}]}]})"}) {
+    for (
+        const char* bad :
+        {"[]", "{", R"({"allSpriteDeps": "a"})", R"({"allSpriteDeps": ["../a"]})", R"({"allMeshDeps": [1]})",
+         R"({"allAniClipDeps": ["a/b"]})", R"({"allMatDepInfos": [{"material": "../m"}]})",
+         R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "", "texName": "t"}]}]})",
+         R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "_MainTex", "texName": "C:t"}]}]})"}) {
         SCOPED_TRACE(bad);
         error.clear();
         EXPECT_FALSE(read(bad, error));
