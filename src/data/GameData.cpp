@@ -57,12 +57,16 @@ T ReadNumber(const ArchiveManager& archive, const std::string& key, const std::s
     return ParseWhole<T>(fallback).value_or(T{});
 }
 
+void LogDamagedPieces(const std::string& key, const std::vector<std::string>& damaged, const char* outcome) {
+    for (const std::string& piece : damaged)
+        Log::Warning("GameData: \"" + key + "\" has the damaged piece \"" + piece + "\"; " + outcome);
+}
+
 std::vector<int> ReadIntArray(const ArchiveManager& archive, const std::string& key) {
-    std::string text = archive.Get(key, "");
-    if (auto list = GameData::deserializeIntArray(text)) return *list;
-    Log::Warning("GameData: \"" + key + "\" holds \"" + text +
-                 "\", not a list of numbers; using an empty list");
-    return {};
+    std::vector<std::string> damaged;
+    std::vector<int> list = GameData::deserializeIntArray(archive.Get(key, ""), &damaged);
+    LogDamagedPieces(key, damaged, "read as 0 (locked)");
+    return list;
 }
 
 }  // namespace
@@ -124,19 +128,28 @@ std::string GameData::serializeIntArray(const std::vector<int>& list) {
     return text;
 }
 
-std::optional<std::vector<int>> GameData::deserializeIntArray(const std::string& text) {
-    std::vector<int> list;
+namespace {
+
+// Calls `piece` with every non-empty piece between bars.
+template <class F>
+void ForEachPiece(const std::string& text, F piece) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t bar = std::min(text.find('|', start), text.size());
-        std::string_view piece(text.data() + start, bar - start);
-        if (!piece.empty()) {
-            auto value = ParseWhole<int>(piece);
-            if (!value) return std::nullopt;
-            list.push_back(*value);
-        }
+        if (bar > start) piece(std::string_view(text.data() + start, bar - start));
         start = bar + 1;
     }
+}
+
+}  // namespace
+
+std::vector<int> GameData::deserializeIntArray(const std::string& text, std::vector<std::string>* damaged) {
+    std::vector<int> list;
+    ForEachPiece(text, [&](std::string_view piece) {
+        auto value = ParseWhole<int>(piece);
+        if (!value && damaged) damaged->emplace_back(piece);
+        list.push_back(value.value_or(0));
+    });
     return list;
 }
 
@@ -146,25 +159,23 @@ std::string GameData::serializeIntMap(const StatisticsMap& map) {
     return text;
 }
 
-std::optional<GameData::StatisticsMap> GameData::deserializeIntMap(const std::string& text) {
+GameData::StatisticsMap GameData::deserializeIntMap(const std::string& text, std::vector<std::string>* damaged) {
     StatisticsMap map;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t bar = std::min(text.find('|', start), text.size());
-        std::string_view piece(text.data() + start, bar - start);
-        if (!piece.empty()) {
-            size_t comma = piece.find(',');
-            if (comma == std::string_view::npos) return std::nullopt;
+    ForEachPiece(text, [&](std::string_view piece) {
+        size_t comma = piece.find(',');
+        std::optional<int> key;
+        std::optional<int64_t> value;
+        if (comma != std::string_view::npos) {
             size_t nextComma = piece.find(',', comma + 1);
-            auto key = ParseWhole<int>(piece.substr(0, comma));
-            auto value = ParseWhole<int64_t>(piece.substr(comma + 1, nextComma == std::string_view::npos
-                                                                         ? std::string_view::npos
-                                                                         : nextComma - comma - 1));
-            if (!key || !value) return std::nullopt;
-            map[*key] = *value;
+            key = ParseWhole<int>(piece.substr(0, comma));
+            value = ParseWhole<int64_t>(piece.substr(
+                comma + 1, nextComma == std::string_view::npos ? std::string_view::npos : nextComma - comma - 1));
         }
-        start = bar + 1;
-    }
+        if (key && value)
+            map[*key] = *value;
+        else if (damaged)
+            damaged->emplace_back(piece);
+    });
     return map;
 }
 
@@ -174,14 +185,9 @@ bool GameData::Load() {
 
     unlockBallIds = ReadIntArray(archive, "unlockBallIds");
     unlockSkinIds = ReadIntArray(archive, "unlockSkinIds");
-    const std::string statistics = archive.Get("statistics", "");
-    if (auto map = deserializeIntMap(statistics)) {
-        statisticsMap = std::move(*map);
-    } else {
-        Log::Warning("GameData: \"statistics\" holds \"" + statistics +
-                     "\", not a list of counters; starting empty");
-        statisticsMap.clear();
-    }
+    std::vector<std::string> damaged;
+    statisticsMap = deserializeIntMap(archive.Get("statistics", ""), &damaged);
+    LogDamagedPieces("statistics", damaged, "left out");
 
     curUsedBallId = ReadNumber<int>(archive, "curUsedBallId", "1");
     curUsedBGId = ReadNumber<int>(archive, "curUsedBGId", "1");
@@ -216,7 +222,8 @@ bool GameData::Load() {
     dayCount = ReadNumber<int64_t>(archive, "dayCount", "0");
     signinDayCount = ReadNumber<int64_t>(archive, "signinDayCount", "0");
 
-    if (statisticsMap.empty()) {
+    // Only a first start owns the first ball skin and background this way; a stored game keeps its lists.
+    if (!stored) {
         unlockBallIds.push_back(1);
         unlockSkinIds.push_back(1);
     }

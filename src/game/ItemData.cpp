@@ -1,5 +1,6 @@
 #include "game/ItemData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,11 +54,13 @@ bool ReadFlag(const Json& item, const char* key, bool& out, std::string& problem
 
 bool ReadItem(const Json& j, Item& item, std::string& problem) {
     if (!j.is_object()) return problem = "not a record", false;
+    int64_t lockLevel = item.lockLevel;
     bool ok = ReadInteger(j, "value", item.value, problem) && ReadVector(j, "pos", item.pos, problem) &&
-              ReadVector(j, "rot", item.rot, problem) && ReadInteger(j, "lockLevel", item.lockLevel, problem) &&
+              ReadVector(j, "rot", item.rot, problem) && ReadInteger(j, "lockLevel", lockLevel, problem) &&
               ReadInteger(j, "trailIndex", item.trailIndex, problem) && ReadFlag(j, "burning", item.burning, problem) &&
               ReadInteger(j, "lastValue", item.lastValue, problem) && ReadFlag(j, "coinBall", item.coinBall, problem);
-    if (ok && (item.lockLevel < 0 || item.lockLevel > 3)) return problem = "lockLevel is outside 0..3", false;
+    // A ball has at most three chains: more (or fewer than none) is clamped, the ball stays.
+    item.lockLevel = static_cast<int>(std::clamp<int64_t>(lockLevel, 0, 3));
     return ok;
 }
 

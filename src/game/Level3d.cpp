@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Light.h"
@@ -83,6 +84,7 @@ void Level3d::Init() {
     randomBallHolder = holder("randomBall_holder_");
     magnetBallHolder = holder("magnet_holder_");
     bestTxtHolder = holder("_txtHolder_)");
+    PlaceAnchors();
     InputManager* input = InputManager::Singleton();
     input->RegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
     input->RegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
@@ -95,6 +97,23 @@ void Level3d::Init() {
     data->dragShown = true;
     AudioHelper::Singleton()->PlayBGM("bgm");
     setRoomValue();
+}
+
+// Until the main interface puts the anchors on its elements, they sit where those elements are on
+// screen (score and best score at the top, the coin box top right, the boosters at the bottom), on
+// the plane of the effects.
+void Level3d::PlaceAnchors() {
+    Camera* camera = cameraObj ? cameraObj->GetComponent<Camera>() : nullptr;
+    if (!camera) return;
+    float depth = -2 - camera->transform()->position().z;
+    auto place = [camera, depth](GameObject* anchor, float x, float y) {
+        anchor->transform()->SetPosition(camera->ViewportToWorldPoint({x, y, depth}));
+    };
+    place(scoreUpUIHolder.get(), 0.3f, 0.92f);
+    place(chestUIHolder.get(), 0.88f, 0.92f);
+    place(randomBallHolder.get(), 0.3f, 0.07f);
+    place(magnetBallHolder.get(), 0.7f, 0.07f);
+    place(bestTxtHolder.get(), 0.5f, 0.85f);
 }
 
 void Level3d::OnFocus(bool hasFocus) {
@@ -116,6 +135,8 @@ PropParam3d* Level3d::MakeBall(int64_t lockLevel, int64_t value, int64_t lastVal
     ball->setLockLv(static_cast<int>(lockLevel));
     ball->setCurValue(value);
     ball->lastValue = lastValue;
+    // A hidden number sizes its ball: size it again now that the number is known.
+    if (value < 0) ball->UpdateValue(value, false);
     ball->SetTrailEf(trail);
     ball->burning = burning;
     ball->setCoinBall(coin);
@@ -192,7 +213,7 @@ void Level3d::SetColliderTriggers(GameObject* ball, bool trigger) {
 }
 
 void Level3d::newBall() {
-    PropParam3d* ball = MakeBall(0, DrawPoolValue(), 0, -1, false, false);
+    PropParam3d* ball = MakeBall(0, DrawPoolValue(), 0, PropParam3d::ValueTrail, false, false);
     if (!ball) return;
     curBall = ball->gameObject();
     SetColliderTriggers(ball->gameObject(), true);
@@ -279,6 +300,12 @@ void Level3d::Update() {
 void Level3d::UpdateCharge(float dt) {
     duringCharge = mouseDown && canDrag && curBall && !IsMagnet() && !isUnlocking && !duringMagnet;
     if (duringCharge) chargeCt += dt;
+    // The ball in hand shows the stage it has reached: the two charge trails, then fire.
+    PropParam3d* ball = GetCurBall();
+    if (!ball || IsMagnet()) return;
+    int stage = ChargeStage();
+    int trail = stage < 0 ? PropParam3d::ValueTrail : stage;
+    if (ball->trailIndex != trail) ball->SetTrailEf(trail);
 }
 
 void Level3d::UpdateTimers(float dt) {

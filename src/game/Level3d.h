@@ -117,6 +117,8 @@ public:
     void onLongPress();
     void ShakeBall();
     float CheckCharge() const;
+    // The highest charge stage reached (0..2), -1 for none.
+    int ChargeStage() const;
     void ResetCombo();
 
     // Rooms, unlocking and game over.
@@ -159,15 +161,17 @@ private:
     void UnlockWithoutBall();
     void RebuildRooms();
     void MagnetWork(PropParam3d* magnet);
-    void StretchTrail(engine::GameObject* trail, PropParam3d* magnet, PropParam3d* end);
+    void StretchTrail(engine::GameObject* trail, PropParam3d* magnet, PropParam3d* end, float delay);
     void MagnetEnd(PropParam3d* magnet);
     void FinishClear(bool keep3);
     engine::CoroutineHandle shakeTask;
+    int nextBallCall = 0;  // the delayed newBall after a drop
     PropParam3d* MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning, bool coin);
     int64_t DrawPoolValue();
     void PlaceGuideline(PropParam3d* ball);
     void SetColliderTriggers(engine::GameObject* ball, bool trigger);
     void UpdateTimers(float dt);
     void UpdateCharge(float dt);
+    void PlaceAnchors();
     std::vector<int> ShuffledChildIndexes() const;
 };

@@ -78,11 +78,13 @@ void Level3d::MagnetWork(PropParam3d* magnet) {
         skinModel = skin->model();
     std::vector<Ref<GameObject>> lightning;
     for (auto& [a, b] : pairs) {
+        // Both trails of a pair reach out together.
+        float delay = Random::Range(0.0f, 1.5f);
         for (PropParam3d* end : {a.get(), b.get()}) {
             if (magnet) {
                 GameObject* trail = PlayMagnetEffectTrail("Effect/effect_trail_citie_01", magnet->transform()->position(),
                                                           magnet->transform(), end->GetCurColor());
-                if (trail) StretchTrail(trail, magnet, end);
+                if (trail) StretchTrail(trail, magnet, end, delay);
             }
             if (GameObject* fx = ResHelper::InstantiateResourcesModel("Effect/effect_trail_citie_" + skinModel)) {
                 fx->transform()->SetParent(end->transform(), false);
@@ -101,13 +103,12 @@ void Level3d::MagnetWork(PropParam3d* magnet) {
     });
 }
 
-void Level3d::StretchTrail(GameObject* trail, PropParam3d* magnet, PropParam3d* end) {
+void Level3d::StretchTrail(GameObject* trail, PropParam3d* magnet, PropParam3d* end, float d) {
     Vector3 from = magnet->transform()->position(), to = end->transform()->position();
     float length = Vector3::Distance(from, to);
     trail->transform()->SetRotation(Quaternion::FromToRotation(Vector3::up(), from - to));
     Vector3 s = trail->transform()->localScale();
     trail->transform()->SetLocalScale({s.x, 0, s.z});
-    float d = Random::Range(0.0f, 1.5f);
     float moveTime = (2 - d) * 0.5f;
     Ref<GameObject> ref = trail;
     Tween::delayedCall(trail, d, [ref, length, moveTime, s] {
@@ -187,7 +188,7 @@ void Level3d::FinishClear(bool keep3) {
 }
 
 void Level3d::GenerateLockBall() {
-    PropParam3d* ball = MakeBall(0, DrawPoolValue(), 0, -1, false, false);
+    PropParam3d* ball = MakeBall(0, DrawPoolValue(), 0, PropParam3d::ValueTrail, false, false);
     if (!ball) return;
     SetColliderTriggers(ball->gameObject(), false);
     if (Rigidbody* rb = ball->body()) {

@@ -131,9 +131,13 @@ void Level3d::onMouseUp(int id, Vector2) {
         }
     }
     ball->transform()->SetParent(transform());
-    if (power != 0) ball->burning = true;
-    Tween::cancel(gameObject());
-    Tween::delayedCall(gameObject(), 0.5f, [this] { newBall(); });
+    if (power != 0) {
+        ball->burning = true;
+        ball->SetTrailEf(PropParam3d::FireTrail);
+    }
+    // Only the pending next ball is replaced; other delayed work of the field keeps its course.
+    Tween::cancel(nextBallCall);
+    nextBallCall = Tween::delayedCall(gameObject(), 0.5f, [this] { newBall(); }).id();
     SetColliderTriggers(ball->gameObject(), false);
     if (Rigidbody* rb = ball->body()) {
         rb->SetUseGravity(true);
@@ -152,14 +156,18 @@ void Level3d::onLongPress() {
     if (PropParam3d* ball = GetCurBall()) PlaceGuideline(ball);
 }
 
-float Level3d::CheckCharge() const {
+int Level3d::ChargeStage() const {
     Config* config = Config::Instance;
-    if (!config || config->chargeProp.chargeParams.size() < 3) return 0;
+    if (!config || config->chargeProp.chargeParams.size() < 3) return -1;
     auto& s = config->chargeProp.chargeParams;
-    if (chargeCt >= s[2].chargeTime) return s[2].power;
-    if (chargeCt >= s[1].chargeTime) return s[1].power;
-    if (chargeCt >= s[0].chargeTime) return s[0].power;
-    return 0;
+    for (int stage = 2; stage >= 0; --stage)
+        if (chargeCt >= s[stage].chargeTime) return stage;
+    return -1;
+}
+
+float Level3d::CheckCharge() const {
+    int stage = ChargeStage();
+    return stage < 0 ? 0 : Config::Instance->chargeProp.chargeParams[stage].power;
 }
 
 void Level3d::ResetCombo() {

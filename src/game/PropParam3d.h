@@ -22,6 +22,10 @@ public:
     static constexpr int64_t RandomValue = 0;
     static constexpr int64_t MagnetValue = -1;
     static constexpr int64_t LockedValue = -2;
+    // Trail indexes: the two charge stages, fire, and the coloured trail of the value.
+    static constexpr int NoTrail = -1;
+    static constexpr int FireTrail = 2;
+    static constexpr int ValueTrail = 3;
 
     int64_t curValue() const { return _value; }
     void setCurValue(int64_t v) {

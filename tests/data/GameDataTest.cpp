@@ -145,27 +145,29 @@ TEST_F(GameDataTest, ValueEncodings) {
     EXPECT_EQ(GameData::serializeIntArray({1, 0, -1}), "1|0|-1|");
     EXPECT_EQ(GameData::deserializeIntArray("1||0|"), (std::vector<int>{1, 0}));
     EXPECT_EQ(GameData::deserializeIntArray(""), std::vector<int>{});
-    EXPECT_EQ(GameData::deserializeIntArray("1|x|"), std::nullopt);
-    EXPECT_EQ(GameData::deserializeIntArray("99999999999|"), std::nullopt);  // not 32-bit
+    std::vector<std::string> damaged;
+    // A bad piece reads as locked where it stands: the flags after it keep their ids.
+    EXPECT_EQ(GameData::deserializeIntArray("1|x|99999999999|1|", &damaged), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(damaged, (std::vector<std::string>{"x", "99999999999"}));
 
     GameData::StatisticsMap map;
     map[103] = 1;
     map[109] = 150;
     EXPECT_EQ(GameData::serializeIntMap(map), "103,1|109,150|");
     auto read = GameData::deserializeIntMap("109,9223372036854775807||103,1|109,-5|");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(GameData::serializeIntMap(*read), "109,-5|103,1|");  // a repeated key replaces in place
-    read = GameData::deserializeIntMap("404,8589934592|");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->at(404), 8589934592);
-    EXPECT_EQ(GameData::deserializeIntMap("103|"), std::nullopt);
-    EXPECT_EQ(GameData::deserializeIntMap("a,1|"), std::nullopt);
-    EXPECT_EQ(GameData::deserializeIntMap("1,2,3|")->at(1), 2);
+    EXPECT_EQ(GameData::serializeIntMap(read), "109,-5|103,1|");  // a repeated key replaces in place
+    EXPECT_EQ(GameData::deserializeIntMap("404,8589934592|").at(404), 8589934592);
+    EXPECT_EQ(GameData::deserializeIntMap("1,2,3|").at(1), 2);
+    damaged.clear();
+    read = GameData::deserializeIntMap("103|a,1|103,1|109,500|401,x|", &damaged);
+    EXPECT_EQ(GameData::serializeIntMap(read), "103,1|109,500|") << "only the bad pieces are left out";
+    EXPECT_EQ(damaged, (std::vector<std::string>{"103", "a,1", "401,x"}));
 }
 
 TEST_F(GameDataTest, TextThatIsNotANumberTakesTheLoadDefault) {
-    StoreArchive({{"statistics", "103,1|109,abc|"},
+    StoreArchive({{"statistics", "103,1|109,500|401,x|"},
                   {"unlockBallIds", "1|?|1|"},
+                  {"unlockSkinIds", "1|0|0|1|"},
                   {"curLevel", "three"},
                   {"curUsedBallId", ""},
                   {"lockNum", "4.5"},
@@ -179,10 +181,15 @@ TEST_F(GameDataTest, TextThatIsNotANumberTakesTheLoadDefault) {
     EXPECT_EQ(G().curUnlockRoomValue(), 256);
     EXPECT_EQ(G().bestScore(), 42);
     EXPECT_EQ(G().multiPara, 3);
-    // A damaged list or counter map starts empty, as a first start would.
-    EXPECT_EQ(G().unlockBallIds, (std::vector<int>{1}));
-    EXPECT_EQ(G().GetStatisticCount(EventID::ComplateLevelCount), 1);
     EXPECT_TRUE(engine::Log::Contains("\"curLevel\" holds \"three\", not a number"));
+    // Only the damaged pieces of a list or the counters are lost; a stored game gets no free unlock.
+    EXPECT_EQ(G().GetStatisticCount(EventID::TotalCoinCount), 500);
+    EXPECT_EQ(G().GetStatisticCount(EventID::ComplateLevelCount), 1);
+    EXPECT_EQ(G().GetStatisticCount(EventID::RandomBallCount), 0);
+    EXPECT_TRUE(engine::Log::Contains("\"statistics\" has the damaged piece \"401,x\""));
+    EXPECT_EQ(G().unlockBallIds, (std::vector<int>{1, 0, 1}));
+    EXPECT_TRUE(engine::Log::Contains("\"unlockBallIds\" has the damaged piece \"?\""));
+    EXPECT_EQ(G().unlockSkinIds, (std::vector<int>{1, 0, 0, 1}));
 }
 
 TEST_F(GameDataTest, CoinChangesAreBookedAsIncomeOrExpense) {

@@ -262,6 +262,22 @@ TEST_F(TablesTest, DamagedBlocksKeepWhatTheyReadAndNeverReadPastTheEnd) {
     EXPECT_TRUE(Log::Contains("but the data file ends sooner"));
 }
 
+TEST_F(TablesTest, ARowCountBeyondTheBlockStopsAtTheBlocksEnd) {
+    DataOutputStream file, skins;
+    SkinRow(skins, 1, "ballBase", "i1", 0);
+    SkinRow(skins, 2, "ballWood", "i2", 10);
+    Block(file, t_skinContainer::TableId, 3, skins);  // says three rows, holds two
+    Block(file, t_backGroundContainer::TableId, 2, Backgrounds());
+    M().loadAll(file.bytes());
+    const auto& list = M().t_skinContainer.getList();
+    ASSERT_EQ(list.size(), 2u) << "the next block's header is not a row";
+    EXPECT_EQ(list[1]->model(), "ballWood");
+    EXPECT_EQ(M().t_skinContainer.GetBean(t_backGroundContainer::TableId), nullptr);
+    EXPECT_TRUE(Log::Contains("t_skinBean.bytes"));
+    ASSERT_EQ(M().t_backGroundContainer.getList().size(), 2u);
+    EXPECT_EQ(M().t_backGroundContainer.GetBean(2)->folder(), "Forest");
+}
+
 TEST_F(TablesTest, ALoadReplacesTheEarlierOne) {
     DataOutputStream file;
     Block(file, t_backGroundContainer::TableId, 2, Backgrounds());

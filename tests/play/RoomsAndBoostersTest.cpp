@@ -1,10 +1,13 @@
 // Rooms, the end of a round and the boosters end to end: the real scene, physics and input path.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "PlayFixture.h"
 #include "RecordingWindow.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "framework/EventID.h"
 #include "game/Room.h"
@@ -303,6 +306,84 @@ TEST_F(RoomsAndBoostersTest, ACancelledBoosterFliesBackAndIsRefunded) {
         ASSERT_FALSE(field().empty());
         EXPECT_EQ(field().back()->curValue(), number) << "it drops as the number it was";
     }
+}
+
+// A drop replaces only the pending next ball: the clear after start over or revive, and the
+// lucky-draw message after an unlock, still come.
+TEST_F(RoomsAndBoostersTest, ADropRightAfterAClearLetsTheClearFinish) {
+    for (bool keep3 : {false, true}) {
+        FreshProcess();
+        SaveGame({OnFloor(4, -5), OnFloor(64, -2.5f), OnFloor(8, 0), OnFloor(128, 2.5f), OnFloor(2, 5)});
+        StartGame();
+        Run(0.3f);
+        level()->alreadyDead = true;
+        level()->GameOver();
+        level()->ClearBall(keep3);
+        Drop(0);
+        Run(1);
+        EXPECT_EQ(field().size(), keep3 ? 3u : 0u) << (keep3 ? "revive" : "start over");
+        EXPECT_FALSE(level()->alreadyDead) << (keep3 ? "revive" : "start over");
+    }
+}
+
+TEST_F(RoomsAndBoostersTest, TheLuckyDrawMessageComesSixSecondsAfterAnUnlockWhateverIsDropped) {
+    float r = Radius(128) - 0.01f;
+    SaveGame({OnFloor(128, -r), OnFloor(128, r), OnFloor(4, 5)});
+    RecordingWindow::Register("MainWindow");
+    StartGame();
+    RunUntilUnlocked();
+    ASSERT_EQ(level()->roomsOpened, 1);
+    for (float x : {-4.0f, 4.0f, -2.0f}) {
+        Run(0.3f);
+        Drop(x);
+        Run(0.5f);
+    }
+    Run(3);
+    bool luckyDraw = false;
+    for (auto& m : RecordingWindow::Last()->messages) luckyDraw |= m.first == 14;
+    EXPECT_TRUE(luckyDraw);
+}
+
+TEST_F(RoomsAndBoostersTest, BothLightningTrailsOfAMagnetPairReachOutTogether) {
+    SaveGame({OnFloor(8, -4), OnFloor(8, 4), OnFloor(32, -1.5f), OnFloor(32, 1.5f)});
+    StartGame();
+    Run(0.3f);
+    level()->SetMagnetBall();
+    Run(1);
+    Ref<PropParam3d> magnet = hand();
+    ASSERT_TRUE(level()->IsMagnet());
+    Drop(0);
+    // The trails are children of the magnet; note the frame each starts to stretch.
+    std::map<engine::Transform*, int> started;
+    for (int frame = 0; frame < 240 && magnet; ++frame) {
+        engine::Engine::Frame(1.0f / 60);
+        for (engine::Transform* child : magnet->transform()->children())
+            if (child->gameObject()->name.find("citie_01") != std::string::npos && child->localScale().y > 0)
+                started.emplace(child, frame);
+    }
+    ASSERT_EQ(started.size(), 4u) << "two pairs, two trails each";
+    std::vector<int> frames;
+    for (auto& [trail, frame] : started) frames.push_back(frame);
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(frames[2], frames[3]);
+    EXPECT_NE(frames[1], frames[2]) << "each pair draws its own delay";
+}
+
+TEST_F(RoomsAndBoostersTest, TheEffectAnchorsStartOnScreenAwayFromTheOrigin) {
+    StartGame();
+    auto* camera = level()->cameraObj->GetComponent<engine::Camera>();
+    ASSERT_TRUE(camera);
+    for (auto* anchor : {level()->scoreUpUIHolder.get(), level()->chestUIHolder.get(), level()->randomBallHolder.get(),
+                         level()->magnetBallHolder.get(), level()->bestTxtHolder.get()}) {
+        ASSERT_TRUE(anchor);
+        Vector3 at = anchor->transform()->position();
+        EXPECT_GT(at.magnitude(), 5) << anchor->name;
+        Vector3 seen = camera->WorldToViewportPoint(at);
+        EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << anchor->name;
+    }
+    EXPECT_GT(level()->scoreUpUIHolder->transform()->position().y, level()->magnetBallHolder->transform()->position().y)
+        << "the score sits above the boosters";
 }
 
 }  // namespace
