@@ -20,6 +20,7 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR        where saves, settings and logs go\n"
            "  --frames N            run N frames, then quit\n"
            "  --autoplay N          a bot drops N balls, then quits\n"
+           "  --bot smart|simple    the autoplay bot: with boosters and charging (smart), or without\n"
            "  --script FILE         feed timed input events from a JSON-lines file\n"
            "  --dump FILE           write the game state as JSON at exit\n"
            "  --screenshot FILE     save a PNG of the last frame at exit\n"
@@ -66,6 +67,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
                 error = "--screen takes WIDTHxHEIGHT, for example 1080x1920";
                 return false;
             }
+        } else if (flag == "--bot") {
+            if (!value(v)) return false;
+            if (v != "smart" && v != "simple") {
+                error = "--bot takes smart or simple";
+                return false;
+            }
+            smartBot = v == "smart";
         } else if (flag == "--data-dir") {
             if (!value(dataDir)) return false;
         } else if (flag == "--script") {

@@ -20,7 +20,7 @@ bool RegisterGame(const CommandLine& cl) {
             return false;
         }
     if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
-    if (cl.autoplay > 0) Autoplay::Start(cl.autoplay);
+    if (cl.autoplay > 0) Autoplay::Start(cl.autoplay, cl.smartBot);
     return true;
 }
 

@@ -47,6 +47,8 @@ void Level3d::LoadFields(Fields& f) {
     f("guidelineObj", guidelineObj);
     f("textCamera", textCamera);
     f("camera", cameraObj);
+    f("lockWaveLevels", lockWaveLevels);
+    f("lockWaveMaxShare", lockWaveMaxShare);
 }
 
 void Level3d::Awake() {
@@ -331,7 +333,7 @@ void Level3d::UpdateTimers(float dt) {
     if (chillTime < 10) {
         if (lockGap > lockWaveGap) {
             lockGap = 0;
-            if (lockWaveGap > 0) LockBall(false);
+            if (lockWaveGap > 0) LockWave(false);
         }
     } else {
         lockGap = 0;

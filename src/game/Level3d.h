@@ -39,6 +39,11 @@ public:
     engine::Ref<engine::GameObject> cameraObj;
     // Our own field-event tuning (lock waves, falling lock balls, coin balls): see the README.
     float coinBallChance = 0;
+    // A level-up brings a lock wave (which also makes the next waves larger) on every
+    // `lockWaveLevels`-th level; below 1, `lockWaveMaxShare` keeps the chained share of the field
+    // under it: a wave chains no more than that allows, and none comes (nor grows) once it is reached.
+    int lockWaveLevels = 1;
+    float lockWaveMaxShare = 1;
 
     // State.
     std::vector<Room*> rooms;
@@ -174,4 +179,8 @@ private:
     void UpdateCharge(float dt);
     void PlaceAnchors();
     std::vector<int> ShuffledChildIndexes() const;
+    // A lock wave, unless the field is chained enough already.
+    void LockWave(bool levelUp);
+    // How many more balls may be chained before the field passes lockWaveMaxShare.
+    int ChainRoom() const;
 };

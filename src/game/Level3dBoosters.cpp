@@ -214,6 +214,8 @@ void Level3d::LockBall(bool levelUp) {
     if (data->lockNum() == 7) data->setLockLv(data->lockLv() + 1);
     std::vector<int> order = ShuffledChildIndexes();
     int toChain = std::min(static_cast<int>(order.size()), data->lockNum());
+    // Our tuning: a wave stops where the chained share of the field would pass lockWaveMaxShare.
+    if (lockWaveMaxShare < 1) toChain = std::min(toChain, std::max(0, ChainRoom()));
     if (toChain > 0 && !data->lockShown) data->lockShown = true;
     for (int index : order) {
         if (toChain <= 0) break;
@@ -225,6 +227,18 @@ void Level3d::LockBall(bool levelUp) {
         }
     }
     if (levelUp) data->setLockNum(data->lockNum() + 1);
+}
+
+int Level3d::ChainRoom() const {
+    std::vector<PropParam3d*> balls = FieldBalls();
+    auto chained = std::count_if(balls.begin(), balls.end(), [](PropParam3d* b) { return b->lockLv() > 0; });
+    return static_cast<int>(lockWaveMaxShare * static_cast<float>(balls.size())) - static_cast<int>(chained);
+}
+
+void Level3d::LockWave(bool levelUp) {
+    // A field chained enough already gets no wave, and the waves do not grow meanwhile.
+    if (lockWaveMaxShare < 1 && ChainRoom() <= 0) return;
+    LockBall(levelUp);
 }
 
 void Level3d::SetCoinBall() {

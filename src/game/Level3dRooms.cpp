@@ -202,8 +202,10 @@ void Level3d::onLevelUp(int, const EventParam&) {
     int chance = FireBaseManager::GetRemoteConfigPara("PlayerLevelUpAdProbability", 50);
     if (chance >= Random::Range(1, 101)) AdSdkManager::Instance()->ShowInterstitial(AdsIDs::AdScene_inters_levelup);
     AnalyticsManager::LogEvent("UserData", "UserLevel", GameData::Singleton()->curLevel());
-    // Our rule for lock waves: one on every level-up (and more from the timers, see UpdateTimers).
-    LockBall(true);
+    // Our rule for lock waves: one on every lockWaveLevels-th level (and more from the timers, see
+    // UpdateTimers).
+    int level = GameData::Singleton()->curLevel();
+    if (lockWaveLevels <= 1 || level % lockWaveLevels == 0) LockWave(true);
 }
 
 void Level3d::LevelUpContinue() {

@@ -386,4 +386,23 @@ TEST_F(RoomsAndBoostersTest, TheEffectAnchorsStartOnScreenAwayFromTheOrigin) {
         << "the score sits above the boosters";
 }
 
+TEST_F(RoomsAndBoostersTest, LockWavesKeepTheChainedShareUnderAQuarter) {
+    SaveGame(play::Pile(12));
+    StartGame();
+    GameData* data = GameData::Singleton();
+    data->holdShown = true;
+    data->setLockNum(5);
+    auto chained = [this] {
+        int n = 0;
+        for (PropParam3d* ball : field()) n += ball->lockLv() > 0 ? 1 : 0;
+        return n;
+    };
+    int quarter = static_cast<int>(field().size()) / 4;
+    level()->LockBall(false);
+    EXPECT_EQ(chained(), quarter) << "five asked for, a quarter of the field given";
+    data->setCurLevel(2);  // a level-up wave, on a field chained enough already
+    EXPECT_EQ(chained(), quarter);
+    EXPECT_EQ(data->lockNum(), 5) << "and the waves do not grow meanwhile";
+}
+
 }  // namespace
