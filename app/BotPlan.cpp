@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/Config.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
@@ -15,10 +16,14 @@ namespace {
 
 // A pile whose top is this high is a few balls short of the dead zone (3 to 5.5): time to save it.
 constexpr float kHighPile = 0.0f;
+// Slower than this a ball counts as resting on the pile.
+constexpr float kResting = 1.0f;
 // How close a chained ball must be to the partner for a burst to reach it (the normal blast radius).
 constexpr float kBurstReach = 3.0f;
+// A ball on top this large is worth a random ball even on a low pile.
+constexpr int64_t kWorthARandomBall = 128;
 // Drops between two uses of the same booster.
-constexpr int kRandomGap = 25;
+constexpr int kRandomGap = 40;
 constexpr int kMagnetGap = 60;
 
 float TopOf(const PropParam3d* ball) {
@@ -65,7 +70,9 @@ FieldReading ReadField(const Level3d& level) {
         ++reading.balls;
         if (ball->lockLv() > 0) ++reading.chained;
         if (Free(ball) && ++free[ball->curValue()] == 2) reading.hasPair = true;
-        reading.top = std::max(reading.top, TopOf(ball));
+        // The pile is what rests: a ball still falling from the hand is no danger.
+        Rigidbody* body = ball->body();
+        if (!body || body->velocity().magnitude() < kResting) reading.top = std::max(reading.top, TopOf(ball));
     }
     return reading;
 }
@@ -81,17 +88,17 @@ BotPlan PlanDrop(const Level3d& level, bool smart, int dropsSinceRandom, int dro
         FieldReading field = ReadField(level);
         bool high = field.top > kHighPile;
         if (dropsSinceMagnet >= kMagnetGap &&
-            ((field.chained >= 4 && field.chained * 4 >= field.balls) || (high && field.hasPair))) {
+            ((field.chained >= 4 && field.chained * 5 >= field.balls) || (high && field.hasPair))) {
             plan.booster = Booster::Magnet;
             plan.aimX = 0;
             return plan;
         }
-        if (!partner && high && dropsSinceRandom >= kRandomGap)
-            if (PropParam3d* target = LargestOnTop(balls)) {
-                plan.booster = Booster::RandomBall;
-                partner = target;
-                plan.aimX = target->transform()->position().x;
-            }
+        PropParam3d* target = partner ? nullptr : LargestOnTop(balls);
+        if (target && dropsSinceRandom >= kRandomGap && (high || target->curValue() >= kWorthARandomBall)) {
+            plan.booster = Booster::RandomBall;
+            partner = target;
+            plan.aimX = target->transform()->position().x;
+        }
         if (partner && ChainedNear(balls, partner) && Config::Instance)
             plan.holdSeconds = Config::Instance->chargeProp.chargeParams[0].chargeTime + 0.15f;
     }

@@ -320,10 +320,11 @@ void Level3d::UpdateTimers(float dt) {
     float lockWaveGap = config ? config->lockBallGap : 0;
     // Our rules for the field events (the scene's Config sets the gaps; 0 switches them off): a chained
     // ball falls in every locakBallsFallGap seconds and a lock wave comes every lockBallGap seconds,
-    // both only while the player is active (touched within the last 10 s).
+    // both only while the player is active (touched within the last 10 s) and the field is not
+    // chained up to lockWaveMaxShare.
     if (lockBallsFallTime > fallGap) {
         lockBallsFallTime = 0;
-        if (fallGap > 0) GenerateLockBall();
+        if (fallGap > 0 && (lockWaveMaxShare >= 1 || ChainRoom() > 0)) GenerateLockBall();
     }
     if (rateTime > 600) {
         Log::Info("ShowComment");

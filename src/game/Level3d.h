@@ -41,7 +41,8 @@ public:
     float coinBallChance = 0;
     // A level-up brings a lock wave (which also makes the next waves larger) on every
     // `lockWaveLevels`-th level; below 1, `lockWaveMaxShare` keeps the chained share of the field
-    // under it: a wave chains no more than that allows, and none comes (nor grows) once it is reached.
+    // under it: a wave chains no more than that allows, and no wave (nor growth) and no falling
+    // chained ball comes once it is reached.
     int lockWaveLevels = 1;
     float lockWaveMaxShare = 1;
 

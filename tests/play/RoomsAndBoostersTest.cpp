@@ -386,7 +386,7 @@ TEST_F(RoomsAndBoostersTest, TheEffectAnchorsStartOnScreenAwayFromTheOrigin) {
         << "the score sits above the boosters";
 }
 
-TEST_F(RoomsAndBoostersTest, LockWavesKeepTheChainedShareUnderAQuarter) {
+TEST_F(RoomsAndBoostersTest, LockWavesKeepTheChainedShareUnderTheScenesLimit) {
     SaveGame(play::Pile(12));
     StartGame();
     GameData* data = GameData::Singleton();
@@ -397,11 +397,13 @@ TEST_F(RoomsAndBoostersTest, LockWavesKeepTheChainedShareUnderAQuarter) {
         for (PropParam3d* ball : field()) n += ball->lockLv() > 0 ? 1 : 0;
         return n;
     };
-    int quarter = static_cast<int>(field().size()) / 4;
+    ASSERT_LT(level()->lockWaveMaxShare, 1);
+    int limit = static_cast<int>(level()->lockWaveMaxShare * static_cast<float>(field().size()));
+    ASSERT_LT(limit, 5);
     level()->LockBall(false);
-    EXPECT_EQ(chained(), quarter) << "five asked for, a quarter of the field given";
+    EXPECT_EQ(chained(), limit) << "five asked for, no more than the limit given";
     data->setCurLevel(2);  // a level-up wave, on a field chained enough already
-    EXPECT_EQ(chained(), quarter);
+    EXPECT_EQ(chained(), limit);
     EXPECT_EQ(data->lockNum(), 5) << "and the waves do not grow meanwhile";
 }
 
