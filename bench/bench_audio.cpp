@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "boot/ComponentTypes.h"
 #include "audio/AudioHelper.h"
 #include "data/GameData.h"
 #include "engine/audio/AudioComponents.h"
@@ -62,15 +63,13 @@ void BM_PooledSoundsPerSecond(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::RegisterAudioComponents();
     engine::AudioSystem::UseBackend(engine::AudioBackendKind::Silent);
-    GameData::Recreate();
-    AudioHelper::Recreate();
+    ResetGameManagers();
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) AudioHelper::Singleton()->Play("merge", 1, 1);
         AudioHelper::Singleton()->Play("button", 1, 1);
         engine::Engine::RunSeconds(1.05f);
     }
-    AudioHelper::Recreate();
-    GameData::Recreate();
+    ResetGameManagers();
     engine::Engine::Shutdown();
 }
 BENCHMARK(BM_PooledSoundsPerSecond)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "PlayFixture.h"
-#include "RecordingWindow.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
