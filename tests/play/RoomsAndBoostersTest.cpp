@@ -344,6 +344,24 @@ TEST_F(RoomsAndBoostersTest, TheLuckyDrawMessageComesSixSecondsAfterAnUnlockWhat
     EXPECT_TRUE(luckyDraw);
 }
 
+TEST_F(RoomsAndBoostersTest, ADropRightAfterTheMagnetStillRemovesItsLightning) {
+    constexpr const char* kLightning = "Effect/effect_trail_citie_ballBase";  // of the first ball skin
+    SaveGame({OnFloor(8, -4), OnFloor(8, 4)});
+    StartGame();
+    Run(0.3f);
+    level()->SetMagnetBall();
+    Run(1);
+    Drop(0);
+    Run(1);
+    ASSERT_TRUE(level()->duringMagnet);
+    for (int frame = 0; frame < 600 && !(hand() && !level()->duringMagnet); ++frame) engine::Engine::Frame(1.0f / 60);
+    ASSERT_TRUE(hand()) << "the next ball after the magnet";
+    EXPECT_TRUE(engine::GameObject::Find(kLightning)) << "the lightning is still on the pair";
+    Drop(3);
+    Run(2);
+    EXPECT_FALSE(engine::GameObject::Find(kLightning));
+}
+
 TEST_F(RoomsAndBoostersTest, BothLightningTrailsOfAMagnetPairReachOutTogether) {
     SaveGame({OnFloor(8, -4), OnFloor(8, 4), OnFloor(32, -1.5f), OnFloor(32, 1.5f)});
     StartGame();
