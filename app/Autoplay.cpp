@@ -100,9 +100,8 @@ void Autoplay::Report(bool final) const {
     GameData* data = GameData::Singleton();
     FieldReading field = level ? ReadField(*level) : FieldReading{};
     std::printf("autoplay: %s%d drops, %d merges, largest %lld, score %lld, best %lld, rooms opened %d, game overs %d "
-                "(%d revives, %d restarts), chained share %.0f%% on average, %.0f%% at most (10 balls or more), %d of %d "
-                "balls now; "
-                "boosters used: %d random balls, %d magnets (%d after an ad), %d charged drops\n",
+                "(%d revives, %d restarts), chained share %.0f%% on average, %.0f%% at most (10 balls or more), "
+                "%d of %d balls now; boosters used: %d random balls, %d magnets (%d after an ad), %d charged drops\n",
                 final ? "done: " : "", drops_, merges_, static_cast<long long>(largest_),
                 static_cast<long long>(data->curTotalScore()), static_cast<long long>(data->bestScore()),
                 level ? level->roomsOpened : 0, level ? level->gameOvers : 0, revives_, restarts_,

@@ -23,6 +23,6 @@ FieldReading ReadField(const Level3d& level);
 // The simple plan aims at the highest equal ball, else anywhere. The smart plan also frees chained
 // balls (or a high pile with a pair) with the magnet, puts a random ball on the largest ball on top
 // of a high pile or on a large one, and charges a drop whose partner sits by chained balls so that
-// its burst cuts their chains. `dropsSince*` count drops since the
-// booster was last taken: a player does not take one on every ball.
+// its burst cuts their chains. `dropsSince*` count drops since the booster was last taken: a player
+// does not take one on every ball.
 BotPlan PlanDrop(const Level3d& level, bool smart, int dropsSinceRandom, int dropsSinceMagnet);
