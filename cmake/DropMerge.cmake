@@ -9,6 +9,12 @@ target_compile_options(dm_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(DM_WERROR)
   target_compile_options(dm_options INTERFACE -Werror)
 endif()
+# GCC 12's flow warnings misfire inside the standard library once it is inlined at -O2 and above
+# (GCC bugs 105329, 105651): std::string and std::vector code that is plainly in bounds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(dm_options INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
+endif()
 if(DM_SANITIZE)
   target_compile_options(dm_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                               -fno-omit-frame-pointer)
