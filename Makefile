@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test bench fuzz release asan clean
+.PHONY: deps play test bench fuzz release asan debug clean
 
 deps:
 	@bash scripts/deps.sh
@@ -11,6 +11,10 @@ deps:
 release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
 
 asan: deps
 	cmake --preset asan
@@ -22,8 +26,10 @@ play: release
 test: asan
 	ctest --preset asan -j $(JOBS)
 
-bench: release
-	@bash scripts/bench.sh build/release/bench
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@bash scripts/bench.sh build/bench/bench
 
 fuzz: deps
 	cmake --preset fuzz

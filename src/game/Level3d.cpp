@@ -91,7 +91,7 @@ void Level3d::Init() {
     EventDispatcher::Singleton()->AddListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->AddListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     UIManager::Singleton()->OpenWindow("MainWindow", UILayer::MainUI, true, 0);
-    SendMainWindow(1);
+    SendMainWindow(MainWindowMsg::Guide);
     data->dragShown = true;
     AudioHelper::Singleton()->PlayBGM("bgm");
     setRoomValue();
@@ -251,9 +251,10 @@ bool Level3d::IsMagnet() const {
     return ball && ball->curValue() == PropParam3d::MagnetValue;
 }
 
-void Level3d::setIsRandomBall(bool) { SendMainWindow(10, std::string("magnetBall")); }
+// Crossed on purpose: a change of one booster mode resets the other booster's button.
+void Level3d::setIsRandomBall(bool) { SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::MagnetBall)); }
 
-void Level3d::setIsMagnet(bool) { SendMainWindow(10, std::string("randomBall")); }
+void Level3d::setIsMagnet(bool) { SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::RandomBall)); }
 
 bool Level3d::HasCoinBall() const {
     for (const Item& item : ItemData::FromJson(GameData::Singleton()->sceneData.value_or("{}")).data)
@@ -313,7 +314,7 @@ void Level3d::UpdateTimers(float dt) {
     if (duringCombo) {
         comboTime += dt;
         if (comboTime > 1) {
-            if (comboCt >= 2) SendMainWindow(11, int64_t{comboCt - 1});
+            if (comboCt >= 2) SendMainWindow(MainWindowMsg::Combo, int64_t{comboCt - 1});
             ResetCombo();
         }
     }

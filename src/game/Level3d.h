@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "framework/EventAction.h"
 #include "ui/WindowData.h"
+#include "ui/WindowMessages.h"
 
 class PropParam3d;
 class Room;

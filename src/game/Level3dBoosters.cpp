@@ -37,15 +37,15 @@ void Level3d::CancelProp() {
 }
 
 void Level3d::UseMagnet(Vector3 startPos) {
-    SendMainWindow(15, false);
-    SendMainWindow(9, std::string("magnetBtn"));
+    SendMainWindow(MainWindowMsg::BoostersClickable, false);
+    SendMainWindow(MainWindowMsg::BoosterDone, std::string(WindowMsgPara::MagnetBtn));
     duringMagnet = true;
     PropParam3d* magnet = GetCurBall();
     if (!magnet) return;
     magnet->transform()->SetPosition(startPos);
     Ref<PropParam3d> ref = magnet;
     Tween::move(magnet->gameObject(), {0, 0, -2}, 0.8f)
-        .setOnUpdate([](float) { SendMainWindow(15, false); })
+        .setOnUpdate([](float) { SendMainWindow(MainWindowMsg::BoostersClickable, false); })
         .setOnComplete([this, ref] {
             if (!ref) return;
             Tween::delayedCall(gameObject(), 0.5f, [] {
@@ -124,7 +124,7 @@ void Level3d::StretchTrail(GameObject* trail, PropParam3d* magnet, PropParam3d* 
 void Level3d::MagnetEnd(PropParam3d* magnet) {
     if (magnet) ResHelper::DestroyGameObject(magnet->gameObject());
     duringMagnet = false;
-    SendMainWindow(15, true);
+    SendMainWindow(MainWindowMsg::BoostersClickable, true);
     curBall = nullptr;
     setIsRandomBall(false);
     setIsMagnet(false);
@@ -160,7 +160,7 @@ void Level3d::FinishClear(bool keep3) {
         }
         data->setCurScore(0);
     } else {
-        SendMainWindow(1);
+        SendMainWindow(MainWindowMsg::Guide);
         for (PropParam3d* ball : balls) {
             ball->transform()->SetParent(nullptr);
             ResHelper::DestroyGameObject(ball->gameObject());

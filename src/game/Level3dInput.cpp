@@ -75,7 +75,7 @@ void Level3d::onMouseDown(int id, Vector2) {
     if (!isUnlocking && !duringMagnet) {
         isFirstTouch = false;
         canDrag = true;
-        SendMainWindow(2);
+        SendMainWindow(MainWindowMsg::Play);
     }
     if (PropParam3d* ball = GetCurBall()) {
         StopShake(ball);
@@ -109,7 +109,7 @@ void Level3d::onMouseUp(int id, Vector2) {
     if (ball) StopShake(ball);
     float power = CheckCharge();
     chargeCt = 0;
-    SendMainWindow(8);
+    SendMainWindow(MainWindowMsg::TouchEnded);
     if (id != 0) return;
     dragPosX = 0;
     if (!ball || !canDrag) return;

@@ -56,7 +56,7 @@ void Level3d::checkUnlockRoom() {
             break;
         }
     data->setCurUnlockRoomValue(curMaxValue * 2);
-    Tween::delayedCall(gameObject(), 6, [] { SendMainWindow(14); });
+    Tween::delayedCall(gameObject(), 6, [] { SendMainWindow(MainWindowMsg::ShowLuckyDraw); });
     AnalyticsManager::LogEvent("UserData", "Level", Log2(curMaxValue) - 7);
     Save(false);
     if (!target) {
@@ -146,7 +146,7 @@ void Level3d::BreakBarrier(PropParam3d* target, Vector3 label) {
 void Level3d::UnlockWithoutBall() { RebuildRooms(); }
 
 void Level3d::RebuildRooms() {
-    SendMainWindow(6, int64_t{0});
+    SendMainWindow(MainWindowMsg::Unlocking, int64_t{0});
     for (Room* room : rooms) room->SetDeadDetect(true);
     int64_t smallest = randomPool.empty() ? 0 : randomPool[0];
     for (PropParam3d* ball : FieldBalls())
@@ -185,20 +185,20 @@ void Level3d::GameOver() {
     Time::SetTimeScale(0);
     bestShown = false;
     UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
-    UIManager::Singleton()->SendWindowMessage("LevelWindow", 2);
+    UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::Fail);
     ++gameOvers;
 }
 
 void Level3d::Replay() {
     bestShown = false;
     UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
-    UIManager::Singleton()->SendWindowMessage("LevelWindow", 3);
+    UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::Replay);
 }
 
 void Level3d::onLevelUp(int, const EventParam&) {
     AudioHelper::Singleton()->Play("levelup", 1, 5);
     UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
-    UIManager::Singleton()->SendWindowMessage("LevelWindow", 1);
+    UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::LevelUp);
     int chance = FireBaseManager::GetRemoteConfigPara("PlayerLevelUpAdProbability", 50);
     if (chance >= Random::Range(1, 101)) AdSdkManager::Instance()->ShowInterstitial(AdsIDs::AdScene_inters_levelup);
     AnalyticsManager::LogEvent("UserData", "UserLevel", GameData::Singleton()->curLevel());
@@ -207,8 +207,8 @@ void Level3d::onLevelUp(int, const EventParam&) {
 }
 
 void Level3d::LevelUpContinue() {
-    SendMainWindow(14);
-    SendMainWindow(16);
+    SendMainWindow(MainWindowMsg::ShowLuckyDraw);
+    SendMainWindow(MainWindowMsg::DisposeBanner);
 }
 
 bool Level3d::CheckRate() {

@@ -234,7 +234,7 @@ void PropParam3d::CompleteMerge(const MergeRecord& record) {
             AnalyticsManager::LogEvent("MainScreenCoinball");
             Vector3 chest = level->chestUIHolder ? level->chestUIHolder->transform()->position() : Vector3{};
             target->PlayLevelEft(target->transform(), chest,
-                                 [] { Level3d::SendMainWindow(13); });
+                                 [] { Level3d::SendMainWindow(MainWindowMsg::CoinsArrived); });
             level->PlayEffect("Effect/effect_ball_coins_merge", at, std::nullopt, 1);
             AudioHelper::Singleton()->Play("CoinBallmerge", 1, 1);
         } else if (burst) {

@@ -77,7 +77,7 @@ void PropParam3d::CutChain(int cutNum) {
     GameData* data = GameData::Singleton();
     if (!data->mergeShown) {
         data->mergeShown = true;
-        Level3d::SendMainWindow(2, true);
+        Level3d::SendMainWindow(MainWindowMsg::Play, true);
     }
     if (RubberEffect* rubber = Rubber()) rubber->WakeUp();
     SetTrailEf(2);
@@ -150,7 +150,7 @@ void PropParam3d::SetPropModel(int64_t value, const char* childName, const char*
                 propRef->name = name;
                 propRef->transform()->SetParent(self->transform());
                 propRef->transform()->SetLocalPosition(Vector3::zero());
-                Level3d::SendMainWindow(15, true);
+                Level3d::SendMainWindow(MainWindowMsg::BoostersClickable, true);
             });
         }
     }
@@ -174,8 +174,9 @@ void PropParam3d::ResetBall(std::function<void()> endAction) {
     Ref<PropParam3d> self = this;
     bool showModel = !endAction;
     level->PropFly(prop, prop->transform()->position(), end, isRandom ? 1 : -1, -1, [propRef, self, isRandom, showModel] {
-        Level3d::SendMainWindow(9, std::string(isRandom ? "randomBtn" : "magnetBtn"));
-        Level3d::SendMainWindow(15, true);
+        Level3d::SendMainWindow(MainWindowMsg::BoosterDone,
+                                 std::string(isRandom ? WindowMsgPara::RandomBtn : WindowMsgPara::MagnetBtn));
+        Level3d::SendMainWindow(MainWindowMsg::BoostersClickable, true);
         if (propRef) ResHelper::DestroyGameObject(propRef.get());
         if (showModel && self && self->model) self->model->SetActive(true);
     });
