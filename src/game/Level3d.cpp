@@ -14,16 +14,15 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Light.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/InputManager.h"
 #include "framework/Launch.h"
+#include "game/BallEvents.h"
 #include "game/BigNumber.h"
+#include "game/FieldEffects.h"
 #include "game/ItemData.h"
 #include "game/PropParam3d.h"
 #include "game/Room.h"
@@ -52,6 +51,12 @@ void Level3d::Awake() {
     BigNumber::Init();
     Instance = this;
     Config::SetPoolMinLevelSource([] { return Instance ? Instance->poolMinLevel : 1; });
+    ballValueListener = BallEvents::valueChanged.Connect([this](int64_t value, bool merge) { UpdateCurMaxValue(value, merge); });
+    ballMergeListener = BallEvents::merged.Connect([this] {
+        duringCombo = true;
+        comboCt += 1;
+        comboTime = 0;
+    });
     for (auto& obj : roomObjects)
         if (Room* room = obj ? obj->GetComponent<Room>() : nullptr) {
             rooms.push_back(room);
@@ -69,6 +74,8 @@ void Level3d::Awake() {
 
 void Level3d::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    BallEvents::valueChanged.Disconnect(ballValueListener);
+    BallEvents::merged.Disconnect(ballMergeListener);
 }
 
 void Level3d::Init() {
@@ -273,43 +280,16 @@ void Level3d::onUseBall(int, const EventParam&) {
 
 void Level3d::Update() {
     UpdateTimers(Time::deltaTime());
-    UpdateCharge(Time::deltaTime());
-}
-
-// Our charging rule: a finger held still on the field with a ball in hand charges the drop.
-void Level3d::UpdateCharge(float dt) {
-    duringCharge = mouseDown && canDrag && curBall && !IsMagnet() && !isUnlocking && !duringMagnet;
-    if (duringCharge) chargeCt += dt;
+    charging.UpdateCharge(Time::deltaTime());
 }
 
 void Level3d::UpdateTimers(float dt) {
     rateTime += dt;
-    lockGap += dt;
-    chillTime += dt;
-    lockBallsFallTime += dt;
-    Config* config = Config::Instance;
-    float fallGap = config ? config->locakBallsFallGap : 0;
-    float lockWaveGap = config ? config->lockBallGap : 0;
-    // Our rules for the field events (the scene's Config sets the gaps; 0 switches them off): a chained
-    // ball falls in every locakBallsFallGap seconds and a lock wave comes every lockBallGap seconds,
-    // both only while the player is active (touched within the last 10 s).
-    if (lockBallsFallTime > fallGap) {
-        lockBallsFallTime = 0;
-        if (fallGap > 0) GenerateLockBall();
-    }
+    fieldEvents.Tick(dt);
     if (rateTime > 600) {
         Log::Info("ShowComment");
         CheckRate();
         rateTime = 0;
-    }
-    if (chillTime < 10) {
-        if (lockGap > lockWaveGap) {
-            lockGap = 0;
-            if (lockWaveGap > 0) LockBall(false);
-        }
-    } else {
-        lockGap = 0;
-        lockBallsFallTime = 0;
     }
     if (duringCombo) {
         comboTime += dt;
@@ -330,39 +310,16 @@ void Level3d::UpdateTimers(float dt) {
 }
 
 GameObject* Level3d::PlayEffect(const std::string& resName, Vector3 pos, std::optional<Color> colour, float time) {
-    GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
-    if (!effect) return nullptr;
-    if (time > 0) Destroy(effect, time);
-    effect->transform()->SetPosition({pos.x, pos.y, -2});
-    if (colour) {
-        for (ParticleSystem* ps : effect->GetComponentsInChildren<ParticleSystem>(true)) {
-            Color c = *colour;
-            c.a = ps->startColor.a;
-            ps->startColor = c;
-        }
-        for (Light* light : effect->GetComponentsInChildren<Light>(true)) light->color = *colour;
-    }
-    return effect;
+    return FieldEffects::PlayEffect(resName, pos, colour, time);
 }
 
 GameObject* Level3d::PlayMagnetEffectTrail(const std::string& resName, Vector3 pos, Transform* parent, Color colour) {
-    GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
-    if (!effect) return nullptr;
-    effect->transform()->SetParent(parent);
-    effect->transform()->SetPosition({pos.x, pos.y, -2});
-    Color tint = colour;
-    tint.a = 0.5f;
-    for (MeshRenderer* r : effect->GetComponentsInChildren<MeshRenderer>(true))
-        for (auto& m : r->materials()) m->SetColor("_TintColor", tint);
-    return effect;
+    return FieldEffects::PlayMagnetEffectTrail(resName, pos, parent, colour);
 }
 
 void Level3d::PropFly(GameObject* prop, Vector3 startPos, Vector3 endPos, float dir, float vertDir,
                       std::function<void()> endAction) {
-    if (!prop) return;
-    float a = static_cast<float>(Random::Range(2, 5));
-    Vector3 c = startPos + Vector3(-dir * a, 15 * vertDir, 0);
-    Tween::move(prop, BezierPath({startPos, c, c, endPos}), 0.6f).setOnComplete(std::move(endAction));
+    FieldEffects::PropFly(prop, startPos, endPos, dir, vertDir, std::move(endAction));
 }
 
 void Level3d::SetRoomSkin() {

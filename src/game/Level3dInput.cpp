@@ -152,15 +152,7 @@ void Level3d::onLongPress() {
     if (PropParam3d* ball = GetCurBall()) PlaceGuideline(ball);
 }
 
-float Level3d::CheckCharge() const {
-    Config* config = Config::Instance;
-    if (!config || config->chargeProp.chargeParams.size() < 3) return 0;
-    auto& s = config->chargeProp.chargeParams;
-    if (chargeCt >= s[2].chargeTime) return s[2].power;
-    if (chargeCt >= s[1].chargeTime) return s[1].power;
-    if (chargeCt >= s[0].chargeTime) return s[0].power;
-    return 0;
-}
+float Level3d::CheckCharge() const { return charging.CheckCharge(); }
 
 void Level3d::ResetCombo() {
     duringCombo = false;

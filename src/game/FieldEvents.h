@@ -1,0 +1,23 @@
+#pragma once
+// The field's events, our own rules on top of the ball's mechanisms: lock waves that chain balls
+// (on level-ups and every `lockBallGap` seconds of active play), a chained ball falling in every
+// `locakBallsFallGap` seconds of active play, and a coin ball for every opened room.
+#include <vector>
+
+class Level3d;
+
+class FieldEvents {
+public:
+    explicit FieldEvents(Level3d& level) : level(level) {}
+
+    // The idle and lock timers of one frame, and what they set off.
+    void Tick(float dt);
+    void GenerateLockBall();
+    void LockBall(bool levelUp);
+    void SetCoinBall();
+
+private:
+    std::vector<int> ShuffledChildIndexes() const;
+
+    Level3d& level;
+};
