@@ -68,6 +68,8 @@ public:
         EndStep([](const C*, const C*) { return false; });
     }
     const std::vector<Event>& events() const { return events_; }
+    // Pairs touching now.
+    size_t touching() const { return records_.size(); }
 
     // The collider is about to be destroyed: its pairs end without callbacks.
     void Forget(const C* c) {

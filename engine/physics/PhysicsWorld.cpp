@@ -442,6 +442,7 @@ void PhysicsWorld::FixedStep(float dt) {
     DM_VALIDATE(w.Validate());
     w.contacts.Dispatch();
     DM_VALIDATE(w.Validate());
+    w.Report();
 }
 
 void PhysicsWorld::WriteBack() {

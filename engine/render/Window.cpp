@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputSdl.h"
+#include "engine/render/DebugOverlay.h"
 
 namespace engine {
 namespace {
@@ -68,6 +69,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     window->fullScreen_ = options.fullScreen;
+    window->overlay_ = std::make_unique<DebugOverlay>(window->window_, window->context_);
     window->UpdateDrawableSize();
     Screen::ReportFullScreen(window->fullScreen_);
     Window* raw = window.get();
@@ -91,6 +93,7 @@ bool Window::CanOpen(bool allowOffscreen) {
 
 Window::~Window() {
     Screen::SetWindowHooks({});
+    overlay_.reset();  // it needs the context
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -122,7 +125,16 @@ void Window::PumpEvents() {
                 break;
         }
         InputSdl::Feed(&e);
+        if (overlay_) overlay_->Feed(e);
     }
+}
+
+void Window::DrawOverlay(const RenderStats& stats) {
+    if (overlay_) overlay_->Draw(stats);
+}
+
+void Window::ToggleOverlay() {
+    if (overlay_) overlay_->Toggle();
 }
 
 void Window::SwapBuffers() {

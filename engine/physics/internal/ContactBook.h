@@ -18,6 +18,7 @@ public:
     void Dispatch();
     void Forget(const Collider* collider) { pairs_.Forget(collider); }
     void Validate() const { pairs_.Validate(); }
+    size_t touching() const { return pairs_.touching(); }
 
 private:
     using Event = PairTracker<Collider>::Event;
