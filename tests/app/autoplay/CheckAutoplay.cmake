@@ -27,7 +27,7 @@ if(rooms LESS MIN_ROOMS)
   message(FATAL_ERROR "opened ${rooms} rooms, expected at least ${MIN_ROOMS}: ${summary}")
 endif()
 
-# The error lines the game writes on purpose (the design logs these at error level).
+# The error lines the game writes on purpose: its rules log these at error level.
 set(expected
     "^game over$"
     "^窗口类没有注册:"
