@@ -26,7 +26,9 @@ if(DM_VALIDATION)
   target_compile_definitions(dm_options INTERFACE DM_VALIDATION=1)
 endif()
 if(DM_LIBFUZZER)
-  target_compile_options(dm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # clang 14 cannot emit its function-type check for coroutine frames ("Cannot represent a
+  # difference across sections"), so that one UBSan check stays off here.
+  target_compile_options(dm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   target_link_options(dm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
