@@ -49,7 +49,10 @@ public:
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Ray ScreenPointToRay(Vector3 screen) const;
-    bool Sees(int layer) const { return (cullingMask >> (layer & 31)) & 1; }
+    // Objects on this layer belong to the interface, which draws them itself (a 3D object hosted
+    // by a graph); cameras leave them out.
+    static constexpr int kInterfaceLayer = 30;
+    bool Sees(int layer) const { return layer != kInterfaceLayer && ((cullingMask >> (layer & 31)) & 1); }
 
     // Draws the scene from this camera now, into its target texture (or the screen).
     void Render();

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -87,8 +89,32 @@ void RenderSystem::Render() {
     }
     // A window with no camera shows black rather than whatever was there.
     if (window_ && !screenDrawn) backend_->Draw(DrawList{}, nullptr, Screen::width(), Screen::height());
+    if (backend_->drawsEveryFrame()) DrawOverlays(true);
     lastFrame_ = current_;
     current_ = {};
+}
+
+void RenderSystem::AddOverlay(ScreenOverlay* overlay) {
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
+}
+
+void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) { std::erase(overlays_, overlay); }
+
+void RenderSystem::DrawOverlays(bool countStats) {
+    const int w = Screen::width(), h = Screen::height();
+    for (ScreenOverlay* overlay : std::vector<ScreenOverlay*>(overlays_)) {
+        std::vector<DrawList> lists;
+        overlay->BuildOverlay(lists, w, h);
+        for (const DrawList& list : lists) {
+            backend_->Draw(list, nullptr, w, h);
+            int calls = backend_->TakeDrawCalls();
+            if (!countStats) continue;
+            current_.drawCalls += calls;
+            current_.instances += static_cast<int>(list.instanceCount());
+            current_.triangles += static_cast<int>(list.triangleCount());
+        }
+    }
 }
 
 void RenderSystem::EndOfFrame() {
@@ -105,6 +131,7 @@ Image RenderSystem::CaptureScreen() {
             drawn = true;
         }
     if (!drawn) backend_->Draw(DrawList{}, nullptr, Screen::width(), Screen::height());
+    DrawOverlays(false);
     if (window_) window_->DrawOverlay(lastFrame_);
     current_ = keep;  // a capture is not part of the frame's figures
     return backend_->ReadScreen(Screen::width(), Screen::height());

@@ -6,6 +6,7 @@
 // depth; cameras with a target texture draw into it), EndOfFrame shows the picture.
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
@@ -17,6 +18,14 @@ namespace engine {
 class Camera;
 class RenderBackend;
 class RenderTexture;
+
+// Drawn over the screen after every camera, in the same frame and in screenshots: the interface.
+class ScreenOverlay {
+public:
+    virtual ~ScreenOverlay() = default;
+    // Lists to draw in order; each should clear only depth (or nothing).
+    virtual void BuildOverlay(std::vector<DrawList>& out, int screenWidth, int screenHeight) = 0;
+};
 
 struct RenderStats {
     int cameras = 0;
@@ -53,13 +62,20 @@ public:
     // A render texture's pixels as last drawn.
     Image ReadPixels(RenderTexture& texture);
 
+    // Overlays draw in the order they were added; a removed one is no longer asked.
+    void AddOverlay(ScreenOverlay* overlay);
+    void RemoveOverlay(ScreenOverlay* overlay);
+
     // What the last frame's Render drew (all cameras).
     const RenderStats& lastFrame() const { return lastFrame_; }
 
 private:
     void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height);
 
+    void DrawOverlays(bool countStats);
+
     std::unique_ptr<Window> window_;
+    std::vector<ScreenOverlay*> overlays_;
     std::unique_ptr<RenderBackend> backend_;
     RenderStats current_, lastFrame_;
 };

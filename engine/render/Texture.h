@@ -50,6 +50,8 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void SetPixels(Image image);
+    // The picture to change in place; Apply() afterwards.
+    Image& EditPixels() { return image_; }
     // Makes pixel changes visible to drawing.
     void Apply() { Touch(); }
     // Copies what a render texture last drew (resizing this texture to match).

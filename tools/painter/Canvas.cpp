@@ -88,6 +88,25 @@ void Canvas::Blend(int x, int y, Rgba c, float amount) {
     d = {d.r + (c.r - d.r) * a, d.g + (c.g - d.g) * a, d.b + (c.b - d.b) * a, d.a + (1 - d.a) * a};
 }
 
+void Canvas::BlendOver(int x, int y, Rgba c, float amount) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    float a = Clamp01(amount) * c.a;
+    if (a <= 0) return;
+    Rgba& d = pixels_[static_cast<size_t>(y) * width_ + x];
+    float outA = a + d.a * (1 - a);
+    auto mix = [&](float src, float dst) { return (src * a + dst * d.a * (1 - a)) / outA; };
+    d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA};
+}
+
+void Canvas::Place(const Canvas& source, int x, int y) {
+    for (int sy = 0; sy < source.height(); ++sy)
+        for (int sx = 0; sx < source.width(); ++sx) {
+            int tx = x + sx, ty = y + sy;
+            if (tx >= 0 && ty >= 0 && tx < width_ && ty < height_)
+                pixels_[static_cast<size_t>(ty) * width_ + tx] = source.at(sx, sy);
+        }
+}
+
 template <class Coverage>
 void Canvas::Shape(float x0, float y0, float x1, float y1, Rgba c, Coverage coverage) {
     int xa = std::max(0, static_cast<int>(std::floor(x0))),

@@ -33,6 +33,10 @@ public:
     void Paint(const std::function<Rgba(float u, float v)>& shade);
     // Lays `c` over the pixel with coverage `amount` (times the colour's alpha).
     void Blend(int x, int y, Rgba c, float amount = 1);
+    // The same for pictures on a clear ground: straight alpha, so soft edges keep their colour.
+    void BlendOver(int x, int y, Rgba c, float amount = 1);
+    // Copies `source` with its top-left at (x, y).
+    void Place(const Canvas& source, int x, int y);
     // A disc centred at (cx, cy) in pixels with an edge `soft` pixels wide.
     void Disc(float cx, float cy, float radius, Rgba c, float soft = 1.5f);
     // A ring of `width` pixels.

@@ -1,4 +1,5 @@
-// painter OUTDIR: paints the room skins, the ball skins and the shop icons into OUTDIR, then lists
+// painter OUTDIR [UIDIR]: paints the room skins, the ball skins and the shop icons into OUTDIR, and
+// the atlas of every interface package folder under UIDIR into OUTDIR/UI/<Package>/, then lists
 // every file written in OUTDIR/painted.txt (the build's record that the set is complete).
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Atlas.h"
 #include "BallSkins.h"
 #include "Rooms.h"
 
@@ -43,14 +45,44 @@ std::vector<Painting> PaintAll() {
 
 }  // namespace
 
+// The atlas of each package folder that describes one; false (reported) when one cannot be painted.
+bool PaintAtlases(const std::filesystem::path& uiDir, const std::filesystem::path& outDir, std::string& list) {
+    bool ok = true;
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(uiDir))
+        if (entry.is_directory() && std::filesystem::exists(entry.path() / "atlas.json")) folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    for (const auto& folder : folders) {
+        std::ifstream in(folder / "atlas.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        painter::AtlasPage page;
+        std::string error;
+        const std::filesystem::path relative = std::filesystem::path("UI") / folder.filename();
+        if (!painter::PaintAtlas(text, folder, page, error)) {
+            std::fprintf(stderr, "painter: %s: %s\n", (folder / "atlas.json").c_str(), error.c_str());
+            ok = false;
+            continue;
+        }
+        if (std::string problem = page.page.SavePng(outDir / relative / "atlas.png"); !problem.empty()) {
+            std::fprintf(stderr, "painter: %s\n", problem.c_str());
+            ok = false;
+            continue;
+        }
+        std::ofstream(outDir / relative / "atlas.index.json") << page.index;
+        list += (relative / "atlas.png").generic_string() + "\n" + (relative / "atlas.index.json").generic_string() + "\n";
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: painter OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: painter OUTDIR [UIDIR]\n");
         return 2;
     }
     const std::filesystem::path outDir = argv[1];
     std::string list;
     int failures = 0;
+    if (argc == 3 && !PaintAtlases(argv[2], outDir, list)) ++failures;
     for (const Painting& p : PaintAll()) {
         if (std::string problem = p.canvas.SavePng(outDir / p.relative); !problem.empty()) {
             std::fprintf(stderr, "painter: %s\n", problem.c_str());

@@ -1,0 +1,43 @@
+#include "engine/gui/UIConfig.h"
+
+#include <map>
+
+#include "engine/render/Font.h"
+
+namespace engine::gui {
+
+namespace {
+std::map<std::string, std::shared_ptr<Font>, std::less<>>& Fonts() {
+    static std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
+    return fonts;
+}
+}  // namespace
+
+std::string UIConfig::defaultFont;
+std::shared_ptr<const AudioClip> UIConfig::buttonSound;
+float UIConfig::buttonSoundVolumeScale = 1;
+bool UIConfig::bringWindowToFrontOnClick = true;
+int UIConfig::touchDragSensitivity = 10;
+int UIConfig::clickDragSensitivity = 20;
+
+void UIConfig::RegisterFont(std::shared_ptr<Font> font, const std::string& name) {
+    if (font) Fonts()[name] = std::move(font);
+}
+
+std::shared_ptr<Font> UIConfig::GetFont(std::string_view name) {
+    if (name.empty()) name = defaultFont;
+    if (auto it = Fonts().find(name); it != Fonts().end()) return it->second;
+    return Font::Default();
+}
+
+void UIConfig::Reset() {
+    defaultFont.clear();
+    buttonSound.reset();
+    buttonSoundVolumeScale = 1;
+    bringWindowToFrontOnClick = true;
+    touchDragSensitivity = 10;
+    clickDragSensitivity = 20;
+    Fonts().clear();
+}
+
+}  // namespace engine::gui
