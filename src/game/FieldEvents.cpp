@@ -15,15 +15,19 @@ void FieldEvents::Tick(float dt) {
     level.lockGap += dt;
     level.chillTime += dt;
     level.lockBallsFallTime += dt;
-    Config* config = Config::Instance;
-    float fallGap = config ? config->locakBallsFallGap : 0;
-    float lockWaveGap = config ? config->lockBallGap : 0;
     // The scene's Config sets the gaps; 0 switches an event off. Both run only while the player is
     // active (touched within the last 10 s).
+    Config* config = Config::Instance;
+    float fallGap = config ? config->locakBallsFallGap : 0;
     if (level.lockBallsFallTime > fallGap) {
         level.lockBallsFallTime = 0;
         if (fallGap > 0) GenerateLockBall();
     }
+}
+
+void FieldEvents::CheckLockWave() {
+    Config* config = Config::Instance;
+    float lockWaveGap = config ? config->lockBallGap : 0;
     if (level.chillTime < 10) {
         if (level.lockGap > lockWaveGap) {
             level.lockGap = 0;

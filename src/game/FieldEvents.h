@@ -10,8 +10,11 @@ class FieldEvents {
 public:
     explicit FieldEvents(Level3d& level) : level(level) {}
 
-    // The idle and lock timers of one frame, and what they set off.
+    // One frame of the idle and lock timers, and a falling chained ball when one is due; the level
+    // controller runs its rating check between this and CheckLockWave.
     void Tick(float dt);
+    // A lock wave when one is due and the player is active; both timers rest while idle.
+    void CheckLockWave();
     void GenerateLockBall();
     void LockBall(bool levelUp);
     void SetCoinBall();

@@ -291,6 +291,7 @@ void Level3d::UpdateTimers(float dt) {
         CheckRate();
         rateTime = 0;
     }
+    fieldEvents.CheckLockWave();
     if (duringCombo) {
         comboTime += dt;
         if (comboTime > 1) {
