@@ -296,6 +296,11 @@ void PackageBuilder::Links(GComponent& com, GObject& child, const Json& d, const
                 }
         }
     }
+    if (auto* button = child.As<GButton>(); button && d.contains("relatedController")) {
+        std::string name = w.Text(d, "relatedController");
+        if (Controller* c = com.GetController(name)) button->SetRelatedController(c, w.Text(d, "relatedPage"));
+        else w.Problem("related controller '" + name + "' does not exist; dropped");
+    }
     const Json& gears = Member(d, "gears");
     if (!gears.is_object()) return;
     auto controllerOf = [&](const Json& g, const char* gear) -> Controller* {

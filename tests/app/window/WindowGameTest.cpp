@@ -96,7 +96,7 @@ Color32 BodyColour(int64_t value) {
 TEST_F(WindowGameTest, ScriptedDropsShowTheFieldAndEachBallsNumberWhereTheBallIs) {
     auto shot = dataDir / "shot.png", dump = dataDir / "dump.json";
     ASSERT_EQ(RunGame("--script '" + WriteDropScript({270, 130, 410, 200}).string() + "' --screenshot '" +
-                      shot.string() + "' --dump '" + dump.string() + "'"),
+                      shot.string() + "' --dump '" + dump.string() + "' --verbose"),
               0)
         << Output();
     EXPECT_NE(Output().find("Window: x11"), std::string::npos) << "not drawn in a window:\n" << Output();
@@ -193,6 +193,47 @@ TEST_F(WindowGameTest, ScriptedDropsShowTheFieldAndEachBallsNumberWhereTheBallIs
         ++ballsChecked;
     }
     EXPECT_GE(ballsChecked, 1);
+}
+
+TEST_F(WindowGameTest, TheWindowOpensWhereItWasLeftFittedToTheDisplay) {
+    struct Case {
+        const char* what;
+        int x, y, width, height;
+        int wantX, wantY, wantWidth, wantHeight;
+    };
+    // The virtual display is 1280x1024.
+    const Case cases[] = {
+        {"as it was", 40, 30, 500, 700, 40, 30, 500, 700},
+        {"off the display and too tall", 100000, 20, 600, 5000, 340, 0, 600, 1024},
+        {"too small", 10, 10, 20, 30, 10, 10, 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataDir / "data");
+        std::filesystem::create_directories(dataDir / "data");
+        Json prefs = Json::object();
+        prefs["Window.x"] = c.x;
+        prefs["Window.y"] = c.y;
+        prefs["Window.width"] = c.width;
+        prefs["Window.height"] = c.height;
+        std::ofstream(dataDir / "data" / "prefs.json") << ToJson(prefs);
+        auto shot = dataDir / "place.png";
+        ASSERT_EQ(RunGame("--frames 10 --screenshot '" + shot.string() + "'"), 0) << Output();
+        auto picture = Image::LoadFile(shot);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width(), c.wantWidth);
+        EXPECT_EQ(picture->height(), c.wantHeight);
+
+        // Closing the window keeps where it is for the next run.
+        std::ifstream saved(dataDir / "data" / "prefs.json");
+        auto kept = ParseJson(std::string(std::istreambuf_iterator<char>(saved), {}));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ((*kept)["Window.x"], c.wantX);
+        EXPECT_EQ((*kept)["Window.y"], c.wantY);
+        EXPECT_EQ((*kept)["Window.width"], c.wantWidth);
+        EXPECT_EQ((*kept)["Window.height"], c.wantHeight);
+        EXPECT_EQ((*kept)["Window.fullScreen"], 0);
+    }
 }
 
 TEST_F(WindowGameTest, TheWindowProbeAnswersWhetherADisplayIsThere) {

@@ -113,3 +113,29 @@ TEST_F(GuiTest, ButtonShowsItsStatesAndPlaysTheClickSound) {
     EXPECT_EQ(state->selectedPage(), "up");
     EXPECT_EQ(silent->records().size(), 1u);
 }
+
+TEST_F(GuiTest, TabButtonsSelectTheirPageAndShowWhichIsSelected) {
+    ASSERT_NE(UIPackage::AddPackage("Base"), nullptr);
+    ASSERT_NE(Package("Tabs", R"({
+      "Tab": {"extends": "button", "mode": "radio", "size": [200, 100],
+              "controllers": [{"name": "button", "pages": ["up", "down", "selectedUp"]}]},
+      "Shop": {"size": [1080, 1920], "controllers": [{"name": "type", "pages": ["balls", "skins"]}], "children": [
+        {"name": "ballBtn", "kind": "component", "type": "Tab", "xy": [0, 0], "relatedController": "type", "relatedPage": "balls"},
+        {"name": "skinBtn", "kind": "component", "type": "Tab", "xy": [300, 0], "relatedController": "type", "relatedPage": "skins"}]}
+    })"),
+              nullptr);
+    GComponent* shop = Show("Tabs", "Shop");
+    Controller* type = shop->GetController("type");
+    GButton* balls = shop->GetChild("ballBtn")->asButton();
+    GButton* skins = shop->GetChild("skinBtn")->asButton();
+    EXPECT_TRUE(balls->selected());
+    EXPECT_FALSE(skins->selected());
+    Tap({350, 50});
+    EXPECT_EQ(type->selectedPage(), "skins");
+    EXPECT_TRUE(skins->selected());
+    EXPECT_FALSE(balls->selected()) << "the other tab follows the controller";
+    EXPECT_EQ(skins->GetController("button")->selectedPage(), "selectedUp");
+    shop->RemoveChild(skins, true);
+    type->SetSelectedPage("balls");  // a disposed tab's listener does nothing
+    EXPECT_TRUE(balls->selected());
+}

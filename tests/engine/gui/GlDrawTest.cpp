@@ -10,6 +10,8 @@
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GTextField.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -46,6 +48,17 @@ void MakeScene() {
     label->SetXY(200, 800);
     label->SetText("SCORE 88");
     root->AddChild(label);
+    // A lit 3D ball hosted by a graph, as the best-score banner is.
+    auto host = std::make_shared<GGraph>();
+    host->SetXY(540, 1500);
+    root->AddChild(host);
+    auto* ball = GameObject::Create("Hosted");
+    ball->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("sphere"));
+    ball->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("Standard"));
+    ball->GetComponent<MeshRenderer>()->material()->SetColor(Color(0.9f, 0.2f, 0.6f, 1));
+    host->SetNativeObject(ball);
+    ball->transform()->SetLocalPosition({0, 0, 500});
+    ball->transform()->SetLocalScale({300, 300, 300});
 }
 }  // namespace
 

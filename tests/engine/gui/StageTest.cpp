@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/engine/gui/GuiFixture.h"
+#include "engine/gui/GGraph.h"
 #include "engine/gui/Stage.h"
 
 using namespace engine;
@@ -102,6 +103,14 @@ TEST_F(StageTest, HiddenInactiveAndUntouchableObjectsLetTouchesThrough) {
     panel->GetChild("back")->SetActive(false);
     card->SetVisible(false);
     EXPECT_FALSE(stage.IsPointOnUI(GRoot::inst()->RootToGlobal({150, 150})));
+
+    // A graph takes touches once something is drawn in it, even a clear rectangle.
+    auto area = std::make_shared<GGraph>();
+    area->SetSize(100, 100);
+    panel->AddChild(area);
+    EXPECT_FALSE(stage.IsPointOnUI(GRoot::inst()->RootToGlobal({50, 50})));
+    area->DrawRect(100, 100, 0, Color::clear(), Color::clear());
+    EXPECT_TRUE(stage.IsPointOnUI(GRoot::inst()->RootToGlobal({50, 50})));
 }
 
 TEST_F(StageTest, TheTopmostObjectTakesTheTouchAndSortingOrderPutsChildrenOnTop) {
