@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test soak bench fuzz release asan package clean
+.PHONY: deps play test soak bench fuzz release asan debug package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -11,6 +11,10 @@ deps:
 release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
 
 asan: deps
 	cmake --preset asan
@@ -31,8 +35,10 @@ soak: asan
 package: release
 	cd build/release && cpack -G DEB -B $(CURDIR)/build/package
 
-bench: release
-	@bash scripts/bench.sh build/release/bench
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@bash scripts/bench.sh build/bench/bench
 
 fuzz: deps
 	cmake --preset fuzz

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
+#include "engine/core/DebugStats.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -54,7 +55,10 @@ void Engine::Frame(float unscaledDelta) {
     EngineState& e = E();
     e.inFrame = true;
     Time::BeginFrame(unscaledDelta);
-    EachSystem([](EngineSystem& s) { s.PollInput(); });
+    {
+        DM_PROFILE_ZONE("input");
+        EachSystem([](EngineSystem& s) { s.PollInput(); });
+    }
 
     const float fixed = Time::fixedDeltaTime();
     e.accumulator += Time::deltaTime();
@@ -64,20 +68,39 @@ void Engine::Frame(float unscaledDelta) {
         e.accumulator -= fixed;
         Time::BeginFixedStep();
         World::RunStarts();
-        World::RunFixedUpdate();
-        EachSystem([fixed](EngineSystem& s) { s.FixedStep(fixed); });
+        {
+            DM_PROFILE_ZONE("FixedUpdate");
+            World::RunFixedUpdate();
+        }
+        {
+            DM_PROFILE_ZONE("physics");
+            EachSystem([fixed](EngineSystem& s) { s.FixedStep(fixed); });
+        }
         Time::EndFixedStep();
     }
     if (e.accumulator < 0) e.accumulator = 0;
 
     World::RunStarts();
-    World::RunUpdate();
-    EachSystem([](EngineSystem& s) { s.AfterUpdate(); });
-    CoroutineScheduler::Tick();
-    World::RunLateUpdate();
-    EachSystem([](EngineSystem& s) { s.Render(); });
+    {
+        DM_PROFILE_ZONE("Update");
+        World::RunUpdate();
+    }
+    {
+        DM_PROFILE_ZONE("tweens, coroutines");
+        EachSystem([](EngineSystem& s) { s.AfterUpdate(); });
+        CoroutineScheduler::Tick();
+    }
+    {
+        DM_PROFILE_ZONE("LateUpdate");
+        World::RunLateUpdate();
+    }
+    {
+        DM_PROFILE_ZONE("render");
+        EachSystem([](EngineSystem& s) { s.Render(); });
+    }
     CoroutineScheduler::EndOfFrame();
     EachSystem([](EngineSystem& s) { s.EndOfFrame(); });
+    debug::EndFrame();
     World::RunDestroys();
     e.inFrame = false;
 }

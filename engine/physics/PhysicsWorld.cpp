@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -133,6 +134,8 @@ Proxy& PhysicsWorld::Impl::NewProxy(ProxyKind kind) {
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy& proxy) {
+    DM_ASSERT(proxy.index < proxies.size() && proxies[proxy.index].get() == &proxy,
+              "removing a physics proxy this world does not hold");
     if (proxy.object) WakeTouching(proxy.object.get());
     RemoveFromWorld(proxy);
     size_t i = proxy.index;
@@ -436,7 +439,10 @@ void PhysicsWorld::FixedStep(float dt) {
     w.world.stepSimulation(dt, 0, dt);
     WriteBack();
     w.contacts.Gather(w.dispatcher);
+    DM_VALIDATE(w.Validate());
     w.contacts.Dispatch();
+    DM_VALIDATE(w.Validate());
+    w.Report();
 }
 
 void PhysicsWorld::WriteBack() {

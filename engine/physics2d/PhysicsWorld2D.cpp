@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -299,6 +300,7 @@ void PhysicsWorld2D::FixedStep(float dt) {
         b.poseStamp = physics::PoseStamp(t);
     }
     w.contacts.Gather(w.world);
+    DM_VALIDATE(w.contacts.Validate());
     w.contacts.Dispatch();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/HeadlessBackend.h"
@@ -75,6 +76,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
 }
 
 void RenderSystem::Render() {
+    // F3, from the keyboard or a script, shows or hides the debug overlay.
+    if (window_ && Input::GetKeyDown(KeyCode::F3)) window_->ToggleOverlay();
     bool screenDrawn = false;
     for (Camera* camera : Camera::allCameras()) {
         if (camera->targetTexture) {
@@ -115,6 +118,7 @@ void RenderSystem::DrawOverlays(bool countStats) {
 }
 
 void RenderSystem::EndOfFrame() {
+    if (window_) window_->DrawOverlay(lastFrame_);
     backend_->Present();
 }
 
@@ -128,6 +132,7 @@ Image RenderSystem::CaptureScreen() {
         }
     if (!drawn) backend_->Draw(DrawList{}, nullptr, Screen::width(), Screen::height());
     DrawOverlays(false);
+    if (window_) window_->DrawOverlay(lastFrame_);
     current_ = keep;  // a capture is not part of the frame's figures
     return backend_->ReadScreen(Screen::width(), Screen::height());
 }

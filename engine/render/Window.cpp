@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputSdl.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Image.h"
 #include "engine/resources/Resources.h"
 
@@ -78,6 +79,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     window->place_ = place;
     if (!window->fullScreen_) window->NotePlace();
     if (!options.icon.empty()) window->SetIcon(options.icon);
+    window->overlay_ = std::make_unique<DebugOverlay>(window->window_, window->context_);
     window->UpdateDrawableSize();
     Screen::ReportFullScreen(window->fullScreen_);
     Window* raw = window.get();
@@ -101,6 +103,7 @@ bool Window::CanOpen(bool allowOffscreen) {
 
 Window::~Window() {
     Screen::SetWindowHooks({});
+    overlay_.reset();  // it needs the context
     if (window_ && !placeKey_.empty()) {
         place_.fullScreen = fullScreen_;
         SaveWindowPlace(placeKey_, place_);
@@ -139,7 +142,16 @@ void Window::PumpEvents() {
                 break;
         }
         InputSdl::Feed(&e);
+        if (overlay_) overlay_->Feed(e);
     }
+}
+
+void Window::DrawOverlay(const RenderStats& stats) {
+    if (overlay_) overlay_->Draw(stats);
+}
+
+void Window::ToggleOverlay() {
+    if (overlay_) overlay_->Toggle();
 }
 
 void Window::NotePlace() {

@@ -152,9 +152,10 @@ private:
                 continue;
             }
             for (const auto& [type, values] : byType.items()) {
+                const std::string& wanted = type;  // clang 14 cannot capture a structured binding
                 auto pending =
                     std::find_if(fields_.begin() + firstPending, fields_.end(), [&](const PendingFields& p) {
-                        return p.component->gameObject() == target && p.component->typeName() == type;
+                        return p.component->gameObject() == target && p.component->typeName() == wanted;
                     });
                 if (pending == fields_.end() || !values.is_object()) {
                     Log::Error("Instantiate " + where_ + ": " + path + ": no " + type + " on '" + childPath +

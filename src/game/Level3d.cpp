@@ -15,16 +15,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Light.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/InputManager.h"
 #include "framework/Launch.h"
+#include "game/BallEvents.h"
 #include "game/BigNumber.h"
+#include "game/FieldEffects.h"
 #include "game/ItemData.h"
 #include "game/PropParam3d.h"
 #include "game/Room.h"
@@ -55,6 +54,12 @@ void Level3d::Awake() {
     BigNumber::Init();
     Instance = this;
     Config::SetPoolMinLevelSource([] { return Instance ? Instance->poolMinLevel : 1; });
+    ballValueListener = BallEvents::valueChanged.Connect([this](int64_t value, bool merge) { UpdateCurMaxValue(value, merge); });
+    ballMergeListener = BallEvents::merged.Connect([this] {
+        duringCombo = true;
+        comboCt += 1;
+        comboTime = 0;
+    });
     for (auto& obj : roomObjects)
         if (Room* room = obj ? obj->GetComponent<Room>() : nullptr) {
             rooms.push_back(room);
@@ -72,6 +77,8 @@ void Level3d::Awake() {
 
 void Level3d::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    BallEvents::valueChanged.Disconnect(ballValueListener);
+    BallEvents::merged.Disconnect(ballMergeListener);
 }
 
 void Level3d::Init() {
@@ -95,7 +102,7 @@ void Level3d::Init() {
     EventDispatcher::Singleton()->AddListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->AddListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     UIManager::Singleton()->OpenWindow("MainWindow", UILayer::MainUI, true, 0);
-    SendMainWindow(1);
+    SendMainWindow(MainWindowMsg::Guide);
     data->dragShown = true;
     AudioHelper::Singleton()->PlayBGM("bgm");
     setRoomValue();
@@ -274,9 +281,10 @@ bool Level3d::IsMagnet() const {
     return ball && ball->curValue() == PropParam3d::MagnetValue;
 }
 
-void Level3d::setIsRandomBall(bool) { SendMainWindow(10, std::string("magnetBall")); }
+// Crossed on purpose: a change of one booster mode resets the other booster's button.
+void Level3d::setIsRandomBall(bool) { SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::MagnetBall)); }
 
-void Level3d::setIsMagnet(bool) { SendMainWindow(10, std::string("randomBall")); }
+void Level3d::setIsMagnet(bool) { SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::RandomBall)); }
 
 bool Level3d::HasCoinBall() const {
     for (const Item& item : ItemData::FromJson(GameData::Singleton()->sceneData.value_or("{}")).data)
@@ -295,55 +303,22 @@ void Level3d::onUseBall(int, const EventParam&) {
 
 void Level3d::Update() {
     UpdateTimers(Time::deltaTime());
-    UpdateCharge(Time::deltaTime());
-}
-
-// Our charging rule: a finger held still on the field with a ball in hand charges the drop.
-void Level3d::UpdateCharge(float dt) {
-    duringCharge = mouseDown && canDrag && curBall && !IsMagnet() && !isUnlocking && !duringMagnet;
-    if (duringCharge) chargeCt += dt;
-    // The ball in hand shows the stage it has reached: the two charge trails, then fire.
-    PropParam3d* ball = GetCurBall();
-    if (!ball || IsMagnet()) return;
-    int stage = ChargeStage();
-    int trail = stage < 0 ? PropParam3d::ValueTrail : stage;
-    if (ball->trailIndex != trail) ball->SetTrailEf(trail);
+    charging.UpdateCharge(Time::deltaTime());
 }
 
 void Level3d::UpdateTimers(float dt) {
     rateTime += dt;
-    lockGap += dt;
-    chillTime += dt;
-    lockBallsFallTime += dt;
-    Config* config = Config::Instance;
-    float fallGap = config ? config->locakBallsFallGap : 0;
-    float lockWaveGap = config ? config->lockBallGap : 0;
-    // Our rules for the field events (the scene's Config sets the gaps; 0 switches them off): a chained
-    // ball falls in every locakBallsFallGap seconds and a lock wave comes every lockBallGap seconds,
-    // both only while the player is active (touched within the last 10 s) and the field is not
-    // chained up to lockWaveMaxShare.
-    if (lockBallsFallTime > fallGap) {
-        lockBallsFallTime = 0;
-        if (fallGap > 0 && (lockWaveMaxShare >= 1 || ChainRoom() > 0)) GenerateLockBall();
-    }
+    fieldEvents.Tick(dt);
     if (rateTime > 600) {
         Log::Info("ShowComment");
         CheckRate();
         rateTime = 0;
     }
-    if (chillTime < 10) {
-        if (lockGap > lockWaveGap) {
-            lockGap = 0;
-            if (lockWaveGap > 0) LockWave(false);
-        }
-    } else {
-        lockGap = 0;
-        lockBallsFallTime = 0;
-    }
+    fieldEvents.CheckLockWave();
     if (duringCombo) {
         comboTime += dt;
         if (comboTime > 1) {
-            if (comboCt >= 2) SendMainWindow(11, int64_t{comboCt - 1});
+            if (comboCt >= 2) SendMainWindow(MainWindowMsg::Combo, int64_t{comboCt - 1});
             ResetCombo();
         }
     }
@@ -359,39 +334,16 @@ void Level3d::UpdateTimers(float dt) {
 }
 
 GameObject* Level3d::PlayEffect(const std::string& resName, Vector3 pos, std::optional<Color> colour, float time) {
-    GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
-    if (!effect) return nullptr;
-    if (time > 0) Destroy(effect, time);
-    effect->transform()->SetPosition({pos.x, pos.y, -2});
-    if (colour) {
-        for (ParticleSystem* ps : effect->GetComponentsInChildren<ParticleSystem>(true)) {
-            Color c = *colour;
-            c.a = ps->startColor.a;
-            ps->startColor = c;
-        }
-        for (Light* light : effect->GetComponentsInChildren<Light>(true)) light->color = *colour;
-    }
-    return effect;
+    return FieldEffects::PlayEffect(resName, pos, colour, time);
 }
 
 GameObject* Level3d::PlayMagnetEffectTrail(const std::string& resName, Vector3 pos, Transform* parent, Color colour) {
-    GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
-    if (!effect) return nullptr;
-    effect->transform()->SetParent(parent);
-    effect->transform()->SetPosition({pos.x, pos.y, -2});
-    Color tint = colour;
-    tint.a = 0.5f;
-    for (MeshRenderer* r : effect->GetComponentsInChildren<MeshRenderer>(true))
-        for (auto& m : r->materials()) m->SetColor("_TintColor", tint);
-    return effect;
+    return FieldEffects::PlayMagnetEffectTrail(resName, pos, parent, colour);
 }
 
 void Level3d::PropFly(GameObject* prop, Vector3 startPos, Vector3 endPos, float dir, float vertDir,
                       std::function<void()> endAction) {
-    if (!prop) return;
-    float a = static_cast<float>(Random::Range(2, 5));
-    Vector3 c = startPos + Vector3(-dir * a, 15 * vertDir, 0);
-    Tween::move(prop, BezierPath({startPos, c, c, endPos}), 0.6f).setOnComplete(std::move(endAction));
+    FieldEffects::PropFly(prop, startPos, endPos, dir, vertDir, std::move(endAction));
 }
 
 void Level3d::SetRoomSkin() {

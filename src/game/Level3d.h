@@ -1,7 +1,8 @@
 #pragma once
 // The level controller: owns the 3D field (the balls in play are its children), spawns the ball in
 // hand from a weighted pool, keeps the largest value and the score, runs the per-frame timers, saves
-// and restores the field, and carries out input, rooms and boosters.
+// and restores the field, and handles input. The room unlock, the boosters, charging and the field
+// events are parts it owns; balls report their values and merges through BallEvents.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,7 +13,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "framework/EventAction.h"
+#include "game/BoosterControl.h"
+#include "game/ChargeControl.h"
+#include "game/FieldEvents.h"
+#include "game/UnlockSequence.h"
 #include "ui/WindowData.h"
+#include "ui/WindowMessages.h"
 
 class PropParam3d;
 class Room;
@@ -137,15 +143,15 @@ public:
     bool CheckRate();
     void checkGooglePlayRate(bool levelUp);
 
-    // Boosters.
-    void UseRandomBall();
-    void SetMagnetBall();
-    void CancelProp();
-    void UseMagnet(engine::Vector3 startPos);
-    void ClearBall(bool keep3);
-    void GenerateLockBall();
-    void LockBall(bool levelUp);
-    void SetCoinBall();
+    // Boosters and field events.
+    void UseRandomBall() { boosters.UseRandomBall(); }
+    void SetMagnetBall() { boosters.SetMagnetBall(); }
+    void CancelProp() { boosters.CancelProp(); }
+    void UseMagnet(engine::Vector3 startPos) { boosters.UseMagnet(startPos); }
+    void ClearBall(bool keep3) { boosters.ClearBall(keep3); }
+    void GenerateLockBall() { fieldEvents.GenerateLockBall(); }
+    void LockBall(bool levelUp) { fieldEvents.LockBall(levelUp); }
+    void SetCoinBall() { fieldEvents.SetCoinBall(); }
 
     void onUseBall(int eid, const EventParam& obj);
 
@@ -159,29 +165,24 @@ public:
     int gameOvers = 0;
 
 private:
+    friend class BoosterControl;
+    friend class ChargeControl;
+    friend class FieldEvents;
+    friend class UnlockSequence;
+
     void OnFocus(bool hasFocus);
     void StopShake(PropParam3d* ball);
-    void StartUnlock(PropParam3d* target);
-    void StrikeBarrier(PropParam3d* target, engine::Vector3 label, float dir, float dip);
-    void BreakBarrier(PropParam3d* target, engine::Vector3 label);
-    void UnlockWithoutBall();
-    void RebuildRooms();
-    void MagnetWork(PropParam3d* magnet);
-    void StretchTrail(engine::GameObject* trail, PropParam3d* magnet, PropParam3d* end, float delay);
-    void MagnetEnd(PropParam3d* magnet);
-    void FinishClear(bool keep3);
     engine::CoroutineHandle shakeTask;
     int nextBallCall = 0;  // the delayed newBall after a drop
+    UnlockSequence unlock{*this};
+    BoosterControl boosters{*this};
+    ChargeControl charging{*this};
+    FieldEvents fieldEvents{*this};
+    int ballValueListener = 0, ballMergeListener = 0;
     PropParam3d* MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning, bool coin);
     int64_t DrawPoolValue();
     void PlaceGuideline(PropParam3d* ball);
     void SetColliderTriggers(engine::GameObject* ball, bool trigger);
     void UpdateTimers(float dt);
-    void UpdateCharge(float dt);
     void PlaceAnchors();
-    std::vector<int> ShuffledChildIndexes() const;
-    // A lock wave, unless the field is chained enough already.
-    void LockWave(bool levelUp);
-    // How many more balls may be chained before the field passes lockWaveMaxShare.
-    int ChainRoom() const;
 };

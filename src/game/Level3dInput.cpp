@@ -75,7 +75,7 @@ void Level3d::onMouseDown(int id, Vector2) {
     if (!isUnlocking && !duringMagnet) {
         isFirstTouch = false;
         canDrag = true;
-        SendMainWindow(2);
+        SendMainWindow(MainWindowMsg::Play);
     }
     if (PropParam3d* ball = GetCurBall()) {
         StopShake(ball);
@@ -109,7 +109,7 @@ void Level3d::onMouseUp(int id, Vector2) {
     if (ball) StopShake(ball);
     float power = CheckCharge();
     chargeCt = 0;
-    SendMainWindow(8);
+    SendMainWindow(MainWindowMsg::TouchEnded);
     if (id != 0) return;
     dragPosX = 0;
     if (!ball || !canDrag) return;
@@ -156,19 +156,9 @@ void Level3d::onLongPress() {
     if (PropParam3d* ball = GetCurBall()) PlaceGuideline(ball);
 }
 
-int Level3d::ChargeStage() const {
-    Config* config = Config::Instance;
-    if (!config || config->chargeProp.chargeParams.size() < 3) return -1;
-    auto& s = config->chargeProp.chargeParams;
-    for (int stage = 2; stage >= 0; --stage)
-        if (chargeCt >= s[stage].chargeTime) return stage;
-    return -1;
-}
+float Level3d::CheckCharge() const { return charging.CheckCharge(); }
 
-float Level3d::CheckCharge() const {
-    int stage = ChargeStage();
-    return stage < 0 ? 0 : Config::Instance->chargeProp.chargeParams[stage].power;
-}
+int Level3d::ChargeStage() const { return charging.ChargeStage(); }
 
 void Level3d::ResetCombo() {
     duringCombo = false;

@@ -22,6 +22,8 @@
 #include "engine/tween/Tween.h"
 #include "game/CameraCtr.h"
 #include "game/Config.h"
+#include "game/BallEvents.h"
+#include "game/FieldEffects.h"
 #include "game/Level3d.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UIManager.h"
@@ -71,7 +73,7 @@ void PropParam3d::UpdateValue(int64_t v, bool merge) {
             color->gameObject()->SetActive(false);
             if (model) model->SetActive(true);
         }
-    if (Level3d::Instance) Level3d::Instance->UpdateCurMaxValue(curValue(), merge);
+    BallEvents::valueChanged.Emit(curValue(), merge);
     SetValueTexture();
     if (Config* config = Config::Instance) transform()->SetLocalScale(config->GetScale(valueLevel == 0 ? 2 : valueLevel));
 }
@@ -141,9 +143,7 @@ void PropParam3d::Merge(PropParam3d* other, float moveTime) {
     MergeRecord record;
     record.dir = other->transform()->position() - transform()->position();
     record.reporter = this;
-    level->duringCombo = true;
-    level->comboCt += 1;
-    level->comboTime = 0;
+    BallEvents::merged.Emit();
 
     Rigidbody* mine = body();
     Rigidbody* theirs = other->body();
@@ -234,25 +234,25 @@ void PropParam3d::CompleteMerge(const MergeRecord& record) {
             AnalyticsManager::LogEvent("MainScreenCoinball");
             Vector3 chest = level->chestUIHolder ? level->chestUIHolder->transform()->position() : Vector3{};
             target->PlayLevelEft(target->transform(), chest,
-                                 [] { Level3d::SendMainWindow(13); });
-            level->PlayEffect("Effect/effect_ball_coins_merge", at, std::nullopt, 1);
+                                 [] { Level3d::SendMainWindow(MainWindowMsg::CoinsArrived); });
+            FieldEffects::PlayEffect("Effect/effect_ball_coins_merge", at, std::nullopt, 1);
             AudioHelper::Singleton()->Play("CoinBallmerge", 1, 1);
         } else if (burst) {
             AudioHelper::Singleton()->Play("supermerge", 1, 1);
-            level->PlayEffect("Effect/effect_merge_supermega", at, colour, 1);
-            level->PlayEffect("Effect/effect_merge_qiu_supermega", at, std::nullopt, 1.2f);
+            FieldEffects::PlayEffect("Effect/effect_merge_supermega", at, colour, 1);
+            FieldEffects::PlayEffect("Effect/effect_merge_qiu_supermega", at, std::nullopt, 1.2f);
         } else if (level->comboCt >= 2) {
             AudioHelper::Singleton()->Play("merge", 1, 1);
-            level->PlayEffect("Effect/effect_merge_super", at, colour, 2);
-            level->PlayEffect("Effect/effect_merge_qiu_super", at, std::nullopt, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge_super", at, colour, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge_qiu_super", at, std::nullopt, 2);
             if (config)
                 target->Explode(false, centre, config->chargeProp.radiusOffset * level->comboCt,
                                 config->chargeProp.continuousBlast * config->chargeProp.continuousOffset * level->comboCt,
                                 1, {mover, target});
         } else {
             AudioHelper::Singleton()->Play("merge", 1, 1);
-            level->PlayEffect("Effect/effect_merge", at, colour, 2);
-            level->PlayEffect("Effect/effect_merge_qiu", at, std::nullopt, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge", at, colour, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge_qiu", at, std::nullopt, 2);
         }
     }
     ResHelper::DestroyGameObject(mover->gameObject());

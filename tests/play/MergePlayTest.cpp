@@ -145,7 +145,7 @@ TEST_F(MergePlayTest, MergesStartingWithinASecondAreOneCombo) {
     EXPECT_EQ(level()->comboCt, 0);
     std::vector<std::pair<int, WindowData>> combos;
     for (auto& m : RecordingWindow::Last()->messages)
-        if (m.first == 11) combos.push_back(m);
+        if (m.first == MainWindowMsg::Combo) combos.push_back(m);
     ASSERT_EQ(combos.size(), 1u);
     EXPECT_EQ(std::get<int64_t>(combos[0].second), 2);
 }

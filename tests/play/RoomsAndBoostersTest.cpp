@@ -143,7 +143,7 @@ TEST_F(RoomsAndBoostersTest, ABallRestingTenStepsInTheDeadZoneEndsTheRoundOneTha
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     ASSERT_TRUE(RecordingWindow::Last());
     ASSERT_FALSE(RecordingWindow::Last()->messages.empty());
-    EXPECT_EQ(RecordingWindow::Last()->messages.back().first, 2) << "the end-of-round screen";
+    EXPECT_EQ(RecordingWindow::Last()->messages.back().first, LevelWindowMsg::Fail) << "the end-of-round screen";
     Steps(30);
     EXPECT_EQ(level()->gameOvers, 1) << "one game over per round";
 }

@@ -17,6 +17,8 @@ public:
     // Calls the components of both sides; safe against objects destroyed by the callbacks.
     void Dispatch();
     void Forget(const Collider* collider) { pairs_.Forget(collider); }
+    void Validate() const { pairs_.Validate(); }
+    size_t touching() const { return pairs_.touching(); }
 
 private:
     using Event = PairTracker<Collider>::Event;

@@ -34,7 +34,7 @@ if(CMAKE_MATCH_1 EQUAL 0 OR CMAKE_MATCH_2 EQUAL 0 OR CMAKE_MATCH_3 EQUAL 0)
   message(FATAL_ERROR "the bot took no random ball, magnet or charged drop: ${summary}")
 endif()
 
-# The error lines the game writes on purpose (the design logs these at error level).
+# The error lines the game writes on purpose: its rules log these at error level.
 set(expected
     "^game over$"
     "^窗口类没有注册:"

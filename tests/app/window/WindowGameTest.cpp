@@ -248,3 +248,30 @@ TEST_F(WindowGameTest, WithoutADisplayTheGameRunsHeadlessAndStillSavesItsScreens
     ASSERT_TRUE(picture);
     EXPECT_GT(picture->width(), 0);
 }
+
+TEST_F(WindowGameTest, F3ShowsTheDebugPanelOverTheFieldAndHidesItAgain) {
+    // The panel opens in the top left corner: dark, where the field shows its lighter background.
+    auto cornerBrightness = [&](int presses) {
+        auto script = dataDir / ("f3-" + std::to_string(presses) + ".jsonl");
+        std::ofstream out(script);
+        for (int i = 0; i < presses; ++i) out << R"({"at": )" << 0.2 + 0.3 * i << R"(, "do": "key", "key": "F3"})" << "\n";
+        out.close();
+        auto shot = dataDir / ("f3-" + std::to_string(presses) + ".png");
+        EXPECT_EQ(RunGame("--frames 60 --script '" + script.string() + "' --screenshot '" + shot.string() + "'"), 0)
+            << Output();
+        auto picture = Image::LoadFile(shot);
+        if (!picture) return -1.0;
+        double sum = 0;
+        int count = 0;
+        for (int y = 40; y < 100; ++y)
+            for (int x = 60; x < 200; ++x, ++count) {
+                Color32 c = picture->at(x, y);
+                sum += (c.r + c.g + c.b) / 3.0;
+            }
+        return sum / count;
+    };
+    const double plain = cornerBrightness(0), shown = cornerBrightness(1), hidden = cornerBrightness(2);
+    ASSERT_GE(plain, 0);
+    EXPECT_LT(shown, plain - 20) << "the panel darkens the corner";
+    EXPECT_NEAR(hidden, plain, 5) << "a second F3 hides it";
+}
