@@ -8,6 +8,7 @@
 #include "BotPlan.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/input/InputSystem.h"
 
 class Autoplay : public engine::EngineSystem {
 public:
@@ -18,6 +19,7 @@ public:
 
 private:
     enum class Step { Wait, Booster, Press, Drag, Hold, Lift };
+    void Play(engine::InputSystem& input);
     void TakeBooster();
     void ResolveLostRound();
     void CountDrop();

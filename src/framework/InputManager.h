@@ -12,10 +12,10 @@
 #include "framework/BoundAction.h"
 #include "framework/SingletonTemplate.h"
 
-namespace engine {
-class GObject;  // a UI element of the UI package system
+namespace engine::gui {
+class GObject;  // an element of the interface
 }
-using UIObject = engine::GObject;
+using UIObject = engine::gui::GObject;
 
 // Button index 0, 1 or 2 (the primary touch is button 0) and the pointer's screen position.
 using MouseDownCallback = BoundAction<int, engine::Vector2>;

@@ -1,13 +1,19 @@
 #pragma once
 // The game's timing and motion operations over the tween system: repeating calls that stop when
 // their callback says so, value tweens that report in steps, delayed calls that follow the wall
-// clock, calls after a number of frames, and movers and curved paths for scene objects.
+// clock, calls after a number of frames, and movers and curved paths for scene objects and for
+// interface objects (whose positions are in their parent's units, y down).
 // Tween ids can be cancelled with engine::Tween::cancel; -1 means nothing was started.
 #include <cstdint>
 #include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+
+namespace engine::gui {
+class GObject;
+}
 
 // Answers whether it wants to be called again.
 using RepeatCallAction = std::function<bool()>;
@@ -66,6 +72,22 @@ public:
                                    float yParam, std::function<void()> onCmp);
     static void MoveWithcurve(engine::GameObject* obj, engine::Vector3 targetPos, float xSpeed, float yParam,
                               std::function<void()> onCmp);
+
+    // Interface movers. An object disposed on the way ends its move without the callback.
+    static int MoveFGUIObj(engine::gui::GObject* obj, engine::Vector2 from, engine::Vector2 to, float time,
+                           engine::Ease ease, std::function<void()> cmp);
+    // A quadratic curve to `uiPos` bent sideways at random; `xSpeed` units a second, at least 0.1 s.
+    static int MoveFGUIBezier(engine::gui::GObject* obj, engine::Vector2 uiPos, float xSpeed, engine::Ease ease,
+                              std::function<void()> onCmp);
+    // A cubic curve to `targetPos` that swings out to one side and back; -1 without an object.
+    static int MoveFGUIThreeBezier(engine::gui::GObject* obj, engine::Vector3 targetPos, float xSpeed,
+                                   float yParam, std::function<void()> onCmp);
+    // Each frame `speed` units a second towards where `toObj` is now; -1 without an object.
+    static int MoveToGObject(engine::gui::GObject* gobj, engine::gui::GObject* toObj, float speed);
+    // Chases `toTrans`, speeding up once it has moved (after `delayTime` seconds of the chase, or at
+    // once when it is far); `onCmp` on arrival or when the destination is gone.
+    static int MoveToWorker(engine::gui::GObject* target, engine::gui::GObject* toTrans, float speed,
+                            float delayTime, std::function<void()> onCmp);
 
     // The wall clock in whole seconds that long delayed calls follow; empty restores the system clock.
     static void SetWallClock(std::function<int64_t()> secondsNow);

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -32,8 +33,19 @@
 #include "game/Config.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
+#include "ui/WindowMessages.h"
 
 using namespace engine;
+
+namespace {
+
+// Scores stop at the largest 64-bit number instead of wrapping negative.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+}  // namespace
 
 void Level3d::LoadFields(Fields& f) {
     f("rooms", roomObjects);
@@ -76,6 +88,14 @@ void Level3d::Awake() {
 }
 
 void Level3d::OnDestroy() {
+    // A scene switch ends the level while the hub, the bootstrap and the event bus live on.
+    InputManager* input = InputManager::Singleton();
+    input->UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
+    input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
+    input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
+    if (Launch* launch = Launch::Singleton()) launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     if (Instance == this) Instance = nullptr;
     BallEvents::valueChanged.Disconnect(ballValueListener);
     BallEvents::merged.Disconnect(ballMergeListener);
@@ -259,13 +279,15 @@ void Level3d::UpdateCurMaxValue(int64_t v, bool merge) {
     if (v > curMaxValue) {
         curMaxValue = v;
         updateRandomPool();
+        // Not now: the merging pair is still both on the field until the merge completes.
+        if (merge) autosave.Request();
     }
     if (!merge) return;
     int64_t score = 0;
     for (int64_t n = v; n > 1; n /= 2) ++score;
     GameData* data = GameData::Singleton();
-    data->setCurScore(data->curScore() + score);
-    data->setCurTotalScore(data->curTotalScore() + score);
+    data->setCurScore(SaturatingAdd(data->curScore(), score));
+    data->setCurTotalScore(SaturatingAdd(data->curTotalScore(), score));
     EventDispatcher::Singleton()->DispatchEvent(EventID::UpdateScore);
 }
 
@@ -304,6 +326,11 @@ void Level3d::onUseBall(int, const EventParam&) {
 void Level3d::Update() {
     UpdateTimers(Time::deltaTime());
     charging.UpdateCharge(Time::deltaTime());
+    bool active = state == OprState::Normal && chillTime < 10;
+    if (autosave.Tick(active ? Time::deltaTime() : 0) && isLoad && !isUnlocking) {
+        Save(false);
+        autosave.Saved();
+    }
 }
 
 void Level3d::UpdateTimers(float dt) {

@@ -15,6 +15,7 @@
 #include "framework/EventAction.h"
 #include "game/BoosterControl.h"
 #include "game/ChargeControl.h"
+#include "game/FieldAutosave.h"
 #include "game/FieldEvents.h"
 #include "game/UnlockSequence.h"
 #include "ui/WindowData.h"
@@ -159,6 +160,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+    FieldAutosave autosave;
 
     // What the bot and the dump report.
     int roomsOpened = 0;

@@ -21,6 +21,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
+#include "ui/WindowMessages.h"
 
 using namespace engine;
 
@@ -35,14 +36,16 @@ void Level3d::GameOver() {
     Log::Error("game over");
     Time::SetTimeScale(0);
     bestShown = false;
-    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
+    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
+        SendMainWindow(MainWindowMsg::RoundChoice, std::string("fail"));
     UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::Fail);
     ++gameOvers;
 }
 
 void Level3d::Replay() {
     bestShown = false;
-    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
+    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
+        SendMainWindow(MainWindowMsg::RoundChoice, std::string("replay"));
     UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::Replay);
 }
 
@@ -92,6 +95,6 @@ void Level3d::checkGooglePlayRate(bool levelUp) {
     if (data->curLevel() - stored > 1) {
         UIManager::Singleton()->OpenWindow("CommentWindow", UILayer::HUD1, true, 0);
         PlayerPrefs::SetInt("gpratelevel", data->curLevel());
-        PlayerPrefs::Save();
+        PlayerPrefs::SaveInBackground();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "assets/ResHelper.h"
 #include "data/GameData.h"
@@ -42,10 +43,14 @@ void UnlockSequence::checkUnlockRoom() {
             target = ball;
             break;
         }
-    data->setCurUnlockRoomValue(level.curMaxValue * 2);
+    // Saved before the unlock value doubles: a game that ends during the unlock has its key ball and
+    // the old value, so the next start opens the room again.
+    level.Save(false);
+    // Past the largest value there is no next barrier to reach.
+    data->setCurUnlockRoomValue(level.curMaxValue < PropParam3d::LargestValue ? level.curMaxValue * 2
+                                                                              : std::numeric_limits<int64_t>::max());
     Tween::delayedCall(level.gameObject(), 6, [] { Level3d::SendMainWindow(MainWindowMsg::ShowLuckyDraw); });
     AnalyticsManager::LogEvent("UserData", "Level", Log2(level.curMaxValue) - 7);
-    level.Save(false);
     if (!target) {
         // No ball holds the old unlock value: no room opens, but the round must still be able to end.
         for (Room* room : level.rooms) room->SetDeadDetect(true);
@@ -165,4 +170,5 @@ void UnlockSequence::RebuildRooms() {
     ++level.roomsOpened;
     // Our rule for the coin ball: every opened room puts one on the field.
     level.SetCoinBall();
+    level.autosave.Request();
 }

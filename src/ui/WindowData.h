@@ -1,7 +1,10 @@
 #pragma once
-// The optional parameter of a window message: nothing, a flag, a number or a name.
+// The optional parameter of a window message: nothing, a flag, a number, a name or a point on the
+// interface (stage pixels).
 #include <cstdint>
 #include <string>
 #include <variant>
 
-using WindowData = std::variant<std::monostate, bool, int64_t, std::string>;
+#include "engine/core/Math.h"
+
+using WindowData = std::variant<std::monostate, bool, int64_t, std::string, engine::Vector2>;

@@ -16,9 +16,11 @@ public:
         static RecordingWindow* last = nullptr;
         return last;
     }
+    // Replaces the game's window of that name: the window manager registers the game's windows first.
     static void Register(const std::string& name) {
+        UIManager::Singleton()->Init();
         UIManager::Singleton()->ReqisterWindowType(name, [name] {
-            auto window = std::make_unique<RecordingWindow>(name);
+            auto window = std::make_shared<RecordingWindow>(name);
             Last() = window.get();
             return window;
         });

@@ -13,10 +13,16 @@
 #include "engine/core/Json.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
+#include "data/GameData.h"
+#include "engine/core/Application.h"
+#include "framework/EventID.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
+#include "game/ItemData.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -193,6 +199,146 @@ TEST_F(WindowGameTest, ScriptedDropsShowTheFieldAndEachBallsNumberWhereTheBallIs
         ++ballsChecked;
     }
     EXPECT_GE(ballsChecked, 1);
+}
+
+namespace {
+
+// A text child of a component in the main interface package: how it is drawn, and whether it is
+// centred in its box (otherwise it starts at the box's left).
+struct PackageText {
+    TextStyle style;
+    bool centred = true;
+};
+
+PackageText PackageTextStyle(const std::string& component, const std::string& child, float scale) {
+    std::ifstream in(std::string(DM_TEST_CONTENT_SOURCE) + "/UI/Main/package.json");
+    auto package = ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+    PackageText text;
+    if (!package) return text;
+    for (const Json& c : (*package)["components"][component]["children"])
+        if (c["name"] == child) {
+            text.style.fontSize = c.value("fontSize", 40.0f) * scale;
+            text.style.outlineWidth = c.value("outline", 0.0f) * scale;
+            Color::TryParseHtml(c.value("color", std::string("#ffffff")).c_str(), text.style.fill);
+            Color::TryParseHtml(c.value("outlineColor", std::string("#000000")).c_str(), text.style.outline);
+            text.centred = c.value("align", std::string("left")) == "center";
+        }
+    text.style.font = Font::Load("DejaVuSans-Bold");
+    return text;
+}
+
+// The mean colour distance between the screenshot at (x, y) and the solid pixels of `drawn`; with
+// `only`, just where `only` differs from `drawn`.
+double Mismatch(const Image& shot, const Image& drawn, int x0, int y0, const Image* only = nullptr) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            Color32 want = drawn.at(x, y);
+            if (want.a < 250 || (only && Distance(only->at(x, y), want) < 60)) continue;
+            sum += Distance(shot.at(x0 + x, y0 + y), want);
+            ++count;
+        }
+    return count ? sum / count : 1e9;
+}
+
+struct TextMatch {
+    double text;    // over the whole text at its best place
+    double digits;  // over the pixels where the text and the other text differ
+    double other;   // the other text's, over those pixels
+};
+
+// How closely the screenshot shows `text` in its box (screen pixels from the top-left), and how much
+// worse `other` (the same length) fits there.
+TextMatch MatchText(const Image& shot, const std::string& text, const std::string& other, const PackageText& look,
+                    const Json& rect) {
+    Image drawn = RasterizeText(text, look.style), wrong = RasterizeText(other, look.style);
+    const float left = rect[0].get<float>(), top = rect[1].get<float>();
+    const int cx = static_cast<int>(look.centred ? left + (rect[2].get<float>() - drawn.width()) * 0.5f : left);
+    const int cy = static_cast<int>(top + (rect[3].get<float>() - drawn.height()) * 0.5f);
+    TextMatch best{1e9, 0, 0};
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            double m = Mismatch(shot, drawn, cx + dx, cy + dy);
+            if (m < best.text)
+                best = {m, Mismatch(shot, drawn, cx + dx, cy + dy, &wrong), Mismatch(shot, wrong, cx + dx, cy + dy, &drawn)};
+        }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(WindowGameTest, AfterAScriptedRoundTheInterfaceShowsTheScoreCoinsAndBoosterStock) {
+    // A saved game whose field starts with two touching eights on the first room's floor (its top at
+    // y -11.1; an eight's radius is 0.583), a merge worth 4, with coins and booster stock.
+    Application::SetPersistentDataPath(dataDir / "data");
+    GameData* data = GameData::Singleton();
+    data->Load();
+    data->SetStatisticCount(EventID::TotalCoinCount, 250, false);
+    data->SetStatisticCount(EventID::RandomBallCount, 3, false);
+    data->SetStatisticCount(EventID::MagnetCount, 1, false);
+    ItemData field;
+    field.version = Application::version();
+    for (float x : {-0.575f, 0.575f}) {
+        Item eight;
+        eight.value = 8;
+        eight.pos = {x, -11.1f + 0.583f, 0};
+        field.data.push_back(eight);
+    }
+    data->sceneData = field.ToJson();
+    data->Save();
+    GameData::Recreate();
+    Engine::Shutdown();
+
+    auto shot = dataDir / "hud.png", dump = dataDir / "hud.json";
+    ASSERT_EQ(RunGame("--script '" + WriteDropScript({200, 380}).string() + "' --screenshot '" + shot.string() +
+                      "' --dump '" + dump.string() + "'"),
+              0)
+        << Output();
+    auto picture = Image::LoadFile(shot);
+    ASSERT_TRUE(picture);
+    std::ifstream dumpFile(dump);
+    auto state = ParseJson(std::string(std::istreambuf_iterator<char>(dumpFile), {}));
+    ASSERT_TRUE(state);
+    const Json& hud = (*state)["windows"]["MainWindow"];
+    ASSERT_EQ(hud["state"], "shown") << state->dump();
+    const float scale = kWidth / 1080.0f;
+
+    struct Shown {
+        const char* path;
+        const char* component;
+        const char* child;
+        std::string text, wrong;
+    };
+    const int64_t score = (*state)["gameData"]["curTotalScore"];
+    ASSERT_GT(score, 0);
+    const std::vector<Shown> texts = {
+        {"scoreTxt", "MainWindow", "scoreTxt", "SCORE " + std::to_string(score), "SCORE " + std::to_string(score + 1)},
+        {"coinBtn/title", "CoinButton", "title", "250", "280"},
+        {"randomCountTxt", "MainWindow", "randomCountTxt", "+3", "+4"},
+        {"magnetCountTxt", "MainWindow", "magnetCountTxt", "+1", "+7"},
+    };
+    for (const Shown& shown : texts) {
+        SCOPED_TRACE(shown.path);
+        const Json& entry = hud["texts"][shown.path];
+        ASSERT_TRUE(entry.is_object()) << hud["texts"].dump();
+        EXPECT_EQ(entry["text"], shown.text);
+        EXPECT_TRUE(entry["visible"].get<bool>());
+        const TextMatch match =
+            MatchText(*picture, shown.text, shown.wrong, PackageTextStyle(shown.component, shown.child, scale), entry["rect"]);
+        EXPECT_LT(match.text, 40) << "the text is not drawn where the dump puts it";
+        EXPECT_LT(match.digits, 50);
+        EXPECT_GT(match.other, match.digits + 40) << "its digits cannot be told from " << shown.wrong;
+    }
+    // Each stock sits on its red badge.
+    for (const char* path : {"randomCountTxt", "magnetCountTxt"}) {
+        const Json& rect = hud["texts"][path]["rect"];
+        // Above the digits, inside the badge's rim.
+        Color32 badge = picture->at(static_cast<int>(rect[0].get<float>() + rect[2].get<float>() * 0.5f),
+                                    static_cast<int>(rect[1].get<float>() + rect[3].get<float>() * 0.22f));
+        EXPECT_GT(badge.r, 180) << path;
+        EXPECT_LT(badge.g, 120) << path;
+    }
 }
 
 TEST_F(WindowGameTest, TheWindowOpensWhereItWasLeftFittedToTheDisplay) {
