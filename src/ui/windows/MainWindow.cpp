@@ -229,12 +229,12 @@ void MainWindow::HandleMessage(int msgId, const WindowData& para) {
             return;
         case MainWindowMsg::BoosterDone: {
             const std::string name = Get(para, std::string());
-            if (name == "randomBtn") SelectCancelStats(uis->randomBtn, false);
-            if (name == "magnetBtn") SelectCancelStats(uis->magnetBtn, false);
+            if (name == WindowMsgPara::RandomBtn) SelectCancelStats(uis->randomBtn, false);
+            if (name == WindowMsgPara::MagnetBtn) SelectCancelStats(uis->magnetBtn, false);
             return;
         }
         case MainWindowMsg::BoosterModeChanged:
-            SelectCancelStats(Get(para, std::string()) == "randomBall" ? uis->randomBtn : uis->magnetBtn, false);
+            SelectCancelStats(Get(para, std::string()) == WindowMsgPara::RandomBall ? uis->randomBtn : uis->magnetBtn, false);
             return;
         case MainWindowMsg::Combo:
             return ShowCombo(Get(para, int64_t{0}));
