@@ -25,7 +25,9 @@ constexpr float kSettle = 0.45f;
 // Seconds a booster's model takes to fly from its button onto the ball in hand.
 constexpr float kBoosterFlight = 0.8f;
 
-Vector2 PressPoint() { return {Screen::width() * 0.5f, Screen::height() * 0.55f}; }
+Vector2 PressPoint() {
+    return {Screen::width() * 0.5f, Screen::height() * 0.55f};
+}
 
 Vector2 AimPoint(float aimX) {
     Vector2 p = PressPoint();
@@ -78,7 +80,8 @@ void Autoplay::ResolveLostRound() {
     // Keep three balls after a (stand-in) advertisement every other time, start over otherwise.
     bool revive = level->FieldBalls().size() >= 3 && (revives_ + restarts_) % 2 == 0;
     (revive ? revives_ : restarts_)++;
-    std::printf("autoplay: round lost after %d drops; %s\n", drops_, revive ? "revive keeping three balls" : "start over");
+    std::printf("autoplay: round lost after %d drops; %s\n", drops_,
+                revive ? "revive keeping three balls" : "start over");
     level->ClearBall(revive);
 }
 
@@ -99,14 +102,15 @@ void Autoplay::Report(bool final) const {
     Level3d* level = Level3d::Instance;
     GameData* data = GameData::Singleton();
     FieldReading field = level ? ReadField(*level) : FieldReading{};
-    std::printf("autoplay: %s%d drops, %d merges, largest %lld, score %lld, best %lld, rooms opened %d, game overs %d "
-                "(%d revives, %d restarts), chained share %.0f%% on average, %.0f%% at most (10 balls or more), "
-                "%d of %d balls now; boosters used: %d random balls, %d magnets (%d after an ad), %d charged drops\n",
-                final ? "done: " : "", drops_, merges_, static_cast<long long>(largest_),
-                static_cast<long long>(data->curTotalScore()), static_cast<long long>(data->bestScore()),
-                level ? level->roomsOpened : 0, level ? level->gameOvers : 0, revives_, restarts_,
-                drops_ ? 100 * chainedShareSum_ / drops_ : 0.0, 100 * chainedShareMax_, field.chained, field.balls,
-                randomUsed_, magnetsUsed_, afterAds_, chargedDrops_);
+    std::printf(
+        "autoplay: %s%d drops, %d merges, largest %lld, score %lld, best %lld, rooms opened %d, game overs %d "
+        "(%d revives, %d restarts), chained share %.0f%% on average, %.0f%% at most (10 balls or more), "
+        "%d of %d balls now; boosters used: %d random balls, %d magnets (%d after an ad), %d charged drops\n",
+        final ? "done: " : "", drops_, merges_, static_cast<long long>(largest_),
+        static_cast<long long>(data->curTotalScore()), static_cast<long long>(data->bestScore()),
+        level ? level->roomsOpened : 0, level ? level->gameOvers : 0, revives_, restarts_,
+        drops_ ? 100 * chainedShareSum_ / drops_ : 0.0, 100 * chainedShareMax_, field.chained, field.balls, randomUsed_,
+        magnetsUsed_, afterAds_, chargedDrops_);
     std::fflush(stdout);
 }
 
@@ -124,7 +128,8 @@ void Autoplay::Play(InputSystem& input) {
     if (!listening_) {
         static MergeCounter counter;
         counter.merges = &merges_;
-        EventDispatcher::Singleton()->AddListener(EventID::UpdateScore, EventAction::Bind<&MergeCounter::OnScore>(&counter));
+        EventDispatcher::Singleton()->AddListener(EventID::UpdateScore,
+                                                  EventAction::Bind<&MergeCounter::OnScore>(&counter));
         listening_ = true;
     }
     largest_ = std::max(largest_, level->curMaxValue);

@@ -30,7 +30,9 @@ float TopOf(const PropParam3d* ball) {
     return ball->transform()->position().y + ball->transform()->localScale().y * 0.5f;
 }
 
-bool Free(const PropParam3d* ball) { return ball->curValue() > 0 && !ball->isAbsorb && ball->lockLv() == 0; }
+bool Free(const PropParam3d* ball) {
+    return ball->curValue() > 0 && !ball->isAbsorb && ball->lockLv() == 0;
+}
 
 // The highest free ball of this value, or null.
 PropParam3d* HighestEqual(const std::vector<PropParam3d*>& balls, int64_t value) {
@@ -59,7 +61,9 @@ bool ChainedNear(const std::vector<PropParam3d*>& balls, const PropParam3d* part
     return false;
 }
 
-float Jitter(float x, float border) { return std::clamp(x + Random::Range(-0.15f, 0.15f), -border, border); }
+float Jitter(float x, float border) {
+    return std::clamp(x + Random::Range(-0.15f, 0.15f), -border, border);
+}
 
 }  // namespace
 
@@ -82,8 +86,7 @@ BotPlan PlanDrop(const Level3d& level, bool smart, int dropsSinceRandom, int dro
     PropParam3d* hand = level.GetCurBall();
     std::vector<PropParam3d*> balls = level.FieldBalls();
     PropParam3d* partner = hand ? HighestEqual(balls, hand->curValue()) : nullptr;
-    plan.aimX = partner ? partner->transform()->position().x
-                        : Random::Range(-level.border + 0.5f, level.border - 0.5f);
+    plan.aimX = partner ? partner->transform()->position().x : Random::Range(-level.border + 0.5f, level.border - 0.5f);
     if (smart && hand && hand->curValue() > 0) {
         FieldReading field = ReadField(level);
         bool high = field.top > kHighPile;

@@ -54,7 +54,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         else if (flag == "--verbose") verbose = true;
         else if (flag == "--seed") {
             unsigned s = 0;
-            if (!value(v) || !ParseNumber(v, s)) return error.empty() ? (error = "--seed takes a whole number", false) : false;
+            if (!value(v) || !ParseNumber(v, s))
+                return error.empty() ? (error = "--seed takes a whole number", false) : false;
             seed = s;
         } else if (flag == "--frames" || flag == "--autoplay") {
             int n = 0;

@@ -11,7 +11,9 @@ namespace {
 AssertHandler handler = nullptr;
 }
 
-void SetAssertHandler(AssertHandler h) { handler = h; }
+void SetAssertHandler(AssertHandler h) {
+    handler = h;
+}
 
 void AssertFailed(const char* condition, std::string_view message, const char* file, int line) {
     Log::Error("assert failed: " + std::string(message) + " (" + condition + " at " + file + ":" +

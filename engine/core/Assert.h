@@ -20,8 +20,8 @@ void AssertFailed(const char* condition, std::string_view message, const char* f
 
 }  // namespace engine
 
-#define DM_ASSERT(condition, message)                                                       \
-    do {                                                                                    \
+#define DM_ASSERT(condition, message)                                                        \
+    do {                                                                                     \
         if (!(condition)) ::engine::AssertFailed(#condition, (message), __FILE__, __LINE__); \
     } while (false)
 

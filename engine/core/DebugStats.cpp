@@ -28,26 +28,42 @@ Value& Slot(std::vector<std::pair<const char*, Value>>& list, const char* name) 
 
 }  // namespace
 
-const std::vector<std::pair<const char*, double>>& LastFrameTimes() { return S().last; }
+const std::vector<std::pair<const char*, double>>& LastFrameTimes() {
+    return S().last;
+}
 
-void AddTime(const char* phase, double milliseconds) { Slot(S().current, phase) += milliseconds; }
+void AddTime(const char* phase, double milliseconds) {
+    Slot(S().current, phase) += milliseconds;
+}
 
-void SetCount(const char* name, int64_t value) { Slot(S().counts, name) = value; }
+void SetCount(const char* name, int64_t value) {
+    Slot(S().counts, name) = value;
+}
 
-const std::vector<std::pair<const char*, int64_t>>& Counts() { return S().counts; }
+const std::vector<std::pair<const char*, int64_t>>& Counts() {
+    return S().counts;
+}
 
 void SetOutlinesWanted(bool wanted) {
     S().outlinesWanted = wanted;
     if (!wanted) S().outlines.clear();
 }
 
-bool OutlinesWanted() { return S().outlinesWanted; }
+bool OutlinesWanted() {
+    return S().outlinesWanted;
+}
 
-void ClearOutlines() { S().outlines.clear(); }
+void ClearOutlines() {
+    S().outlines.clear();
+}
 
-void AddOutline(const Outline& outline) { S().outlines.push_back(outline); }
+void AddOutline(const Outline& outline) {
+    S().outlines.push_back(outline);
+}
 
-const std::vector<Outline>& Outlines() { return S().outlines; }
+const std::vector<Outline>& Outlines() {
+    return S().outlines;
+}
 
 void EndFrame() {
     Stats& s = S();

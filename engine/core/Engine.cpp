@@ -50,7 +50,9 @@ void Engine::Add(std::type_index type, std::unique_ptr<EngineSystem> system) {
     E().systems.emplace_back(type, std::move(system));
 }
 
-bool Engine::inFrame() { return E().inFrame; }
+bool Engine::inFrame() {
+    return E().inFrame;
+}
 
 void Engine::Frame(float unscaledDelta) {
     EngineState& e = E();

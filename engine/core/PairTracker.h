@@ -75,8 +75,7 @@ public:
     void Forget(const C* c) {
         for (Event& e : events_)
             if (e.a == c || e.b == c) e.a = e.b = nullptr;
-        std::erase_if(records_,
-                      [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
+        std::erase_if(records_, [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
     }
 
     // Every record sits under its own pair's key and was seen no later than now; every enter or stay

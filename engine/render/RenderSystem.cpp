@@ -62,8 +62,7 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
     return list;
 }
 
-void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-                        int height) {
+void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
     backend_->Draw(list, target, width, height);
     current_.cameras += 1;
     current_.drawCalls += backend_->TakeDrawCalls();
@@ -100,7 +99,9 @@ void RenderSystem::AddOverlay(ScreenOverlay* overlay) {
         overlays_.push_back(overlay);
 }
 
-void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) { std::erase(overlays_, overlay); }
+void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) {
+    std::erase(overlays_, overlay);
+}
 
 void RenderSystem::DrawOverlays(bool countStats) {
     const int w = Screen::width(), h = Screen::height();
@@ -141,8 +142,8 @@ Image RenderSystem::CaptureScreen() {
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     Image image = CaptureScreen();
     if (!image.SavePng(file)) return false;
-    Log::Info("Screenshot " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
-              " saved to " + file.string());
+    Log::Info("Screenshot " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " saved to " +
+              file.string());
     return true;
 }
 

@@ -22,7 +22,7 @@ struct WindowOptions {
     bool vsync = true;
     bool fullScreen = false;
     bool hidden = false;  // tests and benchmarks
-    std::string icon;      // a picture's resource path ("Icons/dropmerge_64"); none when empty
+    std::string icon;     // a picture's resource path ("Icons/dropmerge_64"); none when empty
     // The preferences key under which the window's place and size are kept from run to run (a
     // saved place wins over width and height); not kept when empty.
     std::string placeKey;

@@ -167,10 +167,8 @@ GameData::StatisticsMap GameData::deserializeIntMap(const std::string& text, std
             value = ParseWhole<int64_t>(piece.substr(
                 comma + 1, nextComma == std::string_view::npos ? std::string_view::npos : nextComma - comma - 1));
         }
-        if (key && value)
-            map[*key] = *value;
-        else if (damaged)
-            damaged->emplace_back(piece);
+        if (key && value) map[*key] = *value;
+        else if (damaged) damaged->emplace_back(piece);
     });
     return map;
 }
@@ -223,8 +221,7 @@ bool GameData::Load() {
         unlockBallIds.push_back(1);
         unlockSkinIds.push_back(1);
     }
-    if (GetStatisticCount(EventID::ComplateLevelCount) == 0)
-        SetStatisticCount(EventID::ComplateLevelCount, 1, true);
+    if (GetStatisticCount(EventID::ComplateLevelCount) == 0) SetStatisticCount(EventID::ComplateLevelCount, 1, true);
     // Loading again (the 3D mode entered a second time) keeps the one listener.
     EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, CoinListener());
     EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, CoinListener());
@@ -276,10 +273,8 @@ void GameData::Save() {
 void GameData::onCoinUpdate(int evtId, const EventParam& para) {
     const int64_t coins = GetStatisticCount(EventID::TotalCoinCount);
     const int64_t difference = SaturatingSub(coins, curCoin);
-    if (difference >= 1)
-        totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
-    else
-        totalUseCoin = SaturatingAdd(totalUseCoin, difference);
+    if (difference >= 1) totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
+    else totalUseCoin = SaturatingAdd(totalUseCoin, difference);
     curCoin = coins;
     if (std::holds_alternative<bool>(para) && std::get<bool>(para)) {
         AnalyticsManager::LogEvent("UserData", "Coin", totalCollectCoin);
@@ -320,8 +315,8 @@ void GameData::SetStatisticCount(int id, int64_t value, bool triggerLog) {
         const int64_t last = GetStatisticCount(EventID::LastTime);
         // "Later by at least one" without the subtraction, which could overflow at the limits.
         if (last == 0 || value > last) {
-            SetStatisticCount(EventID::PlayGameDayCount,
-                              SaturatingAdd(GetStatisticCount(EventID::PlayGameDayCount), 1), true);
+            SetStatisticCount(EventID::PlayGameDayCount, SaturatingAdd(GetStatisticCount(EventID::PlayGameDayCount), 1),
+                              true);
             statisticsMap[EventID::LastTime] = value;
         }
     }

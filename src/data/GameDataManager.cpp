@@ -23,17 +23,10 @@ void GameDataManager::loadAll(const uint8_t* bytes, size_t size) {
         const int blockSize = std::clamp(byteLength, 0, stream.Available());
         DataInputStream block(bytes + (size - stream.Available()), blockSize);
         switch (tableId) {
-            case ::t_skinContainer::TableId:
-                t_skinContainer.loadDataFromBin(block, count);
-                break;
-            case ::t_backGroundContainer::TableId:
-                t_backGroundContainer.loadDataFromBin(block, count);
-                break;
-            case ::t_anythingContainer::TableId:
-                t_anythingContainer.loadDataFromBin(block, count);
-                break;
-            default:
-                break;
+            case ::t_skinContainer::TableId: t_skinContainer.loadDataFromBin(block, count); break;
+            case ::t_backGroundContainer::TableId: t_backGroundContainer.loadDataFromBin(block, count); break;
+            case ::t_anythingContainer::TableId: t_anythingContainer.loadDataFromBin(block, count); break;
+            default: break;
         }
         if (stream.Skip(byteLength) < byteLength)
             Log::Error("loadAll: block " + std::to_string(tableId) + " says " + std::to_string(byteLength) +

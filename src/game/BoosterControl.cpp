@@ -79,8 +79,9 @@ void BoosterControl::MagnetWork(PropParam3d* magnet) {
         float delay = Random::Range(0.0f, 1.5f);
         for (PropParam3d* end : {a.get(), b.get()}) {
             if (magnet) {
-                GameObject* trail = level.PlayMagnetEffectTrail("Effect/effect_trail_citie_01", magnet->transform()->position(),
-                                                          magnet->transform(), end->GetCurColor());
+                GameObject* trail =
+                    level.PlayMagnetEffectTrail("Effect/effect_trail_citie_01", magnet->transform()->position(),
+                                                magnet->transform(), end->GetCurColor());
                 if (trail) StretchTrail(trail, magnet, end, delay);
             }
             if (GameObject* fx = ResHelper::InstantiateResourcesModel("Effect/effect_trail_citie_" + skinModel)) {
@@ -147,7 +148,8 @@ void BoosterControl::FinishClear(bool keep3) {
         std::vector<PropParam3d*> kept(balls.begin(), balls.begin() + 3);
         for (size_t i = 3; i < balls.size(); ++i) {
             PropParam3d* c = balls[i];
-            auto smaller = std::find_if(kept.begin(), kept.end(), [c](PropParam3d* k) { return k->curValue() < c->curValue(); });
+            auto smaller =
+                std::find_if(kept.begin(), kept.end(), [c](PropParam3d* k) { return k->curValue() < c->curValue(); });
             PropParam3d* gone = c;
             if (smaller != kept.end()) {
                 gone = *smaller;

@@ -15,7 +15,8 @@ constexpr float kChargeGaugeDelay = 0.15f;
 }  // namespace
 
 void ChargeControl::UpdateCharge(float dt) {
-    level.duringCharge = level.mouseDown && level.canDrag && level.curBall && !level.IsMagnet() && !level.isUnlocking && !level.duringMagnet;
+    level.duringCharge = level.mouseDown && level.canDrag && level.curBall && !level.IsMagnet() && !level.isUnlocking &&
+                         !level.duringMagnet;
     if (level.duringCharge) level.chargeCt += dt;
     // The ball in hand shows the stage it has reached: the two charge trails, then fire.
     PropParam3d* ball = level.GetCurBall();

@@ -25,7 +25,8 @@ GameObject* FieldEffects::PlayEffect(const std::string& resName, Vector3 pos, st
     return effect;
 }
 
-GameObject* FieldEffects::PlayMagnetEffectTrail(const std::string& resName, Vector3 pos, Transform* parent, Color colour) {
+GameObject* FieldEffects::PlayMagnetEffectTrail(const std::string& resName, Vector3 pos, Transform* parent,
+                                                Color colour) {
     GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
     if (!effect) return nullptr;
     effect->transform()->SetParent(parent);

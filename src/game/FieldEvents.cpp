@@ -48,7 +48,8 @@ void FieldEvents::GenerateLockBall() {
         rb->SetUseGravity(true);
     }
     float r = static_cast<float>(Random::Range(-3, 3));
-    ball->transform()->SetPositionAndRotation({level.ballInitPos.x + r, level.ballInitPos.y + 15, level.ballInitPos.z}, Quaternion::identity());
+    ball->transform()->SetPositionAndRotation({level.ballInitPos.x + r, level.ballInitPos.y + 15, level.ballInitPos.z},
+                                              Quaternion::identity());
     ball->transform()->SetParent(level.transform());
     ball->setLockLv(1);
 }

@@ -14,7 +14,9 @@ using engine::Log;
 
 namespace {
 
-Json VectorJson(engine::Vector3 v) { return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+Json VectorJson(engine::Vector3 v) {
+    return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 
 // Missing fields keep their defaults; present ones must have the right kind.
 bool ReadVector(const Json& item, const char* key, engine::Vector3& out, std::string& problem) {
@@ -39,7 +41,8 @@ bool ReadInteger(const Json& item, const char* key, T& out, std::string& problem
     if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
         return problem = std::string(key) + " is too large", false;
     int64_t v = it->get<int64_t>();
-    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) || v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        v > static_cast<int64_t>(std::numeric_limits<T>::max()))
         return problem = std::string(key) + " is out of range", false;
     out = static_cast<T>(v);
     return true;

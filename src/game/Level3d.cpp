@@ -23,13 +23,13 @@
 #include "framework/Launch.h"
 #include "game/BallEvents.h"
 #include "game/BigNumber.h"
+#include "game/Config.h"
 #include "game/FieldEffects.h"
 #include "game/ItemData.h"
 #include "game/PropParam3d.h"
 #include "game/Room.h"
 #include "services/AdSdkManager.h"
 #include "services/AdsIDs.h"
-#include "game/Config.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
 #include "ui/WindowMessages.h"
@@ -65,7 +65,8 @@ void Level3d::Awake() {
     BigNumber::Init();
     Instance = this;
     Config::SetPoolMinLevelSource([] { return Instance ? Instance->poolMinLevel : 1; });
-    ballValueListener = BallEvents::valueChanged.Connect([this](int64_t value, bool merge) { UpdateCurMaxValue(value, merge); });
+    ballValueListener =
+        BallEvents::valueChanged.Connect([this](int64_t value, bool merge) { UpdateCurMaxValue(value, merge); });
     ballMergeListener = BallEvents::merged.Connect([this] {
         duringCombo = true;
         comboCt += 1;
@@ -92,7 +93,8 @@ void Level3d::OnDestroy() {
     input->UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
     input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
     input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
-    if (Launch* launch = Launch::Singleton()) launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
     EventDispatcher::Singleton()->RemoveListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->RemoveListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     if (Instance == this) Instance = nullptr;
@@ -117,7 +119,8 @@ void Level3d::Init() {
     input->RegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
     input->RegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
     input->RegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
-    if (Launch* launch = Launch::Singleton()) launch->RegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->RegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
     EventDispatcher::Singleton()->AddListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->AddListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     UIManager::Singleton()->OpenWindow("MainWindow", UILayer::MainUI, true, 0);
@@ -153,7 +156,8 @@ void Level3d::OnFocus(bool hasFocus) {
     }
 }
 
-PropParam3d* Level3d::MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning, bool coin) {
+PropParam3d* Level3d::MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning,
+                               bool coin) {
     GameObject* object = ResHelper::InstantiateResourcesModel(curBallRes);
     PropParam3d* ball = object ? object->GetComponent<PropParam3d>() : nullptr;
     if (!ball) {
@@ -184,7 +188,8 @@ void Level3d::Load() {
     ItemData field = ItemData::FromJson(data->sceneData.value_or("{}"));
     updateRandomPool();
     for (const Item& item : field.data) {
-        PropParam3d* ball = MakeBall(item.lockLevel, item.value, item.lastValue, item.trailIndex, item.burning, item.coinBall);
+        PropParam3d* ball =
+            MakeBall(item.lockLevel, item.value, item.lastValue, item.trailIndex, item.burning, item.coinBall);
         if (!ball) continue;
         curMaxValue = std::max(curMaxValue, item.value);
         ball->transform()->SetPositionAndRotation(item.pos, Quaternion::Euler(ball->WithoutFrozenAxes(item.rot)));
@@ -290,7 +295,9 @@ void Level3d::UpdateCurMaxValue(int64_t v, bool merge) {
     EventDispatcher::Singleton()->DispatchEvent(EventID::UpdateScore);
 }
 
-PropParam3d* Level3d::GetCurBall() const { return curBall ? curBall->GetComponent<PropParam3d>() : nullptr; }
+PropParam3d* Level3d::GetCurBall() const {
+    return curBall ? curBall->GetComponent<PropParam3d>() : nullptr;
+}
 
 bool Level3d::IsRandomBall() const {
     PropParam3d* ball = GetCurBall();
@@ -303,9 +310,13 @@ bool Level3d::IsMagnet() const {
 }
 
 // Crossed on purpose: a change of one booster mode resets the other booster's button.
-void Level3d::setIsRandomBall(bool) { SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::MagnetBall)); }
+void Level3d::setIsRandomBall(bool) {
+    SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::MagnetBall));
+}
 
-void Level3d::setIsMagnet(bool) { SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::RandomBall)); }
+void Level3d::setIsMagnet(bool) {
+    SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::RandomBall));
+}
 
 bool Level3d::HasCoinBall() const {
     for (const Item& item : ItemData::FromJson(GameData::Singleton()->sceneData.value_or("{}")).data)
@@ -317,7 +328,8 @@ void Level3d::onUseBall(int, const EventParam&) {
     GameData* data = GameData::Singleton();
     if (data->GetStatisticCount(EventID::UseBallCount) < 50) return;
     int chance = FireBaseManager::GetRemoteConfigPara("Ball50AdProbability", 100);
-    if (chance >= Random::Range(1, 101) && AdSdkManager::Instance()->IsInterstitialReady(AdsIDs::AdScene_inters_50balls))
+    if (chance >= Random::Range(1, 101) &&
+        AdSdkManager::Instance()->IsInterstitialReady(AdsIDs::AdScene_inters_50balls))
         AdSdkManager::Instance()->ShowInterstitial(AdsIDs::AdScene_inters_50balls);
     data->SetStatisticCount(EventID::UseBallCount, 0, false);
 }
@@ -388,7 +400,8 @@ void Level3d::ChangeModelSkin(const std::string& name) {
     curBallRes = path;
     isChanging = true;
     for (PropParam3d* old : FieldBalls()) {
-        PropParam3d* ball = MakeBall(old->lockLv(), old->curValue(), old->lastValue, old->trailIndex, old->burning, old->coinBall());
+        PropParam3d* ball =
+            MakeBall(old->lockLv(), old->curValue(), old->lastValue, old->trailIndex, old->burning, old->coinBall());
         if (ball) {
             ball->transform()->SetPosition(old->transform()->position());
             ball->transform()->SetParent(transform());

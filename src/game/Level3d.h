@@ -109,8 +109,8 @@ public:
     void SetRoomSkin();
     engine::GameObject* PlayEffect(const std::string& resName, engine::Vector3 pos, std::optional<engine::Color> colour,
                                    float time);
-    engine::GameObject* PlayMagnetEffectTrail(const std::string& resName, engine::Vector3 pos, engine::Transform* parent,
-                                              engine::Color colour);
+    engine::GameObject* PlayMagnetEffectTrail(const std::string& resName, engine::Vector3 pos,
+                                              engine::Transform* parent, engine::Color colour);
     void PropFly(engine::GameObject* prop, engine::Vector3 startPos, engine::Vector3 endPos, float dir, float vertDir,
                  std::function<void()> endAction);
     // A window message to the main interface (dropped while it does not exist).

@@ -3,13 +3,13 @@
 
 #include "data/GameData.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "framework/EventID.h"
 #include "framework/InputManager.h"
@@ -36,7 +36,6 @@ Coroutine Shake(Ref<PropParam3d> ball, Vector3 home, Vector3 startScale, Vector3
     ball->transform()->SetPosition({home.x, ball->transform()->position().y, home.z});
     ball->transform()->SetLocalScale(origScale);
 }
-
 
 }  // namespace
 
@@ -156,9 +155,13 @@ void Level3d::onLongPress() {
     if (PropParam3d* ball = GetCurBall()) PlaceGuideline(ball);
 }
 
-float Level3d::CheckCharge() const { return charging.CheckCharge(); }
+float Level3d::CheckCharge() const {
+    return charging.CheckCharge();
+}
 
-int Level3d::ChargeStage() const { return charging.ChargeStage(); }
+int Level3d::ChargeStage() const {
+    return charging.ChargeStage();
+}
 
 void Level3d::ResetCombo() {
     duringCombo = false;

@@ -30,7 +30,9 @@ void Level3d::setRoomValue() {
     rooms[0]->SetLabel(GameTool::FormatNumber(GameData::Singleton()->curUnlockRoomValue()), true);
 }
 
-void Level3d::checkUnlockRoom() { unlock.checkUnlockRoom(); }
+void Level3d::checkUnlockRoom() {
+    unlock.checkUnlockRoom();
+}
 
 void Level3d::GameOver() {
     Log::Error("game over");

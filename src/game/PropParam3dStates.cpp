@@ -123,9 +123,13 @@ void PropParam3d::SetMagnetBall() {
     }
 }
 
-void PropParam3d::SetRandomBallModel() { SetPropModel(RandomValue, "colorModel", "Model/colorball", -1, "Effect/effect_colorball_kuoshan"); }
+void PropParam3d::SetRandomBallModel() {
+    SetPropModel(RandomValue, "colorModel", "Model/colorball", -1, "Effect/effect_colorball_kuoshan");
+}
 
-void PropParam3d::SetMagnetBallModel() { SetPropModel(MagnetValue, "magnetModel", "Model/magnet", 1, "Effect/effect_citie_kuoshan"); }
+void PropParam3d::SetMagnetBallModel() {
+    SetPropModel(MagnetValue, "magnetModel", "Model/magnet", 1, "Effect/effect_citie_kuoshan");
+}
 
 void PropParam3d::SetPropModel(int64_t value, const char* childName, const char* resource, float dir,
                                const char* arrivalEffect) {
@@ -137,7 +141,8 @@ void PropParam3d::SetPropModel(int64_t value, const char* childName, const char*
     if (!prop && level) {
         prop = ResHelper::InstantiateResourcesModel(resource);
         if (prop) {
-            Vector3 start = level->randomBallHolder && value == RandomValue ? level->randomBallHolder->transform()->position()
+            Vector3 start = level->randomBallHolder && value == RandomValue
+                                ? level->randomBallHolder->transform()->position()
                             : level->magnetBallHolder ? level->magnetBallHolder->transform()->position()
                                                       : Vector3{};
             prop->transform()->SetPosition(start);
@@ -173,13 +178,14 @@ void PropParam3d::ResetBall(std::function<void()> endAction) {
     Ref<GameObject> propRef = prop;
     Ref<PropParam3d> self = this;
     bool showModel = !endAction;
-    FieldEffects::PropFly(prop, prop->transform()->position(), end, isRandom ? 1 : -1, -1, [propRef, self, isRandom, showModel] {
-        Level3d::SendMainWindow(MainWindowMsg::BoosterDone,
-                                 std::string(isRandom ? WindowMsgPara::RandomBtn : WindowMsgPara::MagnetBtn));
-        Level3d::SendMainWindow(MainWindowMsg::BoostersClickable, true);
-        if (propRef) ResHelper::DestroyGameObject(propRef.get());
-        if (showModel && self && self->model) self->model->SetActive(true);
-    });
+    FieldEffects::PropFly(
+        prop, prop->transform()->position(), end, isRandom ? 1 : -1, -1, [propRef, self, isRandom, showModel] {
+            Level3d::SendMainWindow(MainWindowMsg::BoosterDone,
+                                    std::string(isRandom ? WindowMsgPara::RandomBtn : WindowMsgPara::MagnetBtn));
+            Level3d::SendMainWindow(MainWindowMsg::BoostersClickable, true);
+            if (propRef) ResHelper::DestroyGameObject(propRef.get());
+            if (showModel && self && self->model) self->model->SetActive(true);
+        });
     GameData::Singleton()->AddStatisticCount(isRandom ? EventID::RandomBallCount : EventID::MagnetCount, 1, true);
     if (endAction) endAction();
 }

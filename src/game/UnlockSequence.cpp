@@ -64,7 +64,8 @@ void UnlockSequence::StartUnlock(PropParam3d* target) {
     target->isAbsorb = true;
     Rigidbody* rb = target->body();
     if (rb) rb->SetIsKinematic(true);
-    Vector3 label = level.rooms.empty() || !level.rooms[0]->textObj ? Vector3{} : level.rooms[0]->textObj->transform()->position();
+    Vector3 label =
+        level.rooms.empty() || !level.rooms[0]->textObj ? Vector3{} : level.rooms[0]->textObj->transform()->position();
     float dir = Random::Range(0, 10) < 5 ? 1.0f : -1.0f;
     float dip = static_cast<float>(Random::Range(10, 20));
     Vector3 p = target->transform()->position();
@@ -86,9 +87,11 @@ void UnlockSequence::StartUnlock(PropParam3d* target) {
         })
         .setOnComplete([this, ball, label, dir, dip] {
             if (!ball) return UnlockWithoutBall();
-            if (GameObject* fx = level.PlayEffect("Effect/effect_ball_upgrade", ball->transform()->position(), std::nullopt, 1.2f))
+            if (GameObject* fx =
+                    level.PlayEffect("Effect/effect_ball_upgrade", ball->transform()->position(), std::nullopt, 1.2f))
                 fx->transform()->SetParent(ball->transform());
-            Tween::delayedCall(level.gameObject(), 0.2f, [this, ball, label, dir, dip] { StrikeBarrier(ball.get(), label, dir, dip); });
+            Tween::delayedCall(level.gameObject(), 0.2f,
+                               [this, ball, label, dir, dip] { StrikeBarrier(ball.get(), label, dir, dip); });
         });
 }
 
@@ -96,7 +99,9 @@ void UnlockSequence::StrikeBarrier(PropParam3d* target, Vector3 label, float dir
     if (!target) return UnlockWithoutBall();
     Vector3 q = target->transform()->position();
     Ref<PropParam3d> ball = target;
-    Tween::move(target->gameObject(), BezierPath({q, q + Vector3(5 * dir, -dip, 0), q + Vector3(8 * dir, -1, 0), label - Vector3(0, 0, 5)}), 0.7f)
+    Tween::move(target->gameObject(),
+                BezierPath({q, q + Vector3(5 * dir, -dip, 0), q + Vector3(8 * dir, -1, 0), label - Vector3(0, 0, 5)}),
+                0.7f)
         .setEase(Ease::InExpo);
     Tween::scale(target->gameObject(), Vector3::zero(), 0.7f).setEase(Ease::InExpo).setOnComplete([this, ball, label] {
         if (!ball) return UnlockWithoutBall();
@@ -135,7 +140,9 @@ void UnlockSequence::BreakBarrier(PropParam3d* target, Vector3 label) {
     });
 }
 
-void UnlockSequence::UnlockWithoutBall() { RebuildRooms(); }
+void UnlockSequence::UnlockWithoutBall() {
+    RebuildRooms();
+}
 
 void UnlockSequence::RebuildRooms() {
     Level3d::SendMainWindow(MainWindowMsg::Unlocking, int64_t{0});

@@ -6,21 +6,21 @@
 // To "MainWindow", the HUD.
 class MainWindowMsg {
 public:
-    static constexpr int Guide = 1;              // none: the start hint; int 1 to 4: a tutorial step
-    static constexpr int Play = 2;               // none, or bool: true also brings the sign-in prompt
-    static constexpr int LevelUpPage = 3;        // none
-    static constexpr int LuckyDrawHidden = 4;    // none; no effect
-    static constexpr int Unlocking = 6;          // int; no effect
-    static constexpr int Charge = 7;             // 2D point in UI coordinates: the charge meter there
-    static constexpr int TouchEnded = 8;         // none: hides the charge meter
-    static constexpr int BoosterDone = 9;        // string: WindowMsgPara::RandomBtn or MagnetBtn
+    static constexpr int Guide = 1;                // none: the start hint; int 1 to 4: a tutorial step
+    static constexpr int Play = 2;                 // none, or bool: true also brings the sign-in prompt
+    static constexpr int LevelUpPage = 3;          // none
+    static constexpr int LuckyDrawHidden = 4;      // none; no effect
+    static constexpr int Unlocking = 6;            // int; no effect
+    static constexpr int Charge = 7;               // 2D point in UI coordinates: the charge meter there
+    static constexpr int TouchEnded = 8;           // none: hides the charge meter
+    static constexpr int BoosterDone = 9;          // string: WindowMsgPara::RandomBtn or MagnetBtn
     static constexpr int BoosterModeChanged = 10;  // string: WindowMsgPara::RandomBall or MagnetBall
-    static constexpr int Combo = 11;             // int: combo length - 1
-    static constexpr int BestScorePage = 12;     // none
-    static constexpr int CoinsArrived = 13;      // none: shows the collect button
-    static constexpr int ShowLuckyDraw = 14;     // none
-    static constexpr int BoostersClickable = 15;  // bool
-    static constexpr int DisposeBanner = 16;     // none
+    static constexpr int Combo = 11;               // int: combo length - 1
+    static constexpr int BestScorePage = 12;       // none
+    static constexpr int CoinsArrived = 13;        // none: shows the collect button
+    static constexpr int ShowLuckyDraw = 14;       // none
+    static constexpr int BoostersClickable = 15;   // bool
+    static constexpr int DisposeBanner = 16;       // none
     // Until the level window exists: the round's choices on the HUD (string "fail" or "replay").
     static constexpr int RoundChoice = 101;
 };

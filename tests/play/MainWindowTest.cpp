@@ -4,23 +4,23 @@
 
 #include <functional>
 
+#include "PlayFixture.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GProgressBar.h"
 #include "engine/gui/GRoot.h"
-#include "engine/gui/Stage.h"
 #include "engine/gui/GTextField.h"
 #include "engine/gui/GuiSystem.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/gui/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
-#include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
-#include "ui/windows/MainWindow.h"
 #include "ui/WindowMessages.h"
+#include "ui/windows/MainWindow.h"
 
 using engine::Engine;
 using engine::Log;
@@ -92,32 +92,41 @@ TEST_F(MainWindowTest, EachWindowMessageHasItsEffect) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"play page", MainWindowMsg::Play, {}, [this] {
+        {"play page",
+         MainWindowMsg::Play,
+         {},
+         [this] {
              EXPECT_EQ(Page(), "play");
              EXPECT_EQ(ui().roundGraph->scaleX(), 0);
          }},
-        {"hints", MainWindowMsg::Guide, {}, [this] {
+        {"hints",
+         MainWindowMsg::Guide,
+         {},
+         [this] {
              EXPECT_EQ(Page(), "guide");
              EXPECT_TRUE(ui().handImage->visible());
              EXPECT_FALSE(ui().arrowImage->visible());
              EXPECT_EQ(ui().guideTxt->text(), "");
              EXPECT_EQ(ui().guideLoader->url(), "");
          }},
-        {"tutorial step 2", MainWindowMsg::Guide, int64_t{2}, [this] {
+        {"tutorial step 2", MainWindowMsg::Guide, int64_t{2},
+         [this] {
              EXPECT_EQ(ui().guideTxt->text(), "Hold to set the ball on FIRE!");
              EXPECT_FALSE(ui().arrowImage->visible());
              EXPECT_FALSE(level()->canTouch) << "the hint holds the field for 2 s";
              Run(2.1f);
              EXPECT_TRUE(level()->canTouch);
          }},
-        {"tutorial step 4", MainWindowMsg::Guide, int64_t{4}, [this] {
+        {"tutorial step 4", MainWindowMsg::Guide, int64_t{4},
+         [this] {
              EXPECT_EQ(ui().guideLoader->url(), Url("pic_liantiao_3"));
              EXPECT_FALSE(ui().handImage->visible());
              EXPECT_TRUE(level()->canTouch);
          }},
         {"level-up page", MainWindowMsg::LevelUpPage, {}, [this] { EXPECT_EQ(Page(), "levelup"); }},
         {"best page", MainWindowMsg::BestScorePage, {}, [this] { EXPECT_EQ(Page(), "bestScore"); }},
-        {"charge gauge", MainWindowMsg::Charge, Vector2(300, 500), [this] {
+        {"charge gauge", MainWindowMsg::Charge, Vector2(300, 500),
+         [this] {
              EXPECT_TRUE(ui().chargeLoader->visible());
              EXPECT_TRUE(ui().chargeBgLoader->visible());
              Vector2 root = engine::gui::GRoot::inst()->GlobalToRoot({300, 500});
@@ -126,24 +135,25 @@ TEST_F(MainWindowTest, EachWindowMessageHasItsEffect) {
              Send(MainWindowMsg::TouchEnded);
              EXPECT_FALSE(ui().chargeLoader->visible());
          }},
-        {"combo of 2", MainWindowMsg::Combo, int64_t{1}, [this] {
+        {"combo of 2", MainWindowMsg::Combo, int64_t{1},
+         [this] {
              EXPECT_EQ(ui().comboTextLoader->url(), Url("txt_good"));
              EXPECT_TRUE(ui().comboTransition->playing());
          }},
         {"combo of 8", MainWindowMsg::Combo, int64_t{7},
          [this] { EXPECT_EQ(ui().comboTextLoader->url(), Url("txt_extraordinary")); }},
-        {"coin box", MainWindowMsg::CoinsArrived, {}, [this] {
+        {"coin box",
+         MainWindowMsg::CoinsArrived,
+         {},
+         [this] {
              EXPECT_TRUE(ui().collectCoinBtn->visible());
              EXPECT_TRUE(ui().collectCoinBtn->touchable());
          }},
-        {"lucky draw", MainWindowMsg::ShowLuckyDraw, {}, [this] {
-             EXPECT_TRUE(ui().luckyDrawBtn->visible());
-         }},
+        {"lucky draw", MainWindowMsg::ShowLuckyDraw, {}, [this] { EXPECT_TRUE(ui().luckyDrawBtn->visible()); }},
         {"clicks off", MainWindowMsg::BoostersClickable, false, [this] { EXPECT_FALSE(hud()->canClick); }},
         {"clicks on", MainWindowMsg::BoostersClickable, true, [this] { EXPECT_TRUE(hud()->canClick); }},
-        {"unknown", 99, std::string("x"), [this] {
-             EXPECT_TRUE(Log::Contains("[MainWindow]call HandleMessage msgId:99 object:x"));
-         }},
+        {"unknown", 99, std::string("x"),
+         [this] { EXPECT_TRUE(Log::Contains("[MainWindow]call HandleMessage msgId:99 object:x")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +243,8 @@ TEST_F(MainWindowTest, ACoinBoxOfFortyTimesFiveOffersTwoHundredAndNoThanksCredit
     data->propCoins = 40;
     data->multiPara = 5;
     EventCounter coinEvents;
-    EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, EventAction::Bind<&EventCounter::On>(&coinEvents));
+    EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount,
+                                              EventAction::Bind<&EventCounter::On>(&coinEvents));
     const int64_t coins = Stat(EventID::TotalCoinCount);
     Send(MainWindowMsg::CoinsArrived);
     Run(0.5f);

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "tests/play/PlayFixture.h"
-#include "tests/play/RecordingWindow.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/SceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 
 using engine::Vector3;
 
@@ -207,10 +207,12 @@ TEST_F(MergePlayTest, AStillFingerChargesTheDropAndTheBallShowsEachStage) {
         int trailInHand;
     };
     StartGame();
-    for (Case c : {Case{0.3f, PropParam3d::ValueTrail}, Case{0.8f, 0}, Case{1.4f, 1}, Case{2.2f, PropParam3d::FireTrail}}) {
+    for (Case c :
+         {Case{0.3f, PropParam3d::ValueTrail}, Case{0.8f, 0}, Case{1.4f, 1}, Case{2.2f, PropParam3d::FireTrail}}) {
         SettleHand();
         engine::Ref<PropParam3d> ball = hand();
-        std::string x = std::to_string(engine::Screen::width() * 0.5f), y = std::to_string(engine::Screen::height() * 0.5f);
+        std::string x = std::to_string(engine::Screen::width() * 0.5f),
+                    y = std::to_string(engine::Screen::height() * 0.5f);
         Script({R"({"at":0,"do":"down","x":)" + x + R"(,"y":)" + y + "}",
                 R"({"at":)" + std::to_string(c.hold) + R"(,"do":"up","x":)" + x + R"(,"y":)" + y + "}"});
         Run(c.hold - 0.05f);
@@ -232,10 +234,12 @@ TEST_F(MergePlayTest, ShortPausesWhileAimingNeverCharge) {
     float x = engine::Screen::width() * 0.5f, step = DragPixels(1);
     std::string y = std::to_string(engine::Screen::height() * 0.5f);
     auto at = [&](float t, const char* what, float px) {
-        return R"({"at":)" + std::to_string(t) + R"(,"do":")" + what + R"(","x":)" + std::to_string(px) + R"(,"y":)" + y + "}";
+        return R"({"at":)" + std::to_string(t) + R"(,"do":")" + what + R"(","x":)" + std::to_string(px) + R"(,"y":)" +
+               y + "}";
     };
     // Three pauses of 0.4 s, each under the first stage, 1.2 s in all.
-    Script({at(0, "down", x), at(0.4f, "move", x + step), at(0.8f, "move", x + 2 * step), at(1.2f, "up", x + 2 * step)});
+    Script(
+        {at(0, "down", x), at(0.4f, "move", x + step), at(0.8f, "move", x + 2 * step), at(1.2f, "up", x + 2 * step)});
     Run(1.1f);
     ASSERT_TRUE(ball);
     EXPECT_EQ(ball->GetTrailEft(), PropParam3d::ValueTrail);

@@ -3,14 +3,14 @@
 
 #include <map>
 
-#include "tests/play/PlayFixture.h"
-#include "tests/play/RecordingWindow.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "framework/EventID.h"
 #include "game/Room.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 
 using engine::Ref;
 using engine::Vector3;
@@ -81,8 +81,7 @@ TEST_F(RoomsAndBoostersTest, TheFirst256OpensTheRoomAndTheLabelThenReads512) {
     EXPECT_EQ(Values(), std::vector<int64_t>{4}) << "the key ball is used up, the 4 stays";
     Run(1.5f);
     ASSERT_EQ(field().size(), 1u);
-    EXPECT_NEAR(field()[0]->transform()->position().y, FloorY(4), 0.3f)
-        << "back on the floor of the new room";
+    EXPECT_NEAR(field()[0]->transform()->position().y, FloorY(4), 0.3f) << "back on the floor of the new room";
 }
 
 TEST_F(RoomsAndBoostersTest, AfterTheUnlockAt2048TheTwosAreGoneAndTheFoursStay) {
@@ -152,8 +151,8 @@ TEST_F(RoomsAndBoostersTest, TheMagnetPairsTheEightsAndTheFirstTwoSixteensAndFre
     Item chained = OnFloor(-2, 6);
     chained.lockLevel = 1;
     chained.lastValue = 64;
-    SaveGame({OnFloor(8, -6), OnFloor(16, -4), OnFloor(8, -2), OnFloor(16, 0), OnFloor(16, 2), OnFloor(32, 4),
-              chained});
+    SaveGame(
+        {OnFloor(8, -6), OnFloor(16, -4), OnFloor(8, -2), OnFloor(16, 0), OnFloor(16, 2), OnFloor(32, 4), chained});
     StartGame();
     std::vector<Ref<PropParam3d>> b;
     for (PropParam3d* ball : field()) b.emplace_back(ball);
@@ -205,8 +204,7 @@ TEST_F(RoomsAndBoostersTest, ReviveKeepsTheThreeLargestAndZeroesTheLevelScore) {
     EXPECT_EQ(data->curScore(), 0);
     EXPECT_EQ(data->curTotalScore(), 90);
     EXPECT_FALSE(level()->alreadyDead);
-    EXPECT_EQ(ItemData::FromJson(data->sceneData.value_or("{}")).data.size(), 3u)
-        << "the kept field is saved";
+    EXPECT_EQ(ItemData::FromJson(data->sceneData.value_or("{}")).data.size(), 3u) << "the kept field is saved";
 }
 
 TEST_F(RoomsAndBoostersTest, StartingOverResetsTheRoundButKeepsBestScoreCoinsAndBoosters) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "engine/core/PairTracker.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/core/PairTracker.h"
 
 namespace engine::physics {
 

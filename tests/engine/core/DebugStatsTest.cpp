@@ -21,7 +21,7 @@ TEST_F(EngineTest, AFrameReportsItsPhasesInTheOrderTheyRan) {
         EXPECT_GE(ms, 0) << name;
     }
     EXPECT_EQ(phases, (std::vector<std::string>{"input", "FixedUpdate", "physics", "Update", "tweens, coroutines",
-                                                 "LateUpdate", "render"}));
+                                                "LateUpdate", "render"}));
 }
 
 TEST_F(EngineTest, ACountKeepsItsPlaceAndItsLastValue) {

@@ -4,8 +4,8 @@
 
 #include "sdk/eventlog/AppEvents.h"
 
-#include "tests/game/data/DataFixture.h"
 #include "framework/EventID.h"
+#include "tests/game/data/DataFixture.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ class GameDataTest : public DataTest {};
 TEST_F(GameDataTest, FirstStartMakesAFreshPlayer) {
     EventRecorder events({EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount});
     EXPECT_FALSE(G().Load());
-    EXPECT_EQ(events.seen,
-              (std::vector<int>{EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount}));
+    EXPECT_EQ(events.seen, (std::vector<int>{EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount}));
     EXPECT_TRUE(events.withTrue[2]);  // the counter fires with its log flag
     EXPECT_EQ(G().curLevel(), 1);
     EXPECT_EQ(G().curUnlockRoomValue(), 256);
@@ -46,14 +45,13 @@ TEST_F(GameDataTest, SaveWritesEveryKeyInItsOrder) {
     G().Save();
     std::vector<std::string> keys;
     for (auto& [key, value] : StoredEntries()) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{
-                  "unlockBallIds",      "unlockSkinIds",  "statistics", "curUsedBallId",  "curUsedBGId",
-                  "audioToggle",        "shakeToggle",    "noads",      "rated",          "dragShown",
-                  "holdShown",          "lockShown",      "mergeShown", "commentShownCt", "noadsskin",
-                  "curUnlockRoomValue", "sceneData",      "curScore",   "curLevel",       "curTotalScore",
-                  "bestScore",          "lockLv",         "lockNum",    "propCoins",      "multiPara",
-                  "dayCount",           "signinDayCount", "saveTime"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"unlockBallIds", "unlockSkinIds",  "statistics",     "curUsedBallId",
+                                              "curUsedBGId",   "audioToggle",    "shakeToggle",    "noads",
+                                              "rated",         "dragShown",      "holdShown",      "lockShown",
+                                              "mergeShown",    "commentShownCt", "noadsskin",      "curUnlockRoomValue",
+                                              "sceneData",     "curScore",       "curLevel",       "curTotalScore",
+                                              "bestScore",     "lockLv",         "lockNum",        "propCoins",
+                                              "multiPara",     "dayCount",       "signinDayCount", "saveTime"}));
 }
 
 TEST_F(GameDataTest, LaterStartReadsBackWhatWasSaved) {

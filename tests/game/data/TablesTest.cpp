@@ -89,8 +89,8 @@ TEST(DataInputStreamTest, NumbersAreBigEndian) {
     EXPECT_EQ(in.Available(), 0);
     EXPECT_EQ(in.Read(), -1);
 
-    DataInputStream f(Bytes({0x3F, 0x80, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x00, 0x00,
-                             0x00, 0x00, 0x00, 0x01, 0x00}));
+    DataInputStream f(Bytes(
+        {0x3F, 0x80, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00}));
     EXPECT_EQ(f.ReadFloat(), 1.0f);
     EXPECT_EQ(f.ReadShort(), -2);
     EXPECT_EQ(f.ReadUnsignedShort(), 0xFFFE);
@@ -323,8 +323,7 @@ TEST(TablesTool, RefusesASourceTheGameCouldNotUse) {
     } cases[] = {
         {R"({"skins":[{"t_id":2,"model":"a","icon":"b","coin":0}]})", "numbered 1, 2, 3"},
         {R"({"anything":[{"t_id":4,"value":1,"text":""},{"t_id":4,"value":2,"text":""}]})", "appears twice"},
-        {R"({"backgrounds":[{"t_id":1,"folder":"a","icon":"b","coin":"free"}]})",
-         "\"coin\" is not a whole number"},
+        {R"({"backgrounds":[{"t_id":1,"folder":"a","icon":"b","coin":"free"}]})", "\"coin\" is not a whole number"},
         {R"({"skins":[{"t_id":1,"model":"a","icon":"b","coin":3000000000}]})", "does not fit 32 bits"},
         {R"({"skins":[{"t_id":1,"icon":"b","coin":0}]})", "missing field \"model\""},
         {R"({"skin":[]})", "unknown table \"skin\""},
@@ -352,8 +351,7 @@ TEST(TablesTool, DumpShowsWhatTheGameReads) {
     std::ofstream(dir / "data", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes().data()), static_cast<std::streamsize>(file.size()));
     std::string output;
-    ASSERT_EQ(RunCommand(std::string(DM_TABLES_TOOL) + " dump " + (dir / "data").string(), &output, false),
-              0);
+    ASSERT_EQ(RunCommand(std::string(DM_TABLES_TOOL) + " dump " + (dir / "data").string(), &output, false), 0);
     auto json = engine::ParseJson(output);
     ASSERT_TRUE(json) << output;
     EXPECT_EQ((*json)["skins"].size(), 2u);
@@ -368,8 +366,7 @@ TEST(JavaPeer, FilesWrittenByJavaReadBackIdentically) {
     auto dir = TempDir("java");
     const std::string javaDir = DM_JAVA_SOURCE_DIR;
     std::string output;
-    ASSERT_EQ(RunCommand("javac -d " + dir.string() + " " + javaDir + "/TableGen.java", &output), 0)
-        << output;
+    ASSERT_EQ(RunCommand("javac -d " + dir.string() + " " + javaDir + "/TableGen.java", &output), 0) << output;
     ASSERT_EQ(RunCommand("java -cp " + dir.string() + " TableGen " + (dir / "tables.bin").string() + " " +
                              (dir / "primitives.bin").string(),
                          &output),
