@@ -45,8 +45,7 @@ void BM_SkinBundleSync(benchmark::State& state) {
     for (auto _ : state) {
         engine::Resources::ClearCache();
         BundleAsset* asset = models->Load("ballWood");
-        if (asset->ResState() != AssetLoadingState::Loaded)
-            return state.SkipWithError("m_ballwood did not load");
+        if (asset->ResState() != AssetLoadingState::Loaded) return state.SkipWithError("m_ballwood did not load");
         asset->Unload();
         AssetManager::UnloadAllUnusedAsset();
     }
@@ -66,8 +65,7 @@ void BM_SkinBundleAsync(benchmark::State& state) {
             engine::Engine::Frame(1.0f / 60.0f);
             ++frames;
         }
-        if (asset->ResState() != AssetLoadingState::Loaded)
-            return state.SkipWithError("m_ballwood did not load");
+        if (asset->ResState() != AssetLoadingState::Loaded) return state.SkipWithError("m_ballwood did not load");
         asset->Unload();
         AssetManager::UnloadAllUnusedAsset();
     }

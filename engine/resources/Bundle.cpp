@@ -33,13 +33,13 @@ char AsciiLower(char c) {
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // Reads one entry whole, exactly the size the archive claims; the CRC is checked at its end.
-bool ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& name, uint64_t size,
-               std::vector<uint8_t>& bytes, std::string& error) {
+bool ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& name, uint64_t size, std::vector<uint8_t>& bytes,
+               std::string& error) {
     EntryFile file(zip_fopen_index(archive, index, 0));
     if (!file) {
         error = "entry '" + name + "' cannot be read: " + zip_strerror(archive);
@@ -86,8 +86,8 @@ bool IsSafeBundleName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(),
                        [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                  (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '_' || c == '-' || c == '.';
                        }) &&
            name.find("..") == std::string_view::npos;
 }
@@ -111,15 +111,14 @@ struct BundleReader {
     static bool Fill(Bundle& bundle, zip_t* archive, std::string_view expectedName, std::string& error) {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0 || count > Bundle::MaxEntries) {
-            error = "holds " + std::to_string(count) + " entries (at most " +
-                    std::to_string(Bundle::MaxEntries) + ")";
+            error = "holds " + std::to_string(count) + " entries (at most " + std::to_string(Bundle::MaxEntries) + ")";
             return false;
         }
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
-            if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
-                !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+            if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+                !(st.valid & ZIP_STAT_SIZE)) {
                 error = "entry " + std::to_string(i) + " cannot be read: " + zip_strerror(archive);
                 return false;
             }
@@ -142,8 +141,8 @@ struct BundleReader {
                 return false;
             }
             if (st.size > Bundle::MaxEntrySize || bundle.totalBytes_ + st.size > Bundle::MaxTotalSize) {
-                error = "entry '" + name + "' claims " + std::to_string(st.size) +
-                        " bytes, more than a bundle may hold";
+                error =
+                    "entry '" + name + "' claims " + std::to_string(st.size) + " bytes, more than a bundle may hold";
                 return false;
             }
             std::vector<uint8_t> bytes;
@@ -161,12 +160,10 @@ struct BundleReader {
             return false;
         }
         std::string parseError;
-        auto json =
-            ParseJson(std::string_view(reinterpret_cast<const char*>(it->second.data()), it->second.size()),
-                      &parseError);
+        auto json = ParseJson(std::string_view(reinterpret_cast<const char*>(it->second.data()), it->second.size()),
+                              &parseError);
         if (!json || !json->is_object()) {
-            error = std::string(Bundle::ManifestEntry) + " is not a JSON object" +
-                    (json ? "" : ": " + parseError);
+            error = std::string(Bundle::ManifestEntry) + " is not a JSON object" + (json ? "" : ": " + parseError);
             return false;
         }
         auto format = json->find("format");
@@ -187,8 +184,7 @@ struct BundleReader {
             return false;
         }
         if (!expectedName.empty() && !SameIgnoringCase(name->get<std::string>(), expectedName)) {
-            error =
-                "is the bundle '" + name->get<std::string>() + "', not '" + std::string(expectedName) + "'";
+            error = "is the bundle '" + name->get<std::string>() + "', not '" + std::string(expectedName) + "'";
             return false;
         }
         bundle.name_ = name->get<std::string>();
@@ -200,15 +196,14 @@ struct BundleReader {
 std::shared_ptr<const Bundle> Bundle::Open(const std::filesystem::path& file, uint64_t offset,
                                            std::string_view expectedName, std::string& error) {
     std::error_code ec;
-    const uint64_t fileSize =
-        std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+    const uint64_t fileSize = std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     if (ec || fileSize == 0) {
         error = "no such file";
         return nullptr;
     }
     if (offset >= fileSize) {
-        error = "the offset " + std::to_string(offset) + " lies beyond the file's " +
-                std::to_string(fileSize) + " bytes";
+        error =
+            "the offset " + std::to_string(offset) + " lies beyond the file's " + std::to_string(fileSize) + " bytes";
         return nullptr;
     }
     ZipError zerr;
@@ -241,8 +236,7 @@ std::vector<std::string> Bundle::FindByAssetName(std::string_view assetName) con
     for (const auto& [path, bytes] : entries_) {
         std::string_view file = path;
         if (size_t slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-        if (size_t dot = file.rfind('.'); dot != std::string_view::npos && dot > 0)
-            file = file.substr(0, dot);
+        if (size_t dot = file.rfind('.'); dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
         if (path != ManifestEntry && SameIgnoringCase(file, assetName)) found.push_back(path);
     }
     return found;

@@ -56,13 +56,14 @@ void DropCachedEntriesOf(const Bundle& bundle) {
     auto& cache = R().cache;
     for (auto it = cache.begin(); it != cache.end();) {
         const size_t colon = it->first.find(':');
-        const std::string_view path = colon == std::string::npos ? std::string_view(it->first)
-                                                                 : std::string_view(it->first).substr(colon + 1);
+        const std::string_view path =
+            colon == std::string::npos ? std::string_view(it->first) : std::string_view(it->first).substr(colon + 1);
         bool shadowed = false;
         for (const auto& [entry, bytes] : bundle.entries()) {
             std::string_view e = entry;
             if (e.size() >= path.size() && e.substr(0, path.size()) == path &&
-                (e.size() == path.size() || (e[path.size()] == '.' && e.find('/', path.size()) == std::string_view::npos))) {
+                (e.size() == path.size() ||
+                 (e[path.size()] == '.' && e.find('/', path.size()) == std::string_view::npos))) {
                 shadowed = true;
                 break;
             }
@@ -92,7 +93,8 @@ bool Resources::IsMounted(const Bundle* bundle) {
     return std::any_of(R().mounted.begin(), R().mounted.end(), [&](const auto& b) { return b.get() == bundle; });
 }
 
-std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view path, const std::vector<std::string>& extensions,
+std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view path,
+                                                         const std::vector<std::string>& extensions,
                                                          std::string* where) {
     if (!IsSafePath(path)) {
         Log::Error("Resources: refused the path '" + std::string(path) + "' (it must stay inside the content folder)");
@@ -123,7 +125,9 @@ void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
     ClearCache();
 }
 
-const std::vector<std::filesystem::path>& Resources::Roots() { return R().roots; }
+const std::vector<std::filesystem::path>& Resources::Roots() {
+    return R().roots;
+}
 
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -132,7 +136,8 @@ bool Resources::IsSafePath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == ".." || part == ".") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -160,7 +165,9 @@ std::shared_ptr<void> Resources::Lookup(const std::string& key) {
     return it == R().cache.end() ? nullptr : it->second;
 }
 
-void Resources::StoreRaw(const std::string& key, std::shared_ptr<void> resource) { R().cache[key] = std::move(resource); }
+void Resources::StoreRaw(const std::string& key, std::shared_ptr<void> resource) {
+    R().cache[key] = std::move(resource);
+}
 
 std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
     std::string key = "text:" + std::string(path);
@@ -206,8 +213,12 @@ int Resources::UnloadUnusedAssets() {
     return released;
 }
 
-size_t Resources::CachedCount() { return R().cache.size(); }
+size_t Resources::CachedCount() {
+    return R().cache.size();
+}
 
-void Resources::ClearCache() { R().cache.clear(); }
+void Resources::ClearCache() {
+    R().cache.clear();
+}
 
 }  // namespace engine

@@ -49,7 +49,8 @@ public:
 
     // The bytes a resource path names (the first extension that exists wins): from the latest mounted
     // bundle that holds it, else from the roots. `where` is set to the file or bundle entry read.
-    static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path, const std::vector<std::string>& extensions,
+    static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path,
+                                                         const std::vector<std::string>& extensions,
                                                          std::string* where = nullptr);
     // A mounted bundle's entries stand for their resource paths until it is unmounted; cached
     // resources of those paths are dropped both times, so the next load reads the right one.

@@ -28,10 +28,8 @@ std::vector<Ref<GameObject>> Build(const std::shared_ptr<const Prefab>& scene, c
     std::vector<Ref<GameObject>> built;
     const Json& objects = scene->root["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (GameObject* object = InstantiateJson(objects[i], scene->path, nullptr))
-            built.emplace_back(object);
-        else
-            Log::Error("Scene " + name + ": object " + std::to_string(i) + " was skipped");
+        if (GameObject* object = InstantiateJson(objects[i], scene->path, nullptr)) built.emplace_back(object);
+        else Log::Error("Scene " + name + ": object " + std::to_string(i) + " was skipped");
     }
     Log::Info("scene loaded: " + name);
     return built;
@@ -68,7 +66,8 @@ public:
     }
     std::shared_ptr<const Prefab> scene;
     std::string name;
-    std::vector<std::tuple<std::shared_ptr<SceneLoadOperation>, std::shared_ptr<const Prefab>, LoadSceneMode>> asyncLoads;
+    std::vector<std::tuple<std::shared_ptr<SceneLoadOperation>, std::shared_ptr<const Prefab>, LoadSceneMode>>
+        asyncLoads;
 };
 
 }  // namespace
@@ -102,8 +101,12 @@ bool SceneManager::LoadScene(std::string_view name) {
     return true;
 }
 
-const std::string& SceneManager::activeSceneName() { return S().active; }
+const std::string& SceneManager::activeSceneName() {
+    return S().active;
+}
 
-void SceneManager::Reset() { S().active.clear(); }
+void SceneManager::Reset() {
+    S().active.clear();
+}
 
 }  // namespace engine

@@ -44,8 +44,7 @@ std::shared_ptr<BundleAsset::BundleRequest> BundleAsset::asyncLoadBundle(const s
     return request;
 }
 
-void BundleAsset::Keep(std::shared_ptr<const engine::Bundle>& slot,
-                       std::shared_ptr<const engine::Bundle> opened) {
+void BundleAsset::Keep(std::shared_ptr<const engine::Bundle>& slot, std::shared_ptr<const engine::Bundle> opened) {
     if (slot) engine::Resources::Unmount(slot.get());
     slot = std::move(opened);
     if (slot) engine::Resources::Mount(slot);
@@ -54,8 +53,8 @@ void BundleAsset::Keep(std::shared_ptr<const engine::Bundle>& slot,
 void BundleAsset::UpdateAsyncLoadProcess(int32_t n) {
     curLoadCount += n;
     if (asyncLoadProcess)
-        asyncLoadProcess(std::min(
-            1.0f, needLoadTotalCount > 0 ? static_cast<float>(curLoadCount) / needLoadTotalCount : 1.0f));
+        asyncLoadProcess(
+            std::min(1.0f, needLoadTotalCount > 0 ? static_cast<float>(curLoadCount) / needLoadTotalCount : 1.0f));
 }
 
 void BundleAsset::Load() {
@@ -96,8 +95,7 @@ bool BundleAsset::BeginDeps(std::vector<DepStep>& steps) {
     for (const auto& [entry, bytes] : depBundle->entries()) {
         if (!entry.starts_with("Materials/") || !entry.ends_with(".json")) continue;
         const std::string path = entry.substr(0, entry.size() - 5);
-        if (auto material = engine::Material::Load(path))
-            depMaterials.emplace_back(path, std::move(material));
+        if (auto material = engine::Material::Load(path)) depMaterials.emplace_back(path, std::move(material));
     }
     ReleaseRefAssets();
     auto found = depBundle->FindByAssetName(depBundleName);
@@ -105,8 +103,7 @@ bool BundleAsset::BeginDeps(std::vector<DepStep>& steps) {
     std::optional<DependciesInfo> info;
     if (!found.empty()) info = DependciesInfo::Read(*depBundle->Entry(found.front()), error);
     if (!info) {
-        engine::Log::Error("BundleAsset: the dependency bundle " + depBundle->where() +
-                           " is refused: " + error);
+        engine::Log::Error("BundleAsset: the dependency bundle " + depBundle->where() + " is refused: " + error);
         return false;
     }
     needLoadTotalCount = info->depCount + 1;
@@ -116,8 +113,7 @@ bool BundleAsset::BeginDeps(std::vector<DepStep>& steps) {
         for (const auto& tex : mat.matTexInfos)
             steps.push_back({ResourceType::Texture, tex.texName, mat.material, tex.attribute});
     for (const auto& name : info->allMeshDeps) steps.push_back({ResourceType::Mesh, name, {}, {}});
-    for (const auto& name : info->allAniClipDeps)
-        steps.push_back({ResourceType::AnimationClip, name, {}, {}});
+    for (const auto& name : info->allAniClipDeps) steps.push_back({ResourceType::AnimationClip, name, {}, {}});
     return true;
 }
 
@@ -169,18 +165,14 @@ void BundleAsset::OnLoadCmp() {
 
 void BundleAsset::AsyncLoad(ObjectCallback callback) {
     if (callback) onLoadCmpCall1.push_back(std::move(callback));
-    if (state == AssetLoadingState::Loaded)
-        OnLoadCmp();
-    else if (state == AssetLoadingState::Unload)
-        StartLoadTask();
+    if (state == AssetLoadingState::Loaded) OnLoadCmp();
+    else if (state == AssetLoadingState::Unload) StartLoadTask();
 }
 
 void BundleAsset::AsyncLoad(AssetCallback callback) {
     if (callback) onLoadCmpCall0.push_back(std::move(callback));
-    if (state == AssetLoadingState::Loaded)
-        OnLoadCmp();
-    else if (state == AssetLoadingState::Unload)
-        StartLoadTask();
+    if (state == AssetLoadingState::Loaded) OnLoadCmp();
+    else if (state == AssetLoadingState::Unload) StartLoadTask();
 }
 
 void BundleAsset::StartLoadTask() {

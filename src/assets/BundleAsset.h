@@ -26,9 +26,8 @@ class AssetManager;
 class BundleAsset {
 public:
     // What callers take out of an asset: the bundle itself, a template, or a texture.
-    using MainObject =
-        std::variant<std::monostate, std::shared_ptr<const engine::Bundle>,
-                     std::shared_ptr<const engine::Prefab>, std::shared_ptr<engine::Texture2D>>;
+    using MainObject = std::variant<std::monostate, std::shared_ptr<const engine::Bundle>,
+                                    std::shared_ptr<const engine::Prefab>, std::shared_ptr<engine::Texture2D>>;
     using AssetCallback = std::function<void(BundleAsset*)>;
     using ObjectCallback = std::function<void(const MainObject&)>;
 

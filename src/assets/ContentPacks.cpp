@@ -33,17 +33,13 @@ struct Kind {
     const char* prefix;
     ResourceType type;
 };
-constexpr Kind kKinds[] = {
-    {"m_", ResourceType::Model}, {"eft_", ResourceType::Effect}, {"t_", ResourceType::Texture}};
+constexpr Kind kKinds[] = {{"m_", ResourceType::Model}, {"eft_", ResourceType::Effect}, {"t_", ResourceType::Texture}};
 
 AssetManager* ManagerOf(ResourceType type) {
     switch (type) {
-        case ResourceType::Model:
-            return ModelAssetManager::Singleton();
-        case ResourceType::Effect:
-            return EffectAssetManager::Singleton();
-        default:
-            return TextureAssetManager::Singleton();
+        case ResourceType::Model: return ModelAssetManager::Singleton();
+        case ResourceType::Effect: return EffectAssetManager::Singleton();
+        default: return TextureAssetManager::Singleton();
     }
 }
 
@@ -71,12 +67,10 @@ engine::Coroutine WatchLoads(std::vector<std::shared_ptr<Loading>> loads, std::v
         for (size_t i = 0; i < loads.size(); ++i) {
             if (loads[i]->finished) continue;
             BundleAsset* asset = assets[i];
-            if (asset->ResState() == AssetLoadingState::Loaded)
-                Finished(loads[i], asset);
+            if (asset->ResState() == AssetLoadingState::Loaded) Finished(loads[i], asset);
             else if (asset->ResState() == AssetLoadingState::Unload && asset->asyncCoroId == -1)
                 Finished(loads[i], nullptr);
-            else
-                open = true;
+            else open = true;
         }
         if (!open) co_return;
         co_yield nullptr;
@@ -91,8 +85,7 @@ int& ContentPacks::pending() {
 
 void ContentPacks::LoadAll(std::function<void()> done) {
     std::vector<std::string> names;
-    if (!IOTools::GetUpdateBasePath().empty())
-        engine::FileSystem::Current().List(IOTools::GetUpdateBasePath(), names);
+    if (!IOTools::GetUpdateBasePath().empty()) engine::FileSystem::Current().List(IOTools::GetUpdateBasePath(), names);
     std::vector<std::shared_ptr<Loading>> started;
     for (const std::string& file : names) {
         if (!file.ends_with(IOTools::abSuffix)) continue;

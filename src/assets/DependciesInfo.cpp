@@ -12,8 +12,8 @@ bool ReadNames(const Json& root, const char* key, std::vector<std::string>& name
     auto it = root.find(key);
     if (it == root.end()) return true;
     if (!it->is_array() || it->size() > DependciesInfo::MaxNames) {
-        error = std::string("\"") + key + "\" is not a list of at most " +
-                std::to_string(DependciesInfo::MaxNames) + " names";
+        error = std::string("\"") + key + "\" is not a list of at most " + std::to_string(DependciesInfo::MaxNames) +
+                " names";
         return false;
     }
     for (const Json& name : *it) {
@@ -54,8 +54,7 @@ bool ReadMaterials(const Json& root, DependciesInfo& info, std::string& error) {
                 if (!tex.is_object() || attribute == tex.end() || !attribute->is_string() ||
                     attribute->get<std::string>().empty() || texName == tex.end() || !texName->is_string() ||
                     !engine::IsSafeBundleName(texName->get<std::string>())) {
-                    error = "a texture of " + mat.material +
-                            " needs an \"attribute\" and a bundle name \"texName\"";
+                    error = "a texture of " + mat.material + " needs an \"attribute\" and a bundle name \"texName\"";
                     return false;
                 }
                 if (++textures > DependciesInfo::MaxNames) {
@@ -74,8 +73,8 @@ bool ReadMaterials(const Json& root, DependciesInfo& info, std::string& error) {
 
 std::optional<DependciesInfo> DependciesInfo::Read(std::span<const uint8_t> bytes, std::string& error) {
     std::string parseError;
-    auto json = engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                  &parseError);
+    auto json =
+        engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &parseError);
     if (!json || !json->is_object()) {
         error = json ? "not a JSON object" : "not JSON: " + parseError;
         return std::nullopt;

@@ -23,8 +23,7 @@ void MissingFolder(const std::string& folder) {
 std::string FromUtf16(const std::vector<uint8_t>& bytes, bool bigEndian) {
     std::string out;
     auto unit = [&](size_t i) {
-        return static_cast<uint32_t>(bigEndian ? (bytes[i] << 8 | bytes[i + 1])
-                                               : (bytes[i + 1] << 8 | bytes[i]));
+        return static_cast<uint32_t>(bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]));
     };
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
         uint32_t c = unit(i);
@@ -67,12 +66,10 @@ void IOTools::Init() {
         }
     }
     std::error_code ec;
-    packageResBaseWWWPath =
-        packageResBasePath.empty() ? "" : "file://" + fs::absolute(packageResBasePath, ec).string();
+    packageResBaseWWWPath = packageResBasePath.empty() ? "" : "file://" + fs::absolute(packageResBasePath, ec).string();
     const fs::path update = engine::Application::persistentDataPath() / "Config" / "res";
     if (auto error = engine::MakeDirectories(engine::FileSystem::Current(), update))
-        engine::Log::Error("IOTools: cannot make the update directory " + update.string() + ": " +
-                           error.message());
+        engine::Log::Error("IOTools: cannot make the update directory " + update.string() + ": " + error.message());
     updateResBasePath = update.string() + "/";
 }
 
@@ -142,8 +139,7 @@ bool IOTools::writeFileToUpdateDir(const std::string& name, const std::vector<ui
 
 bool IOTools::writeStringToUpdateDir(const std::string& name, const std::string& text) {
     if (updateResBasePath.empty() || !IsSafeName(name)) {
-        engine::Log::Error("IOTools: refused to write '" + name +
-                           "' (it must stay inside the update directory)");
+        engine::Log::Error("IOTools: refused to write '" + name + "' (it must stay inside the update directory)");
         return false;
     }
     const fs::path file = getUpdateResPath(name);
@@ -188,8 +184,7 @@ void IOTools::MoveFiles(const std::string& source, const std::string& target, bo
     for (const auto& item : fs::directory_iterator(source, ec)) {
         if (item.is_directory(ec)) continue;
         std::error_code copyError;
-        fs::copy_file(item.path(), fs::path(target) / item.path().filename(), fs::copy_options::none,
-                      copyError);
+        fs::copy_file(item.path(), fs::path(target) / item.path().filename(), fs::copy_options::none, copyError);
         if (copyError)
             engine::Log::Error("IOTools: cannot copy " + item.path().string() + " into " + target + ": " +
                                copyError.message());

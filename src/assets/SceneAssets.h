@@ -34,8 +34,7 @@ private:
 class SceneAssetManager : public TypedAssetManager<SceneAssetManager, SceneAsset, ResourceType::Scene> {
 public:
     // Loads the scene's bundles, then the scene; a loaded one is unloaded and loaded again.
-    void LoadScene(const std::string& name, std::function<void(float)> progress,
-                   std::function<void()> completion,
+    void LoadScene(const std::string& name, std::function<void(float)> progress, std::function<void()> completion,
                    engine::LoadSceneMode mode = engine::LoadSceneMode::Additive);
     // Refused with a log line: scenes load through LoadScene.
     BundleAsset* Load(const std::string& name) override;

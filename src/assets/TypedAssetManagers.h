@@ -70,8 +70,7 @@ public:
 
 class ModelAssetManager : public TypedAssetManager<ModelAssetManager, ModelAsset, ResourceType::Model> {};
 class EffectAssetManager : public TypedAssetManager<EffectAssetManager, EffectAsset, ResourceType::Effect> {};
-class TextureAssetManager
-    : public TypedAssetManager<TextureAssetManager, TextureAsset, ResourceType::Texture> {};
+class TextureAssetManager : public TypedAssetManager<TextureAssetManager, TextureAsset, ResourceType::Texture> {};
 class AnimationClipAssetManager
     : public TypedAssetManager<AnimationClipAssetManager, AnimationClipAsset, ResourceType::AnimationClip> {};
 class MeshAssetManager : public TypedAssetManager<MeshAssetManager, MeshAsset, ResourceType::Mesh> {};

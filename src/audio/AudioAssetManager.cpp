@@ -64,10 +64,8 @@ bool AudioAssetManager::MusicFlag() const {
 
 void AudioAssetManager::SetMusicFlag(bool on) {
     engine::PlayerPrefs::SetInt("MusicFlag", on ? 0 : 1);
-    if (on)
-        MusicSource()->Play();
-    else
-        MusicSource()->Stop();
+    if (on) MusicSource()->Play();
+    else MusicSource()->Stop();
 }
 
 bool AudioAssetManager::SoundFlag() const {
@@ -97,8 +95,7 @@ int64_t AudioAssetManager::PlaySound(const std::string& name, bool loop) {
     const int64_t id = IdAssginer::getId(IdAssginer::IdType::Audio);
     mPlayingIds[id] = {engine::Ref<engine::GameObject>(object), asset};
     asset->AddRef();
-    if (!loop)
-        CoroutineManager::Singleton()->DelayedCall(asset->ac->length(), [this, id] { autoRemove(id, 0.2f); });
+    if (!loop) CoroutineManager::Singleton()->DelayedCall(asset->ac->length(), [this, id] { autoRemove(id, 0.2f); });
     return id;
 }
 
@@ -109,8 +106,7 @@ void AudioAssetManager::autoRemove(int64_t id, float delay) {
     auto* source = object ? object->GetComponent<engine::AudioSource>() : nullptr;
     if (source && source->isPlaying())
         CoroutineManager::Singleton()->DelayedCall(delay, [this, id] { autoRemove(id, 0.2f); });
-    else
-        RemoveSound(id);
+    else RemoveSound(id);
 }
 
 void AudioAssetManager::RemoveSound(int64_t id) {
@@ -172,10 +168,8 @@ engine::GameObject* AudioAssetManager::getFromPool() {
 void AudioAssetManager::addToPool(engine::GameObject* object) {
     if (!object) return;
     object->SetActive(false);
-    if (mPool.size() < kPoolLimit)
-        mPool.emplace_back(object);
-    else
-        engine::DestroyImmediate(object);
+    if (mPool.size() < kPoolLimit) mPool.emplace_back(object);
+    else engine::DestroyImmediate(object);
 }
 
 void AudioAssetManager::Destroy() {

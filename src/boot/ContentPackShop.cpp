@@ -25,9 +25,8 @@ bool ReadShopEntry(const engine::Bundle& bundle, ShopEntry& entry) {
     if (!shop->is_object() || id == shop->end() || !id->is_number_integer() || *id <= 0 || *id > 1000000 ||
         (coin != shop->end() && (!coin->is_number_integer() || *coin < 0 || *coin > 1000000000)) ||
         (icon != shop->end() && !icon->is_string())) {
-        engine::Log::Error(
-            "ContentPacks: " + bundle.where() +
-            ": \"shop\" needs a \"t_id\" (1 to 1000000), a \"coin\" price and an \"icon\" name");
+        engine::Log::Error("ContentPacks: " + bundle.where() +
+                           ": \"shop\" needs a \"t_id\" (1 to 1000000), a \"coin\" price and an \"icon\" name");
         return false;
     }
     entry.id = id->get<int>();
@@ -65,8 +64,8 @@ void AddContentPacksToShop() {
                 Refused(*bundle, "its template is not under \"Model/\"");
                 continue;
             }
-            added = tables->t_skinContainer.Add(std::make_shared<t_skinBean>(
-                entry.id, model->prefab->path.substr(6), entry.icon, entry.coin));
+            added = tables->t_skinContainer.Add(
+                std::make_shared<t_skinBean>(entry.id, model->prefab->path.substr(6), entry.icon, entry.coin));
         } else if (pack.type == ResourceType::Texture) {
             const std::string folder = BackgroundFolder(*bundle);
             if (folder.empty()) {
@@ -78,10 +77,7 @@ void AddContentPacksToShop() {
         } else {
             continue;
         }
-        if (!added)
-            Refused(*bundle, "the id " + std::to_string(entry.id) + " is taken");
-        else
-            engine::Log::Info("ContentPacks: " + bundle->name() + " is in the shop as id " +
-                              std::to_string(entry.id));
+        if (!added) Refused(*bundle, "the id " + std::to_string(entry.id) + " is taken");
+        else engine::Log::Info("ContentPacks: " + bundle->name() + " is in the shop as id " + std::to_string(entry.id));
     }
 }

@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
 #include "engine/gestures/DragRecognizer.h"
 #include "engine/gestures/GestureSystem.h"
 #include "engine/gestures/LongPressRecognizer.h"
@@ -12,6 +11,7 @@
 #include "engine/gestures/SwipeRecognizer.h"
 #include "engine/gestures/TapRecognizer.h"
 #include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
 #include "framework/CoroutineManager.h"
 
 using engine::Input;

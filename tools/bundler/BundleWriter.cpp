@@ -55,8 +55,7 @@ bool BundleWriter::Write(const std::filesystem::path& file) const {
         zip_int64_t index = source ? zip_file_add(archive, entry.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (source) zip_source_free(source);
-            std::cerr << "bundler: cannot add " << entry << " to " << file << ": " << zip_strerror(archive)
-                      << "\n";
+            std::cerr << "bundler: cannot add " << entry << " to " << file << ": " << zip_strerror(archive) << "\n";
             zip_discard(archive);
             return false;
         }

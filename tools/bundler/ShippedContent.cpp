@@ -71,14 +71,13 @@ public:
         }
         const std::string picture = material["_MainTex"].get<std::string>();
         material.erase("_MainTex");
-        Json deps = {
-            {"allMatDepInfos",
-             Json::array({{{"material", materialPath},
-                           {"matTexInfos", Json::array({{{"attribute", "_MainTex"}, {"texName", name}}})}}})},
-            {"allSpriteDeps", Json::array()},
-            {"allMeshDeps", Json::array()},
-            {"allAniClipDeps", Json::array()},
-            {"depCount", 1}};
+        Json deps = {{"allMatDepInfos",
+                      Json::array({{{"material", materialPath},
+                                    {"matTexInfos", Json::array({{{"attribute", "_MainTex"}, {"texName", name}}})}}})},
+                     {"allSpriteDeps", Json::array()},
+                     {"allMeshDeps", Json::array()},
+                     {"allAniClipDeps", Json::array()},
+                     {"depCount", 1}};
         BundleWriter dep("dep_" + name);
         dep.Add(materialPath + ".json", material.dump(2) + "\n");
         dep.Add("dep_" + name + ".json", deps.dump(2) + "\n");
@@ -93,8 +92,7 @@ public:
     bool Effect(const std::string& effect) {
         const std::string name = Lower(effect);
         BundleWriter main("eft_" + name);
-        if (!AddFile(main, "Effect/" + effect + ".json") || !Write(main, "eft_" + name + ".aab"))
-            return false;
+        if (!AddFile(main, "Effect/" + effect + ".json") || !Write(main, "eft_" + name + ".aab")) return false;
         BundleWriter dep("dep_" + name);
         Json none = {{"allMatDepInfos", Json::array()},
                      {"allSpriteDeps", Json::array()},

@@ -68,8 +68,8 @@ int Check(const std::vector<std::filesystem::path>& files) {
             status = 1;
             continue;
         }
-        std::cout << file.string() << ": bundle " << bundle->name() << ", " << bundle->entries().size()
-                  << " entries, " << bundle->totalBytes() << " bytes\n";
+        std::cout << file.string() << ": bundle " << bundle->name() << ", " << bundle->entries().size() << " entries, "
+                  << bundle->totalBytes() << " bytes\n";
         for (const auto& [entry, bytes] : bundle->entries())
             std::cout << "  " << entry << " (" << bytes.size() << ")\n";
     }
@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
     if (args.size() >= 2 && args[0] == "check")
         return Check(std::vector<std::filesystem::path>(args.begin() + 1, args.end()));
     if (args.size() >= 4 && args[0] == "shipped")
-        return BuildShippedBundles(args[1], args[2],
-                                   std::vector<std::filesystem::path>(args.begin() + 3, args.end()))
+        return BuildShippedBundles(args[1], args[2], std::vector<std::filesystem::path>(args.begin() + 3, args.end()))
                    ? 0
                    : 1;
     return Usage();

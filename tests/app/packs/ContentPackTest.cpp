@@ -71,15 +71,14 @@ protected:
     }
 
     Result Run(const std::string& name) {
-        GameProcess game(dir, {"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--frames",
-                               "40", "--dump", (dir / (name + ".json")).string(), "--screenshot",
-                               (dir / (name + ".png")).string(), "--verbose"});
+        GameProcess game(
+            dir, {"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--frames", "40", "--dump",
+                  (dir / (name + ".json")).string(), "--screenshot", (dir / (name + ".png")).string(), "--verbose"});
         return game.Wait();
     }
 
     // A pack folder made from a shipped file, changed by `edit`.
-    void Shipped(const fs::path& folder, const std::string& path,
-                 const std::function<void(engine::Json&)>& edit) {
+    void Shipped(const fs::path& folder, const std::string& path, const std::function<void(engine::Json&)>& edit) {
         auto json = ReadJson(fs::path(DM_TEST_CONTENT_SOURCE) / path);
         ASSERT_TRUE(json.is_object()) << path;
         edit(json);
@@ -102,8 +101,7 @@ TEST_F(ContentPackTest, PacksInTheUpdateDirectoryReplaceAndAddContentAtTheNextSt
 
     const fs::path src = dir / "packs";
     // The default background in red, and a new background for the shop.
-    for (const std::string picture :
-         {"Default/BgInner", "Default/BackGround", "Lava/BgInner", "Lava/BackGround"}) {
+    for (const std::string picture : {"Default/BgInner", "Default/BackGround", "Lava/BgInner", "Lava/BackGround"}) {
         const fs::path file =
             src / (picture.starts_with("Default") ? "t_default" : "t_lava") / "Skins" / (picture + ".png");
         fs::create_directories(file.parent_path());
@@ -132,8 +130,7 @@ TEST_F(ContentPackTest, PacksInTheUpdateDirectoryReplaceAndAddContentAtTheNextSt
     const std::string log = ReadText(dir / "data/log.txt");
     EXPECT_NE(log.find("content pack loaded: t_default.aab"), std::string::npos);
     EXPECT_NE(log.find("t_lava is in the shop as id 7"), std::string::npos);
-    EXPECT_NE(log.find("UIManager: package Main from " + (updateDir / "ui_main.aab").string()),
-              std::string::npos);
+    EXPECT_NE(log.find("UIManager: package Main from " + (updateDir / "ui_main.aab").string()), std::string::npos);
     EXPECT_NE(log.find("m_ballruby is in the shop as id 20"), std::string::npos);
     EXPECT_NE(log.find("Load bundle error：" + (updateDir / "m_ballwood.aab").string()), std::string::npos);
     EXPECT_NE(log.find("'m_bad name.aab' is not a bundle name"), std::string::npos);

@@ -22,8 +22,7 @@ protected:
 
     static int ObjectsNamed(const std::string& name) {
         int count = 0;
-        engine::World::ForEachObject(
-            [&](engine::GameObject& o) { count += o.name == name && !o.destroyPending(); });
+        engine::World::ForEachObject([&](engine::GameObject& o) { count += o.name == name && !o.destroyPending(); });
         return count;
     }
 };

@@ -89,25 +89,22 @@ TEST_F(BundleAssetTest, ASkinLoadsWithItsTextureIntoItsMaterialAndServesItsPaths
 
 TEST_F(BundleAssetTest, AsyncCallbacksAccumulateAndRunOnceInOrder) {
     std::vector<std::string> calls;
-    models().AsyncLoad("ballWood",
-                       BundleAsset::AssetCallback([&](BundleAsset*) { calls.push_back("first"); }));
+    models().AsyncLoad("ballWood", BundleAsset::AssetCallback([&](BundleAsset*) { calls.push_back("first"); }));
     BundleAsset* asset = models().GetAsset("ballwood");
     const int64_t task = asset->asyncCoroId;
     EXPECT_NE(task, -1);
     EXPECT_EQ(asset->ResState(), AssetLoadingState::Loading);
-    models().AsyncLoad("BallWood", BundleAsset::ObjectCallback([&](const BundleAsset::MainObject& main) {
-                           calls.push_back(std::holds_alternative<std::shared_ptr<const engine::Prefab>>(main)
-                                               ? "second"
-                                               : "wrong");
-                       }));
+    models().AsyncLoad(
+        "BallWood", BundleAsset::ObjectCallback([&](const BundleAsset::MainObject& main) {
+            calls.push_back(std::holds_alternative<std::shared_ptr<const engine::Prefab>>(main) ? "second" : "wrong");
+        }));
     EXPECT_EQ(asset->asyncCoroId, task);  // one task for both
     Frames(5);
     EXPECT_EQ(asset->ResState(), AssetLoadingState::Loaded);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(asset->asyncCoroId, -1);
     // On a loaded asset the callback runs at once.
-    models().AsyncLoad("ballWood",
-                       BundleAsset::AssetCallback([&](BundleAsset*) { calls.push_back("third"); }));
+    models().AsyncLoad("ballWood", BundleAsset::AssetCallback([&](BundleAsset*) { calls.push_back("third"); }));
     EXPECT_EQ(calls.back(), "third");
     Frames(3);
     EXPECT_EQ(calls.size(), 3u);
@@ -136,8 +133,7 @@ TEST_F(BundleAssetTest, AsyncProgressIsOneStepPerDependencyAndTheMainBundle) {
 TEST_F(BundleAssetTest, ASyncLoadDuringAnAsyncLoadCancelsItAndLoadsAtOnce) {
     WriteHero();
     int called = 0;
-    BundleAsset* asset =
-        models().AsyncLoad("hero", BundleAsset::AssetCallback([&](BundleAsset*) { ++called; }));
+    BundleAsset* asset = models().AsyncLoad("hero", BundleAsset::AssetCallback([&](BundleAsset*) { ++called; }));
     Frames(1);
     ASSERT_EQ(asset->ResState(), AssetLoadingState::Loading);
     const int64_t task = asset->asyncCoroId;
@@ -186,8 +182,7 @@ TEST_F(BundleAssetTest, UnloadingTheUnreferencedKeepsHeldAssetsAndAllowsLoadingA
 TEST_F(BundleAssetTest, AnAsyncTextureLoadCompletesOnceItsTextureIsOut) {
     std::shared_ptr<engine::Texture2D> texture;
     textures().AsyncLoad("ballGold", BundleAsset::ObjectCallback([&](const BundleAsset::MainObject& main) {
-                             if (auto* t = std::get_if<std::shared_ptr<engine::Texture2D>>(&main))
-                                 texture = *t;
+                             if (auto* t = std::get_if<std::shared_ptr<engine::Texture2D>>(&main)) texture = *t;
                          }));
     EXPECT_FALSE(texture);
     Frames(2);

@@ -41,10 +41,8 @@ TEST_F(BundleReaderTest, ShippedSkinBundlesHoldTheirContentUnderResourcePaths) {
     ASSERT_TRUE(texture) << error;
     EXPECT_EQ(texture->name(), "t_ballwood");
     ASSERT_TRUE(texture->Entry("Skins/Balls/ballWood.png"));
-    const std::string picture =
-        ReadFile(std::filesystem::path(DM_TEST_CONTENT_BUILD) / "Skins/Balls/ballWood.png");
-    EXPECT_EQ(*texture->Entry("Skins/Balls/ballWood.png"),
-              std::vector<uint8_t>(picture.begin(), picture.end()));
+    const std::string picture = ReadFile(std::filesystem::path(DM_TEST_CONTENT_BUILD) / "Skins/Balls/ballWood.png");
+    EXPECT_EQ(*texture->Entry("Skins/Balls/ballWood.png"), std::vector<uint8_t>(picture.begin(), picture.end()));
     EXPECT_EQ(texture->FindByAssetName("BALLWOOD"), std::vector<std::string>{"Skins/Balls/ballWood.png"});
 
     auto dep = Open(Shipped("dep_ballwood.aab"));
@@ -69,9 +67,8 @@ TEST_F(BundleReaderTest, OpensABundleAtAByteOffsetInsideALargerFile) {
 }
 
 TEST_F(BundleReaderTest, EntryNamesThatLeaveTheBundleAreRefused) {
-    for (const char* name :
-         {"../escape.json", "/etc/passwd", "C:/Windows/x.json", "C:x.json", "Model\\ball.json",
-          "Model/../../x.json", "Model//ball.json", "./ball.json", "Model/./ball.json"}) {
+    for (const char* name : {"../escape.json", "/etc/passwd", "C:/Windows/x.json", "C:x.json", "Model\\ball.json",
+                             "Model/../../x.json", "Model//ball.json", "./ball.json", "Model/./ball.json"}) {
         SCOPED_TRACE(name);
         WriteRawZip(updateDir / "m_evil.aab", {{"bundle.json", Manifest("m_evil")}, {name, "{}"}});
         EXPECT_FALSE(Open(updateDir / "m_evil.aab"));
@@ -94,8 +91,7 @@ TEST_F(BundleReaderTest, NamesOfBundlesAreSingleFileNames) {
 
 TEST_F(BundleReaderTest, DamagedOrLyingBundlesAreRefusedWithTheReason) {
     const std::string model = ReadFile(Shipped("m_ballwood.aab"));
-    WriteRawZip(updateDir / "stored.aab",
-                {{"bundle.json", Manifest("stored")}, {"Model/x.json", "{\"name\": \"x\"}"}});
+    WriteRawZip(updateDir / "stored.aab", {{"bundle.json", Manifest("stored")}, {"Model/x.json", "{\"name\": \"x\"}"}});
     const std::string stored = ReadFile(updateDir / "stored.aab");
     struct Case {
         const char* what;
@@ -119,8 +115,7 @@ TEST_F(BundleReaderTest, DamagedOrLyingBundlesAreRefusedWithTheReason) {
 }
 
 TEST_F(BundleReaderTest, AnEntryThatIsLongerOrShorterThanItClaimsIsRefused) {
-    WriteRawZip(updateDir / "sizes.aab",
-                {{"bundle.json", Manifest("sizes")}, {"Model/x.json", "0123456789"}});
+    WriteRawZip(updateDir / "sizes.aab", {{"bundle.json", Manifest("sizes")}, {"Model/x.json", "0123456789"}});
     const std::string bytes = ReadFile(updateDir / "sizes.aab");
     // The uncompressed size of Model/x.json sits in its local header and in the central directory;
     // change both to claim 4 bytes, then 40.
@@ -150,8 +145,7 @@ TEST_F(BundleReaderTest, TheManifestMustNameThisBundleInThisFormat) {
         {"not JSON", "{", "not a JSON object"},
         {"another format", R"({"format": "zip", "version": 1, "name": "m_x"})", "\"format\""},
         {"a newer version", R"({"format": "dropmerge-bundle", "version": 2, "name": "m_x"})", "version 2"},
-        {"another bundle's name", R"({"format": "dropmerge-bundle", "version": 1, "name": "m_y"})",
-         "not 'm_x'"},
+        {"another bundle's name", R"({"format": "dropmerge-bundle", "version": 1, "name": "m_y"})", "not 'm_x'"},
         {"a name with a path", R"({"format": "dropmerge-bundle", "version": 1, "name": "../m_x"})",
          "not a bundle name"},
     };
@@ -178,8 +172,7 @@ TEST_F(BundleReaderTest, AnEntryNamedTwiceIsRefused) {
 
 TEST_F(BundleReaderTest, TheDependencyReaderTakesOnlyBundleNamesAndCountsWhatItLists) {
     auto read = [](const std::string& text, std::string& error) {
-        return DependciesInfo::Read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-                                    error);
+        return DependciesInfo::Read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
     };
     std::string error;
     auto info = read(R"({"allMatDepInfos": [{"material": "Materials/hero", "matTexInfos": [
@@ -189,12 +182,11 @@ TEST_F(BundleReaderTest, TheDependencyReaderTakesOnlyBundleNamesAndCountsWhatItL
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->depCount, 5);  // what is listed, not what it claims
     EXPECT_EQ(info->allMatDepInfos[0].matTexInfos[1].texName, "hero_n");
-    for (
-        const char* bad :
-        {"[]", "{", R"({"allSpriteDeps": "a"})", R"({"allSpriteDeps": ["../a"]})", R"({"allMeshDeps": [1]})",
-         R"({"allAniClipDeps": ["a/b"]})", R"({"allMatDepInfos": [{"material": "../m"}]})",
-         R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "", "texName": "t"}]}]})",
-         R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "_MainTex", "texName": "C:t"}]}]})"}) {
+    for (const char* bad :
+         {"[]", "{", R"({"allSpriteDeps": "a"})", R"({"allSpriteDeps": ["../a"]})", R"({"allMeshDeps": [1]})",
+          R"({"allAniClipDeps": ["a/b"]})", R"({"allMatDepInfos": [{"material": "../m"}]})",
+          R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "", "texName": "t"}]}]})",
+          R"({"allMatDepInfos": [{"material": "m", "matTexInfos": [{"attribute": "_MainTex", "texName": "C:t"}]}]})"}) {
         SCOPED_TRACE(bad);
         error.clear();
         EXPECT_FALSE(read(bad, error));

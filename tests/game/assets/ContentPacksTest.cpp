@@ -22,8 +22,8 @@ TEST_F(ContentPacksTest, WithoutPacksTheStartGoesOnAtOnce) {
 }
 
 TEST_F(ContentPacksTest, PacksLoadAndAreHeldWhileABrokenOneIsLeftOut) {
-    WriteBundle("t_sky", {{"Skins/Sky/BackGround.png", ReadFile(std::filesystem::path(DM_TEST_CONTENT_BUILD) /
-                                                                "Skins/Forest/BackGround.png")}});
+    WriteBundle("t_sky", {{"Skins/Sky/BackGround.png",
+                           ReadFile(std::filesystem::path(DM_TEST_CONTENT_BUILD) / "Skins/Forest/BackGround.png")}});
     WriteBundle("m_hero", {{"Model/Hero.json", R"({"name": "Hero"})"}});
     WriteBundle("dep_hero", {{"dep_hero.json", Deps({}, {})}});
     std::ofstream(updateDir / "m_broken.aab") << "not a zip";

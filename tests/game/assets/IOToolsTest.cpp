@@ -48,8 +48,7 @@ TEST_F(IOToolsTest, TheUpdateDirectoryComesFirstAndThePackageOnlyWhenAsked) {
 TEST_F(IOToolsTest, WritesStayInsideTheUpdateDirectory) {
     EXPECT_FALSE(IOTools::writeFileToUpdateDir("empty.bin", {}));
     EXPECT_FALSE(fs::exists(updateDir / "empty.bin"));
-    for (const char* name :
-         {"../escape.txt", "/tmp/escape.txt", "a/../../escape.txt", "C:/escape.txt", "a\\b.txt"}) {
+    for (const char* name : {"../escape.txt", "/tmp/escape.txt", "a/../../escape.txt", "C:/escape.txt", "a\\b.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(IOTools::writeStringToUpdateDir(name, "x"));
         EXPECT_FALSE(IOTools::IsResInUpdateDir(name));
