@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/BigNumber.h"
+#include "sdk/store/StorePage.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool GameTool::RandomOk(int percent) {
 }
 
 void GameTool::OpenGooglePlay() {
-    // The store page belongs to the phone build's plugin; a desktop build has no store to open.
+    sdk::StorePage::Open();
 }
 
 void GameTool::SetClock(Clock clock) {

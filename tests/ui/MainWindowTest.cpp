@@ -267,36 +267,3 @@ TEST_F(MainWindowTest, MultiplyingTheCoinBoxByAVideoCreditsTheMultipliedCoins) {
     EXPECT_EQ(Stat(EventID::TotalCoinCount), coins + 200);
 }
 
-TEST_F(MainWindowTest, ALostRoundIsResolvedByClicksAlone) {
-    level()->GameOver();
-    EXPECT_TRUE(Log::Contains("窗口类没有注册:LevelWindow"));
-    EXPECT_EQ(engine::Time::timeScale(), 0);
-    Engine::RunFrames(2);
-    GObject* panel = UIManager::Singleton()->GetWindowChildByPath("MainWindow/roundChoicePanel");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->visible());
-    Click("MainWindow/roundChoicePanel/newGameBtn");
-    Run(1);
-    EXPECT_EQ(engine::Time::timeScale(), 1);
-    EXPECT_FALSE(panel->visible());
-    EXPECT_TRUE(field().empty());
-    EXPECT_NE(hand(), nullptr);
-    EXPECT_FALSE(level()->alreadyDead);
-}
-
-TEST_F(MainWindowTest, KeepingThreeBallsAfterAnAdvertisementKeepsTheThreeLargest) {
-    Engine::Shutdown();
-    FreshProcess();
-    SaveField({Ball(2, -4, -10), Ball(64, -2, -10), Ball(4, 0, -10), Ball(32, 2, -10), Ball(16, 4, -10)});
-    StartGame();
-    Run(0.3f);
-    level()->GameOver();
-    Engine::RunFrames(2);
-    Click("MainWindow/roundChoicePanel/keepBtn");
-    Run(1.5f);
-    std::vector<int64_t> kept;
-    for (PropParam3d* ball : field()) kept.push_back(ball->curValue());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<int64_t>{16, 32, 64}));
-    EXPECT_EQ(engine::Time::timeScale(), 1);
-}

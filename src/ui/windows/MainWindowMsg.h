@@ -18,6 +18,4 @@ constexpr int ShowCoinBox = 13;      // none
 constexpr int ShowLuckyDraw = 14;    // none
 constexpr int CanClick = 15;         // bool: the booster buttons take clicks again
 constexpr int DisposeBanner = 16;    // none: the best-score banner goes
-// Until the level window exists: the round's choices on the interface ("fail" or "replay").
-constexpr int RoundChoice = 101;
 }  // namespace MainWindowMsg
