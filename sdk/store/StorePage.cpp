@@ -18,14 +18,8 @@ std::string& LastOpened() {
 
 std::string ConfiguredUrl() {
     std::string url;
-    for (const auto& layer : ReadLayeredSettings("Config/store", "store.json")) {
-        auto it = layer.object.find("url");
-        if (it == layer.object.end()) continue;
-        if (it->is_string())
-            url = it->get<std::string>();
-        else
-            engine::Log::Error(layer.where + ": \"url\" must be a string; ignored");
-    }
+    for (const auto& layer : ReadLayeredSettings("Config/store", "store.json"))
+        StorePage::ApplySettings(layer.object, layer.where, url);
     return url;
 }
 
@@ -49,6 +43,15 @@ void LaunchOpener(const std::string& url) {
 }
 
 }  // namespace
+
+void StorePage::ApplySettings(const engine::Json& object, const std::string& where, std::string& url) {
+    auto it = object.find("url");
+    if (it == object.end()) return;
+    if (it->is_string())
+        url = it->get<std::string>();
+    else
+        engine::Log::Error(where + ": \"url\" must be a string; ignored");
+}
 
 bool StorePage::IsSafeUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;

@@ -4,6 +4,8 @@
 // <data folder>/store.json, key "url"); it never comes from anything the game is handed at run time.
 #include <string>
 
+#include "engine/core/Json.h"
+
 namespace sdk {
 
 class StorePage {
@@ -14,6 +16,10 @@ public:
     // The address the last Open used; empty when none was opened.
     static const std::string& lastOpened();
     static void Reset();
+
+    // The address in one settings object over `url`; a value that is not a string is logged and
+    // leaves `url` as it was.
+    static void ApplySettings(const engine::Json& object, const std::string& where, std::string& url);
 
     // A plain http(s) URL: no spaces, control characters or quotes, nothing an opener could take
     // for an option.
