@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test bench fuzz release asan clean
+.PHONY: deps play test soak bench fuzz release asan package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -21,6 +21,15 @@ play: release
 
 test: asan
 	ctest --preset asan -j $(JOBS)
+
+# Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and
+# checked (no sample at full scale, every merge heard).
+soak: asan
+	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800 --verbose
+
+# A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
+package: release
+	cd build/release && cpack -G DEB -B $(CURDIR)/build/package
 
 bench: release
 	@bash scripts/bench.sh build/release/bench

@@ -27,6 +27,7 @@ const char* CommandLine::Usage() {
            "  --dpi N               headless screen density (420)\n"
            "  --scene NAME          first scene (Main)\n"
            "  --ad-fill true|false, --ad-outcome completed|skipped|failed, --ad-duration SECONDS\n"
+           "  --verbose             every log line on the console (the log file always has them)\n"
            "  --version, --help\n";
 }
 
@@ -46,6 +47,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         else if (flag == "--version") showVersion = true;
         else if (flag == "--help" || flag == "-h") showHelp = true;
         else if (flag == "--has-window") probeWindow = true;
+        else if (flag == "--verbose") verbose = true;
         else if (flag == "--seed") {
             unsigned s = 0;
             if (!value(v) || !ParseNumber(v, s)) return error.empty() ? (error = "--seed takes a whole number", false) : false;

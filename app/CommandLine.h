@@ -9,6 +9,7 @@ struct CommandLine {
     bool showVersion = false;
     bool showHelp = false;
     bool probeWindow = false;  // --has-window: exit 0 when a window can be opened
+    bool verbose = false;      // every log line on the console, not only warnings and errors
     std::optional<unsigned> seed;
     std::string dataDir;
     std::string scene = "Main";

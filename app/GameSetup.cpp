@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/ScriptPlayer.h"
-#include "framework/ComponentTypes.h"
+#include "boot/ComponentTypes.h"
 #include "sdk/ads/AdMediation.h"
 
 bool RegisterGame(const CommandLine& cl) {

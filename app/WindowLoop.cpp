@@ -15,6 +15,8 @@ using Clock = std::chrono::steady_clock;
 bool OpenGameWindow(const CommandLine& cl) {
     WindowOptions options;
     options.allowOffscreen = !cl.screenshot.empty();
+    options.icon = "Icons/dropmerge_64";
+    options.placeKey = "Window";
     if (Engine::System<RenderSystem>().OpenWindow(options)) return true;
     Log::Info("no display: running headless");
     return false;

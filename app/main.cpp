@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
 #include "sdk/ads/AdMediation.h"
 #include "ui/windows/AdCardWindow.h"
@@ -46,11 +47,15 @@ int main(int argc, char** argv) {
     }
     if (cl.probeWindow) return Window::CanOpen() ? 0 : 1;
 
+    // The console shows what a player needs; the log file keeps every line.
+    Log::SetConsoleLevel(cl.verbose ? LogLevel::Info : LogLevel::Warning);
     if (!cl.dataDir.empty()) Application::SetPersistentDataPath(cl.dataDir);
-    Log::SetFile(Application::persistentDataPath() / "log.txt");
+    Log::SetFile(Application::persistentDataPath() / "log.txt", "dropmerge " + Application::version());
     Random::InitState(cl.seed ? *cl.seed : std::random_device{}());
+    std::string content;
+    for (const auto& root : Resources::Roots()) content += " " + root.string();
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
-              Application::persistentDataPath().string());
+              Application::persistentDataPath().string() + " content" + content);
 
     if (!RegisterGame(cl)) return 2;
     // The window comes after the game's set-up, whose headless screen size it replaces.

@@ -1,17 +1,19 @@
 // Audio: reading the music file, rendering it for the sound device (the wait before the first
-// music plays), one frame of the audio clock with many sources, and a round of the game's pooled
-// one-shot sounds.
+// music plays), the master limiter on one device buffer (sound-thread time), one frame of the audio
+// clock with many sources, and a round of the game's pooled one-shot sounds.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "boot/ComponentTypes.h"
 #include "audio/AudioHelper.h"
 #include "data/GameData.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MasterLimiter.h"
 #include "engine/audio/PcmRender.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Engine.h"
@@ -36,9 +38,24 @@ void BM_RenderMusicForTheDevice(benchmark::State& state) {
     auto clip = engine::AudioClip::Load("Audio/bgm");
     if (!clip) return state.SkipWithError("Audio/bgm.wav is missing: build the content target");
     const float pitch = static_cast<float>(state.range(0)) / 100.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(engine::RenderPcm16(*clip, 44100, 2, pitch).data());
+    for (auto _ : state) benchmark::DoNotOptimize(engine::RenderPcm(*clip, 44100, 2, pitch).data());
 }
 BENCHMARK(BM_RenderMusicForTheDevice)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// One buffer of the device (1024 stereo frames at 44.1 kHz: 23 ms of sound): a quiet mix (0), and
+// one loud enough to limit all along (1).
+void BM_MasterLimiterBuffer(benchmark::State& state) {
+    engine::MasterLimiter limiter(44100, 2);
+    std::vector<float> buffer(2048);
+    const float level = state.range(0) ? 2.5f : 0.5f;
+    for (auto _ : state) {
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = (i / 2 % 100 < 50) ? level : -level;
+        limiter.Process(buffer.data(), 1024);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1024);
+}
+BENCHMARK(BM_MasterLimiterBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioFrameWithPlayingSources(benchmark::State& state) {
     engine::Engine::Shutdown();
@@ -62,15 +79,13 @@ void BM_PooledSoundsPerSecond(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::RegisterAudioComponents();
     engine::AudioSystem::UseBackend(engine::AudioBackendKind::Silent);
-    GameData::Recreate();
-    AudioHelper::Recreate();
+    ResetGameManagers();
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) AudioHelper::Singleton()->Play("merge", 1, 1);
         AudioHelper::Singleton()->Play("button", 1, 1);
         engine::Engine::RunSeconds(1.05f);
     }
-    AudioHelper::Recreate();
-    GameData::Recreate();
+    ResetGameManagers();
     engine::Engine::Shutdown();
 }
 BENCHMARK(BM_PooledSoundsPerSecond)->Unit(benchmark::kMillisecond);

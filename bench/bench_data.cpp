@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "boot/ComponentTypes.h"
 #include "data/ArchiveManager.h"
 #include "data/GameData.h"
 #include "data/GameDataManager.h"
@@ -48,14 +49,13 @@ std::string SyntheticField(int balls) {
 }
 
 void BM_GameDataSaveAndLoad(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "dropmerge-bench" / "data";
+    const auto dir = std::filesystem::path(DM_TEST_TMP) / "bench" / "data";
     std::filesystem::remove_all(dir);
     engine::Application::SetPersistentDataPath(dir);
     engine::PlayerPrefs::Reload();
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     const std::string field = SyntheticField(static_cast<int>(state.range(0)));
-    GameData::Recreate();
-    ArchiveManager::Recreate();
+    ResetGameManagers();
     // Music off: the benchmark measures the record, not the sound system.
     ArchiveManager::Singleton()->Set("audioToggle", "0");
     ArchiveManager::Singleton()->Save(GameData::Singleton()->userId);
@@ -71,9 +71,7 @@ void BM_GameDataSaveAndLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(GameData::Singleton()->Load());
     }
     state.counters["field_bytes"] = static_cast<double>(field.size());
-    GameData::Recreate();
-    ArchiveManager::Recreate();
-    EventDispatcher::Singleton()->Clear();
+    ResetGameManagers();
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GameDataSaveAndLoad)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -21,7 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/Level3d.h"
-#include "tests/play/PlayScene.h"
+#include "shared/PlayScene.h"
 
 using namespace engine;
 
@@ -69,7 +69,7 @@ bool CopyScene(bench::BareBulletWorld& bare, std::string& error) {
 
 void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
-    const auto dataDir = std::filesystem::temp_directory_path() / "dropmerge-bench" / std::to_string(count);
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / std::to_string(count);
     double gameTotal = 0, bareTotal = 0;
     size_t ballsAtStart = 0, ballsAtEnd = 0;
     Log::SetConsoleLevel(LogLevel::Error);

@@ -12,7 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
-#include "framework/ComponentTypes.h"
+#include "boot/ComponentTypes.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
 
@@ -23,7 +23,7 @@ namespace {
 void BM_GameSceneInWindow(benchmark::State& state) {
     Engine::Shutdown();
     // A fresh save folder: no field from an earlier run, and the player's own saves untouched.
-    const auto data = std::filesystem::temp_directory_path() / "dropmerge-bench-window";
+    const auto data = std::filesystem::path(DM_TEST_TMP) / "bench" / "window";
     std::filesystem::remove_all(data);
     Application::SetPersistentDataPath(data);
     static const bool registered = (RegisterAllComponents(), true);

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("dropmerge-fuzz-prefs-" + std::to_string(getpid()));
+        auto d = std::filesystem::path(DM_TEST_TMP) / ("fuzz-prefs-" + std::to_string(getpid()));
         engine::Log::SetConsoleEnabled(false);  // every damaged file logs
         return d;
     }();

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("dropmerge-fuzz-field-" + std::to_string(getpid()));
+        auto d = std::filesystem::path(DM_TEST_TMP) / ("fuzz-field-" + std::to_string(getpid()));
         engine::Application::SetPersistentDataPath(d);
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
         return d;

@@ -4,10 +4,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "engine/audio/MasterLimiter.h"
 #include "engine/audio/PcmRender.h"
 #include "engine/core/Log.h"
 
@@ -19,7 +23,7 @@ constexpr int kRequestedChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kInitialMixChannels = 32;
 
-using Pcm = std::vector<int16_t>;
+using Pcm = std::vector<float>;
 
 struct Render {
     std::weak_ptr<const AudioClip> clip;
@@ -41,6 +45,9 @@ int MixVolume(float volume) {
 struct MixerAudioBackend::State {
     int rate = kRequestedRate;
     int channels = kRequestedChannels;
+    // Written by the sound thread, after the mixer has summed the channels.
+    std::optional<MasterLimiter> limiter;
+    std::atomic<uint64_t> framesOut{0};
     VoiceId nextVoice = 1;
     std::map<VoiceId, Voice> voices;
     std::vector<VoiceId> channelOwner;  // the voice last started on each mixer channel
@@ -52,7 +59,7 @@ struct MixerAudioBackend::State {
         Render& render = renders[{clip.get(), pitchKey}];
         if (!render.pcm) {
             render.clip = clip;
-            render.pcm = std::make_shared<const Pcm>(RenderPcm16(*clip, rate, channels, pitchKey / 1000.0f));
+            render.pcm = std::make_shared<const Pcm>(RenderPcm(*clip, rate, channels, pitchKey / 1000.0f));
         }
         return render.pcm;
     }
@@ -75,7 +82,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
         Log::Warning(std::string("Audio: no sound system: ") + SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(kRequestedRate, AUDIO_S16SYS, kRequestedChannels, kBufferFrames) != 0) {
+    if (Mix_OpenAudio(kRequestedRate, AUDIO_F32SYS, kRequestedChannels, kBufferFrames) != 0) {
         Log::Warning(std::string("Audio: cannot open the sound device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -83,15 +90,35 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     auto state = std::make_unique<State>();
     Uint16 format = 0;
     Mix_QuerySpec(&state->rate, &format, &state->channels);
+    if (format != AUDIO_F32SYS) {
+        Log::Warning("Audio: the sound device did not take 32-bit float samples");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     state->channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialMixChannels)), 0);
-    Log::Info("Audio: SDL2_mixer at " + std::to_string(state->rate) + " Hz, " +
-              std::to_string(state->channels) + " channels");
+    state->limiter.emplace(state->rate, state->channels);
+    // The mixer sums its channels in floating point without clipping, so the whole pile reaches the
+    // limiter, on the sound thread.
+    Mix_SetPostMix(
+        [](void* userData, Uint8* stream, int bytes) {
+            auto& s = *static_cast<State*>(userData);
+            const auto frames = static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(s.channels));
+            s.limiter->Process(reinterpret_cast<float*>(stream), frames);
+            s.framesOut += frames;
+        },
+        state.get());
+    char ceiling[16];
+    std::snprintf(ceiling, sizeof ceiling, "%.1f", 20 * std::log10(MasterLimiter::kCeiling));
+    Log::Info("Audio: SDL2_mixer at " + std::to_string(state->rate) + " Hz, " + std::to_string(state->channels) +
+              " channels, 32-bit float, limited to " + ceiling + " dBFS");
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(state)));
 }
 
 MixerAudioBackend::MixerAudioBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 MixerAudioBackend::~MixerAudioBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [id, voice] : state_->voices) Mix_FreeChunk(voice.chunk);
     state_->voices.clear();
@@ -116,8 +143,8 @@ VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip,
         pcm = std::move(rotated);
     }
     const size_t first = settings.loop ? 0 : offset * static_cast<size_t>(s.channels);
-    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->data() + first));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>((pcm->size() - first) * sizeof(int16_t)));
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<float*>(pcm->data() + first));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>((pcm->size() - first) * sizeof(float)));
     if (!chunk) {
         Log::Error("Audio: cannot play '" + clip->name() + "' on " + settings.label + ": " + Mix_GetError());
         return 0;
@@ -143,6 +170,11 @@ VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip,
     }
     const VoiceId id = s.nextVoice++;
     s.channelOwner[channel] = id;
+    // Where the voice enters the output (within one buffer): what a check of the recorded output
+    // lines its sounds up with.
+    char at[32];
+    std::snprintf(at, sizeof at, "%.4f", static_cast<double>(s.framesOut) / s.rate);
+    Log::Info("Audio: '" + settings.label + "' starts at " + at + " s of the output");
     s.voices[id] = Voice{channel, chunk, std::move(pcm)};
     return id;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Plays voices on the sound card through SDL2_mixer: each voice is one mixer channel playing the
 // clip rendered for the device at the voice's pitch. Renders are shared between voices of one clip
-// and pitch while the clip lives.
+// and pitch while the clip lives. The mixer works in 32-bit float, so the sum of all voices reaches
+// the master stage (MasterLimiter) whole and leaves it below full scale. Each start is logged with
+// its place in the output, which lets a recording of the output be lined up with the game.
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"

@@ -1,18 +1,10 @@
 #include "engine/audio/PcmRender.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
-namespace {
 
-int16_t ToPcm16(float value) {
-    return static_cast<int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
-}
-
-}  // namespace
-
-std::vector<int16_t> RenderPcm16(const AudioClip& clip, int rate, int channels, float pitch) {
+std::vector<float> RenderPcm(const AudioClip& clip, int rate, int channels, float pitch) {
     const size_t inFrames = clip.frames();
     const int inChannels = clip.channels();
     const double step = static_cast<double>(clip.frequency()) * pitch / rate;
@@ -27,7 +19,7 @@ std::vector<int16_t> RenderPcm16(const AudioClip& clip, int rate, int channels, 
         return in[frame * inChannels + std::min(channel, inChannels - 1)];
     };
 
-    std::vector<int16_t> out(outFrames * static_cast<size_t>(channels));
+    std::vector<float> out(outFrames * static_cast<size_t>(channels));
     for (size_t frame = 0; frame < outFrames; ++frame) {
         const double position = static_cast<double>(frame) * step;
         const size_t left = std::min(static_cast<size_t>(position), inFrames - 1);
@@ -35,7 +27,7 @@ std::vector<int16_t> RenderPcm16(const AudioClip& clip, int rate, int channels, 
         const auto blend = static_cast<float>(position - static_cast<double>(left));
         for (int c = 0; c < channels; ++c) {
             const float a = sampleAt(left, c), b = sampleAt(right, c);
-            out[frame * channels + c] = ToPcm16(a + (b - a) * blend);
+            out[frame * channels + c] = std::clamp(a + (b - a) * blend, -1.0f, 1.0f);
         }
     }
     return out;

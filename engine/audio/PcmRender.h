@@ -1,7 +1,6 @@
 #pragma once
-// Turns a clip into what a sound device plays: interleaved 16-bit samples at the device's rate and
+// Turns a clip into what the mixer plays: interleaved 32-bit float samples at the device's rate and
 // channel count, resampled by linear interpolation so that it sounds `pitch` times as high.
-#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -10,6 +9,6 @@ namespace engine {
 
 // Channels are mapped by position; a mono device hears the average of the clip's channels, a device
 // with more channels than the clip hears the clip's last channel on the extra ones.
-std::vector<int16_t> RenderPcm16(const AudioClip& clip, int rate, int channels, float pitch);
+std::vector<float> RenderPcm(const AudioClip& clip, int rate, int channels, float pitch);
 
 }  // namespace engine

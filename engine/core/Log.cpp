@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -32,6 +34,20 @@ const char* Prefix(LogLevel level) {
     return "";
 }
 
+// "2026-12-23 15:55:02.123": local time to the millisecond, so lines of one run can be timed.
+std::string TimeStamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text + n, sizeof text - n, ".%03d", static_cast<int>(millis));
+    return text;
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view line) {
@@ -39,7 +55,7 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (level == LogLevel::Error) ++s.errors;
     if (s.console && level >= s.consoleLevel) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
     if (s.file.is_open()) {
-        s.file << Prefix(level) << line << '\n';
+        s.file << TimeStamp() << ' ' << Prefix(level) << line << '\n';
         s.file.flush();
     }
     s.recent.emplace_back(level, std::string(line));
@@ -53,14 +69,21 @@ void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 
 void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
-void Log::SetFile(const std::filesystem::path& path) {
+void Log::SetFile(const std::filesystem::path& path, std::string_view heading) {
     LogState& s = State();
     if (s.file.is_open()) s.file.close();
     if (path.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
+    const bool earlierRuns = std::filesystem::file_size(path, ec) > 0 && !ec;
     s.file.open(path, std::ios::app);
-    if (!s.file.is_open()) Write(LogLevel::Warning, "log: cannot open " + path.string());
+    if (!s.file.is_open()) {
+        Write(LogLevel::Warning, "log: cannot open " + path.string());
+        return;
+    }
+    if (earlierRuns) s.file << '\n';
+    s.file << "=== " << TimeStamp() << ' ' << heading << '\n';
+    s.file.flush();
 }
 
 std::vector<std::string> Log::Recent() {

@@ -1,5 +1,7 @@
 #pragma once
 // Plain text log lines with a level, written to stderr and to a log file, the last lines kept in memory.
+// The console shows the lines a person needs (its level); the file keeps every line, each with the
+// local time, and every run of the program opens a block of its own.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -22,8 +24,9 @@ public:
     static void SetConsoleLevel(LogLevel level);
     // Off: nothing reaches stderr (fuzzing, where every input is damaged on purpose).
     static void SetConsoleEnabled(bool enabled);
-    // Also append every line to this file (the data folder's "log.txt" in the game); empty path stops it.
-    static void SetFile(const std::filesystem::path& path);
+    // Also append every line to this file (the data folder's "log.txt" in the game), after a blank
+    // line and `heading`, which open the run's block; an empty path stops it.
+    static void SetFile(const std::filesystem::path& path, std::string_view heading = "");
 
     // The most recent lines as written ("[E] text"), oldest first; at most `RecentCapacity`.
     static constexpr std::size_t RecentCapacity = 200;

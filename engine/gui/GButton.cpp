@@ -48,7 +48,20 @@ void GButton::SetSelected(bool selected) {
     if (mode == ButtonMode::Common || selected_ == selected) return;
     selected_ = selected;
     SetState(down_);
-    if (selected_ && relatedController && !relatedPage.empty()) relatedController->SetSelectedPage(relatedPage);
+}
+
+void GButton::SetRelatedController(Controller* controller, std::string page) {
+    if (relatedController_) relatedController_->onChanged.Remove(relatedListener_);
+    relatedController_ = controller;
+    relatedPage_ = std::move(page);
+    if (!controller) return;
+    std::weak_ptr<GObject> self = weak();
+    relatedListener_ = controller->onChanged.Add([self, controller] {
+        auto button = std::static_pointer_cast<GButton>(self.lock());
+        if (button && button->relatedController_ == controller)
+            button->SetSelected(controller->selectedPage() == button->relatedPage_);
+    });
+    SetSelected(controller->selectedPage() == relatedPage_);
 }
 
 void GButton::SetState(bool down) {
@@ -81,6 +94,7 @@ void GButton::OnClickInternal(EventContext&) {
         SetSelected(true);
         onChanged.Call();
     }
+    if (relatedController_ && !relatedPage_.empty()) relatedController_->SetSelectedPage(relatedPage_);
 }
 
 }  // namespace engine::gui

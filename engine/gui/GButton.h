@@ -24,9 +24,10 @@ public:
     ButtonMode mode = ButtonMode::Common;
     bool selected() const { return selected_; }
     void SetSelected(bool selected);
-    // A Check or Radio button selects this controller's page `relatedPage` when clicked.
-    Controller* relatedController = nullptr;
-    std::string relatedPage;
+    // A click selects the page `page` of `controller` (a tab); the button shows itself selected
+    // while that page is (for Check and Radio buttons). The controller belongs to an ancestor.
+    void SetRelatedController(Controller* controller, std::string page);
+    Controller* relatedController() const { return relatedController_; }
 
     // Empty: the global click sound (UIConfig::buttonSound). "ui://Package/item" or a resource path.
     std::string sound;
@@ -47,6 +48,9 @@ private:
     std::string title_, icon_;
     bool selected_ = false, down_ = false;
     Controller* buttonController_ = nullptr;
+    Controller* relatedController_ = nullptr;
+    std::string relatedPage_;
+    int relatedListener_ = 0;
 };
 
 }  // namespace engine::gui

@@ -167,8 +167,6 @@ void GComponent::Dispose() {
     GObject::Dispose();
 }
 
-void GComponent::SetGrayed(bool grayed) { GObject::SetGrayed(grayed); }
-
 void GComponent::Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool grayed) {
     if (clipChildren) painter.PushClip(toGlobal, {0, 0, width(), height()});
     for (auto& child : children_) {
@@ -208,6 +206,5 @@ void GComponent::NotifyStage(bool added) {
             if (t->autoPlay && !t->playing()) t->Play();
 }
 
-void GComponent::OnSizeChanged() {}
 
 }  // namespace engine::gui

@@ -55,7 +55,6 @@ public:
     void MakeFullScreen();
 
     void Dispose() override;
-    void SetGrayed(bool grayed) override;
 
     // Engine side.
     void Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool grayed) override;
@@ -66,7 +65,6 @@ public:
     void ApplyController(Controller* controller);
 
 protected:
-    void OnSizeChanged() override;
     // Where a new child goes once sorting orders are taken into account.
     int SortedIndex(const GObject& child, int wanted) const;
 
@@ -76,7 +74,6 @@ private:
     std::vector<std::shared_ptr<GObject>> children_;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<std::unique_ptr<Transition>> transitions_;
-    Vector2 lastSize_;
 };
 
 }  // namespace engine::gui

@@ -7,7 +7,6 @@
 #include "engine/core/World.h"
 #include "engine/gui/GuiPainter.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Texture.h"
 
 namespace engine::gui {
 
@@ -70,6 +69,10 @@ void GGraph::SetNativeObject(GameObject* object) {
     if (object) SetLayerDeep(object, Camera::kInterfaceLayer);
 }
 
+GObject* GGraph::HitTest(Vector2 global, const Affine& toGlobal) {
+    return shape_ == ShapeType::None ? nullptr : GObject::HitTest(global, toGlobal);
+}
+
 void GGraph::Dispose() {
     if (isDisposed()) return;
     if (GameObject* old = hosted_.get()) Destroy(old);
@@ -90,7 +93,6 @@ void GGraph::Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool
                 painter.Solid(toGlobal, {w - l, l, l, h - 2 * l}, line);
             }
         } else {
-            auto white = Texture2D::white();
             auto fan = [&](const std::vector<Vector2>& pts, Vector2 centre, Color c) {
                 std::vector<GuiVertex> tris;
                 for (size_t i = 0; i < pts.size(); ++i) {
@@ -98,7 +100,7 @@ void GGraph::Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool
                     tris.push_back({toGlobal.Apply(pts[i]), {0.5f, 0.5f}, c});
                     tris.push_back({toGlobal.Apply(pts[(i + 1) % pts.size()]), {0.5f, 0.5f}, c});
                 }
-                painter.Triangles(white, tris);
+                painter.SolidTriangles(std::move(tris));
             };
             const bool ellipse = shape_ == ShapeType::Ellipse;
             const Vector2 centre{width() * 0.5f, height() * 0.5f};

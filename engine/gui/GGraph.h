@@ -37,6 +37,8 @@ public:
 
     void Dispose() override;
     void Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool grayed) override;
+    // A graph with nothing drawn takes no touches (a clear rectangle does).
+    GObject* HitTest(Vector2 global, const Affine& toGlobal) override;
 
 private:
     ShapeType shape_ = ShapeType::None;

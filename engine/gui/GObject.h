@@ -176,8 +176,6 @@ public:
         ~GearLock() { --o_.gearLock_; }
         GObject& o_;
     };
-    // The size before relations or code changed it, for relations of children.
-    Vector2 rawSize() const { return {width_, height_}; }
 
 protected:
     virtual void OnSizeChanged() {}

@@ -11,23 +11,28 @@ namespace engine::gui {
 void GTextField::SetText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
+    measured_.reset();
     Fit();
     UpdateGear(GearType::Text);
 }
 
 void GTextField::SetTextFormat(const TextFormat& format) {
     format_ = format;
+    measured_.reset();
     Fit();
 }
 
-void GTextField::SetColor(Color color) { format_.color = color; }
+void GTextField::SetColor(Color color) { format_.color = color; }  // the size stays
 
 void GTextField::SetAutoSize(AutoSizeType type) {
     autoSize_ = type;
     Fit();
 }
 
-Vector2 GTextField::textSize() const { return TextPage::Measure(text_, format_); }
+Vector2 GTextField::textSize() const {
+    if (!measured_) measured_ = TextPage::Measure(text_, format_);
+    return *measured_;
+}
 
 void GTextField::Fit() {
     if (autoSize_ != AutoSizeType::Both && autoSize_ != AutoSizeType::Height) return;

@@ -1,6 +1,7 @@
 #pragma once
 // A text in a box: a font by name (the UI's default when empty), a size, a colour, an outline,
 // alignment in the box; it can size itself to the text or shrink the text to fit.
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -31,7 +32,6 @@ public:
     void SetColor(Color color);
     AutoSizeType autoSize() const { return autoSize_; }
     void SetAutoSize(AutoSizeType type);
-    bool singleLine = false;
     // The text's own size at its font size, in design units.
     Vector2 textSize() const;
 
@@ -40,6 +40,8 @@ public:
 private:
     void Fit();
     std::string text_;
+    // Measuring rasterises the text: done once per text and format.
+    mutable std::optional<Vector2> measured_;
     TextFormat format_;
     AutoSizeType autoSize_ = AutoSizeType::None;
 };

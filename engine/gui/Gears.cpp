@@ -8,8 +8,8 @@
 namespace engine::gui {
 
 void GearBase::SetController(Controller* controller) {
+    // The pages' values and the default are the caller's to give; the current page's value applies.
     controller_ = controller;
-    UpdateState();
     if (controller_) {
         GObject::GearLock lock(*owner_);
         Apply();

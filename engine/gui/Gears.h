@@ -20,6 +20,7 @@ public:
     explicit GearBase(GObject* owner) : owner_(owner) {}
     virtual ~GearBase() = default;
     Controller* controller() const { return controller_; }
+    // Follows `controller` from now on and applies its current page.
     void SetController(Controller* controller);
     // Applies the value of the controller's selected page.
     virtual void Apply() = 0;

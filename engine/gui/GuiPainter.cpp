@@ -106,8 +106,14 @@ void GuiPainter::Image(const std::shared_ptr<const Texture>& texture, const Affi
 }
 
 void GuiPainter::Solid(const Affine& m, Rect local, Color color) {
-    auto white = Texture2D::white();
-    Image(white, m, local, {0, 0, static_cast<float>(white->width()), static_cast<float>(white->height())}, color);
+    Image(text_.texture(), m, local, TextPage::WhitePixels, color);
+}
+
+void GuiPainter::SolidTriangles(std::vector<GuiVertex> vertices) {
+    const float size = static_cast<float>(TextPage::Size);
+    const Vector2 white{TextPage::WhitePixels.center().x / size, 1 - TextPage::WhitePixels.center().y / size};
+    for (GuiVertex& v : vertices) v.uv = white;
+    Triangles(text_.texture(), vertices);
 }
 
 void GuiPainter::Triangles(const std::shared_ptr<const Texture>& texture, const std::vector<GuiVertex>& vertices) {

@@ -42,6 +42,8 @@ public:
     void Solid(const Affine& m, Rect local, Color color);
     // Triangles already in stage pixels, three vertices each.
     void Triangles(const std::shared_ptr<const Texture>& texture, const std::vector<GuiVertex>& vertices);
+    // The same, filled with their vertex colours.
+    void SolidTriangles(std::vector<GuiVertex> vertices);
     // A text laid out in `box` (local units under `m`).
     void Text(const Affine& m, Rect box, const std::string& text, const TextFormat& format, float scale, Color tint);
     // A hosted scene object, drawn with its own projection at this point of the order.

@@ -187,7 +187,6 @@ std::shared_ptr<GObject> PackageBuilder::Child(UIPackage& pkg, const Json& d, co
         f.align = static_cast<AlignType>(w.Choice(d, "align", {"left", "center", "right"}, 0));
         f.verticalAlign = static_cast<VertAlignType>(w.Choice(d, "valign", {"top", "middle", "bottom"}, 0));
         text->SetTextFormat(f);
-        text->singleLine = w.Flag(d, "singleLine", false);
         text->SetAutoSize(static_cast<AutoSizeType>(w.Choice(d, "autoSize", {"none", "both", "height", "shrink"}, 0)));
         text->SetText(w.Text(d, "text"));
         object = text;
@@ -296,6 +295,11 @@ void PackageBuilder::Links(GComponent& com, GObject& child, const Json& d, const
                     if (k >= 0) child.AddRelation(t, static_cast<RelationType>(k));
                 }
         }
+    }
+    if (auto* button = child.As<GButton>(); button && d.contains("relatedController")) {
+        std::string name = w.Text(d, "relatedController");
+        if (Controller* c = com.GetController(name)) button->SetRelatedController(c, w.Text(d, "relatedPage"));
+        else w.Problem("related controller '" + name + "' does not exist; dropped");
     }
     const Json& gears = Member(d, "gears");
     if (!gears.is_object()) return;

@@ -29,6 +29,16 @@ TextStyle StyleOf(const TextFormat& format, float pixelScale) {
 
 TextPage::TextPage() : texture_(std::make_shared<Texture2D>(Size, Size)) {
     texture_->name = "UI text";
+    Clear();
+}
+
+void TextPage::PaintWhite() {
+    Image& page = texture_->EditPixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) page.Set(x, y, {255, 255, 255, 255});
+    // Texts start beside it.
+    shelfX_ = 4;
+    shelfHeight_ = 4;
 }
 
 TextPage::~TextPage() = default;
@@ -48,6 +58,7 @@ void TextPage::Clear() {
     entries_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     texture_->SetPixels(Image(Size, Size));
+    PaintWhite();
     dirty_ = false;
 }
 

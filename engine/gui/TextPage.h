@@ -31,6 +31,8 @@ public:
     // The text's place on the page; null when it cannot be placed even on an empty page.
     const Entry* Get(const std::string& text, const TextFormat& format, float pixelScale);
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    // A white patch of the page: shapes draw from it, so they share the texts' batch.
+    static constexpr Rect WhitePixels{1, 1, 2, 2};
     // Starts a frame; when the last one overflowed, the page is emptied first.
     void BeginFrame();
     // Uploads what changed.
@@ -43,6 +45,7 @@ private:
     using Key = std::tuple<std::string, std::string, int, unsigned, unsigned, int>;
     static Key MakeKey(const std::string& text, const TextFormat& format, float pixelScale);
     void Clear();
+    void PaintWhite();
     std::shared_ptr<Texture2D> texture_;
     std::map<Key, Entry> entries_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

@@ -26,8 +26,12 @@ void UIConfig::RegisterFont(std::shared_ptr<Font> font, const std::string& name)
 
 std::shared_ptr<Font> UIConfig::GetFont(std::string_view name) {
     if (name.empty()) name = defaultFont;
+    if (name.empty()) return Font::Default();
     if (auto it = Fonts().find(name); it != Fonts().end()) return it->second;
-    return Font::Default();
+    // A package may name any font file (content Fonts/ or the system's); found once, kept by name.
+    auto font = Font::Load(name);
+    if (font) Fonts()[std::string(name)] = font;
+    return font;
 }
 
 void UIConfig::Reset() {

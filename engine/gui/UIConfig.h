@@ -26,7 +26,8 @@ struct UIConfig {
 
     // Text fields naming `name` draw with `font`.
     static void RegisterFont(std::shared_ptr<Font> font, const std::string& name);
-    // The font of that name, else the default one.
+    // The font registered under that name, else the font file of that name (content Fonts/, then
+    // the system's), else the default one.
     static std::shared_ptr<Font> GetFont(std::string_view name);
     // Back to the defaults (a fresh start for tests).
     static void Reset();

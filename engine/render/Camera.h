@@ -51,7 +51,7 @@ public:
     Ray ScreenPointToRay(Vector3 screen) const;
     // Objects on this layer belong to the interface, which draws them itself (a 3D object hosted
     // by a graph); cameras leave them out.
-    static constexpr int kInterfaceLayer = 5;
+    static constexpr int kInterfaceLayer = 30;
     bool Sees(int layer) const { return layer != kInterfaceLayer && ((cullingMask >> (layer & 31)) & 1); }
 
     // Draws the scene from this camera now, into its target texture (or the screen).

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputSdl.h"
+#include "engine/render/Image.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -45,13 +47,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                      options.fullScreen};
+    if (!options.placeKey.empty())
+        if (auto saved = LoadWindowPlace(options.placeKey)) place = *saved;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (place.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<Window> window(new Window());
-    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.width, options.height, flags);
+    window->window_ =
+        SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window->window_) {
         Log::Warning(std::string("Window: cannot open a window with OpenGL (") + SDL_GetError() + ")");
         return nullptr;
@@ -67,7 +73,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
-    window->fullScreen_ = options.fullScreen;
+    window->fullScreen_ = place.fullScreen;
+    window->placeKey_ = options.placeKey;
+    window->place_ = place;
+    if (!window->fullScreen_) window->NotePlace();
+    if (!options.icon.empty()) window->SetIcon(options.icon);
     window->UpdateDrawableSize();
     Screen::ReportFullScreen(window->fullScreen_);
     Window* raw = window.get();
@@ -91,6 +101,10 @@ bool Window::CanOpen(bool allowOffscreen) {
 
 Window::~Window() {
     Screen::SetWindowHooks({});
+    if (window_ && !placeKey_.empty()) {
+        place_.fullScreen = fullScreen_;
+        SaveWindowPlace(placeKey_, place_);
+    }
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -114,6 +128,9 @@ void Window::PumpEvents() {
                     Application::NotifyFocus(false);
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     UpdateDrawableSize();
+                if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                    !fullScreen_)
+                    NotePlace();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullScreen(!fullScreen_);
@@ -123,6 +140,28 @@ void Window::PumpEvents() {
         }
         InputSdl::Feed(&e);
     }
+}
+
+void Window::NotePlace() {
+    SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+    SDL_GetWindowSize(window_, &place_.width, &place_.height);
+}
+
+void Window::SetIcon(const std::string& path) {
+    auto file = Resources::Resolve(path, {".png"});
+    std::optional<Image> picture = file ? Image::LoadFile(*file) : std::nullopt;
+    if (!picture) {
+        Log::Warning("Window: no icon picture at " + path);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture->data(), picture->width(), picture->height(),
+                                                              32, picture->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("Window: cannot use the icon (") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void Window::SwapBuffers() {

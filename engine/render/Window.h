@@ -1,9 +1,12 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL 3.3 core context. Portrait, resizable, high-dpi aware,
-// vsync when the driver offers it, F11 toggles full screen. Each frame it pumps the SDL events:
-// input events go to the input floor, focus and quit to the Application, size changes to the Screen.
+// vsync when the driver offers it, F11 toggles full screen; its icon and, when asked, its place and
+// size from the last run. Each frame it pumps the SDL events: input events go to the input floor,
+// focus and quit to the Application, size changes to the Screen.
 #include <memory>
 #include <string>
+
+#include "engine/render/WindowPlace.h"
 
 struct SDL_Window;
 
@@ -16,6 +19,10 @@ struct WindowOptions {
     bool vsync = true;
     bool fullScreen = false;
     bool hidden = false;  // tests and benchmarks
+    std::string icon;      // a picture's resource path ("Icons/dropmerge_64"); none when empty
+    // The preferences key under which the window's place and size are kept from run to run (a
+    // saved place wins over width and height); not kept when empty.
+    std::string placeKey;
     // Without a display SDL may draw into memory with its "offscreen" driver: fine for screenshots
     // and tests, but no window for a player, so it is refused unless asked for.
     bool allowOffscreen = false;
@@ -44,11 +51,15 @@ public:
 private:
     Window() = default;
     void UpdateDrawableSize();
+    void SetIcon(const std::string& path);
+    void NotePlace();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     bool vsync_ = false;
     bool fullScreen_ = false;
+    std::string placeKey_;
+    WindowPlace place_;  // the last normal (not full screen) place
 };
 
 }  // namespace engine

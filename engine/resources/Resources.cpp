@@ -12,12 +12,27 @@
 #ifndef DM_CONTENT_BUILD_DIR
 #define DM_CONTENT_BUILD_DIR "content"
 #endif
+#ifndef DM_INSTALLED_CONTENT
+#define DM_INSTALLED_CONTENT "../share/dropmerge"
+#endif
 
 namespace engine {
 namespace {
 
+// An installed copy keeps its content at a fixed place relative to its executable, wherever the
+// prefix is (/usr, /usr/local, a DESTDIR); a build tree has no such folder beside its programs.
+std::vector<std::filesystem::path> DefaultRoots() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = (exe.parent_path() / DM_INSTALLED_CONTENT).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return {installed};
+    }
+    return {DM_CONTENT_SOURCE_DIR, DM_CONTENT_BUILD_DIR};
+}
+
 struct ResourceState {
-    std::vector<std::filesystem::path> roots{DM_CONTENT_SOURCE_DIR, DM_CONTENT_BUILD_DIR};
+    std::vector<std::filesystem::path> roots = DefaultRoots();
     std::map<std::string, std::shared_ptr<void>, std::less<>> cache;
 };
 

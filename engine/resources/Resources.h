@@ -1,7 +1,8 @@
 #pragma once
 // Content by resource path ("Model/Ball", "Data/data", "Audio/merge"), looked up under the content
-// roots: the committed content/ folder and the folder the build generates into. Paths that leave the
-// roots (absolute, or with a ".." part) are refused with a log line.
+// roots. An installed game has one, found relative to its executable (<prefix>/share/dropmerge beside
+// <prefix>/bin); a build tree has two, the committed content/ folder and the folder the build
+// generates into. Paths that leave the roots (absolute, or with a ".." part) are refused with a log line.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,7 +34,8 @@ struct Prefab {
 
 class Resources {
 public:
-    // Replaces the content roots (searched in order). By default: the build's content folders.
+    // Replaces the content roots (searched in order). By default: the installed content beside the
+    // executable when it is there, else the build's content folders.
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static const std::vector<std::filesystem::path>& Roots();
 

@@ -5,10 +5,31 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
+#include "framework/EventDispatcher.h"
+#include "framework/EventID.h"
 
 using engine::AudioSource;
 using engine::GameObject;
 using engine::Ref;
+
+AudioHelper::AudioHelper() {
+    EventDispatcher::Singleton()->AddListener(EventID::AudioToggle, AudioToggleListener());
+}
+
+AudioHelper::~AudioHelper() {
+    EventDispatcher::Singleton()->RemoveListener(EventID::AudioToggle, AudioToggleListener());
+}
+
+EventAction AudioHelper::AudioToggleListener() {
+    return EventAction::Bind<&AudioHelper::onAudioToggle>(this);
+}
+
+void AudioHelper::onAudioToggle(int, const EventParam& on) {
+    if (std::get_if<bool>(&on) && std::get<bool>(on))
+        PlayBGM("bgm");
+    else
+        StopBGM();
+}
 
 bool AudioHelper::Muted() {
     const GameData* data = GameData::Singleton();

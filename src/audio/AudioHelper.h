@@ -7,10 +7,15 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "framework/EventAction.h"
 #include "framework/SingletonTemplate.h"
 
 class AudioHelper : public SingletonTemplate<AudioHelper> {
 public:
+    // The music follows the sound switch from the moment the facade exists.
+    AudioHelper();
+    ~AudioHelper();
+
     // A name keeps at most this many idle sources and one more; further returns are destroyed.
     static constexpr size_t kMaxIdleSources = 50;
 
@@ -33,4 +38,6 @@ public:
 
 private:
     static bool Muted();
+    void onAudioToggle(int evtId, const EventParam& on);
+    EventAction AudioToggleListener();
 };

@@ -7,7 +7,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
-#include "game/GameTool.h"
+#include "framework/TimeStamp.h"
 
 using engine::Json;
 using engine::Log;
@@ -23,7 +23,7 @@ void ArchiveManager::Set(const std::string& key, const std::optional<std::string
 }
 
 void ArchiveManager::Save(const std::string& userId) {
-    Set("saveTime", std::to_string(GameTool::GetUnixTimeStamp()));
+    Set("saveTime", std::to_string(TimeStamp::UnixSeconds()));
     tempList.list.clear();
     for (const auto& [key, value] : valuesMap) tempList.list.push_back({key, value});
     PlayerPrefs::SetString(StorageKey(userId), Serialize(tempList));
@@ -100,7 +100,7 @@ std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string
 void ArchiveManager::KeepDamaged(const std::string& userId, const std::string& text,
                                  const std::string& why) const {
     const auto folder = engine::Application::persistentDataPath();
-    const std::string stem = StorageKey(userId) + ".damaged-" + std::to_string(GameTool::GetUnixTimeStamp());
+    const std::string stem = StorageKey(userId) + ".damaged-" + std::to_string(TimeStamp::UnixSeconds());
     std::filesystem::path aside = folder / (stem + ".txt");
     for (int n = 1; std::filesystem::exists(aside); ++n)
         aside = folder / (stem + "-" + std::to_string(n) + ".txt");

@@ -4,12 +4,11 @@
 #include <charconv>
 #include <limits>
 
-#include "audio/AudioHelper.h"
 #include "data/ArchiveManager.h"
 #include "engine/core/Log.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
-#include "game/GameTool.h"
+#include "framework/TimeStamp.h"
 #include "services/AnalyticsManager.h"
 
 using engine::Log;
@@ -77,10 +76,7 @@ EventAction GameData::CoinListener() {
 
 void GameData::setAudioToggle(bool value) {
     _audioToggle = value;
-    if (value)
-        AudioHelper::Singleton()->PlayBGM("bgm");
-    else
-        AudioHelper::Singleton()->StopBGM();
+    Dispatch(EventID::AudioToggle, value);
 }
 
 void GameData::setCurLevel(int value) {
@@ -260,7 +256,7 @@ void GameData::Save() {
     archive.Set("propCoins", std::to_string(propCoins));
     archive.Set("multiPara", std::to_string(multiPara));
 
-    dayCount = GameTool::GetTimeStampDay();
+    dayCount = TimeStamp::Days();
     archive.Set("dayCount", std::to_string(dayCount));
     archive.Set("signinDayCount", std::to_string(signinDayCount));
 
@@ -284,7 +280,7 @@ void GameData::onCoinUpdate(int evtId, const EventParam& para) {
 }
 
 bool GameData::isCrossDay() const {
-    return dayCount < GameTool::GetTimeStampDay();
+    return dayCount < TimeStamp::Days();
 }
 
 void GameData::UnlockAllBall() {

@@ -1,18 +1,8 @@
 #include "framework/Launch.h"
 
-#include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/resources/Resources.h"
-#include "engine/tween/Tween.h"
-#include "data/GameDataManager.h"
 #include "framework/InputManager.h"
-#include "framework/LeanTweenExt.h"
-#include "game/Level3d.h"
-#include "services/SdkManager.h"
-#include "ui/UIManager.h"
 
 void Launch::Awake() {
     instance = this;
@@ -26,28 +16,8 @@ void Launch::OnDestroy() {
 }
 
 void Launch::Start() {
-    SdkManager::Init();
-    engine::Tween::init(2000);
-    auto data = engine::Resources::LoadText("Data/data");
-    if (!data) {
-        engine::Log::Error("Launch: the data file \"Data/data\" is missing; start-up stops here");
-        return;
-    }
-    GameDataManager::Instance()->loadAll(data->bytes);
-    engine::Application::SetTargetFrameRate(60);
-    engine::DontDestroyOnLoad(gameObject());
-    InputManager::Singleton()->Init();
-    UIManager::Singleton()->Init();
-    LeanTweenExt::RepeatCall(
-        gameObject(), 100,
-        [] {
-            engine::Resources::UnloadUnusedAssets();
-            return true;
-        },
-        true);
-    if (Level3d::Instance) Level3d::Instance->Init();
-    else engine::Log::Error("Launch: the scene has no level controller");
-    engine::Input::SetMultiTouchEnabled(false);
+    if (startupSequence) startupSequence(*this);
+    else engine::Log::Error("Launch: no start-up sequence is installed; call RegisterAllComponents() first");
 }
 
 void Launch::Update() { InputManager::Singleton()->HandleInput(engine::Time::deltaTime()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The component through which the engine enters the game: runs the start-up sequence once, pumps
-// input every frame and relays pause, focus and quit to whoever registered for them.
+// input every frame and relays pause, focus and quit to whoever registered for them. The sequence
+// itself starts every subsystem, so it lives with the composition root (boot/), which installs it.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     void UnRegisterApplicationFocusAct(const FlagAction& act) { RemoveLast(applicationFocus, act); }
 
     static std::string GetPlatform() { return "android"; }
+
+    using StartupSequence = void (*)(Launch& launch);
+    static void SetStartupSequence(StartupSequence sequence) { startupSequence = sequence; }
 
     void Awake() override;
     void Start() override;
@@ -45,6 +49,7 @@ private:
     void DefaultQuit();
 
     inline static Launch* instance = nullptr;
+    inline static StartupSequence startupSequence = nullptr;
     std::vector<FlagAction> applicationPauseAction;
     std::vector<Action> applicationExit;
     std::vector<FlagAction> applicationFocus;

@@ -5,18 +5,6 @@
 #include "game/BigNumber.h"
 #include "sdk/store/StorePage.h"
 
-namespace {
-
-GameTool::Clock& CurrentClock() {
-    static GameTool::Clock clock;
-    return clock;
-}
-
-// 2020-01-01 00:00:00 UTC.
-constexpr std::chrono::sys_seconds kEpoch2020{std::chrono::seconds(1577836800)};
-
-}  // namespace
-
 std::string GameTool::FormatNumber(int64_t value) {
     if (value <= 4096) return std::to_string(value);
     if (value <= 999'999) return std::to_string(value / 1'000) + "k";
@@ -40,18 +28,6 @@ std::string GameTool::FormatNumber(int64_t value) {
     return std::to_string(whole) + BigNumber::GetUnitString(unit);
 }
 
-int64_t GameTool::GetTimeStamp() {
-    return std::chrono::round<std::chrono::seconds>(Now() - kEpoch2020).count();
-}
-
-int64_t GameTool::GetTimeStampDay() {
-    return std::chrono::round<std::chrono::days>(Now() - kEpoch2020).count();
-}
-
-int64_t GameTool::GetUnixTimeStamp() {
-    return std::chrono::round<std::chrono::seconds>(Now().time_since_epoch()).count();
-}
-
 bool GameTool::RandomOk(int percent) {
     engine::Log::Info("rok:" + std::to_string(percent));
     int roll = engine::Random::Range(1, 101);
@@ -60,13 +36,4 @@ bool GameTool::RandomOk(int percent) {
 
 void GameTool::OpenGooglePlay() {
     sdk::StorePage::Open();
-}
-
-void GameTool::SetClock(Clock clock) {
-    CurrentClock() = std::move(clock);
-}
-
-std::chrono::system_clock::time_point GameTool::Now() {
-    const Clock& clock = CurrentClock();
-    return clock ? clock() : std::chrono::system_clock::now();
 }

@@ -34,7 +34,7 @@
 #include "game/Config.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
-#include "ui/windows/MainWindowMsg.h"
+#include "ui/MainWindowMsg.h"
 
 using namespace engine;
 

@@ -21,7 +21,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
-#include "ui/windows/MainWindowMsg.h"
+#include "ui/MainWindowMsg.h"
 
 using namespace engine;
 

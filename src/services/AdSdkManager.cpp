@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/Config.h"
 #include "services/EditorAdManager.h"
 #include "services/OMManager.h"
 
@@ -19,16 +18,11 @@ T* FindInScene() {
     return found;
 }
 
-// The scene's advertising switch; on when the scene has no Config.
-bool UseAd() {
-    return !Config::Instance || Config::Instance->UseAd;
-}
-
 }  // namespace
 
 AdSdkBase* AdSdkManager::Instance() {
     if (instance) return instance.get();
-    AdSdkBase* chosen = UseAd() ? FindInScene<OMManager>() : nullptr;
+    AdSdkBase* chosen = (!adSwitch || adSwitch()) ? FindInScene<OMManager>() : nullptr;
     if (!chosen) chosen = FindInScene<EditorAdManager>();
     if (!chosen) {
         engine::Log::Warning("AdSdkManager: no ad back end in the scene; using an EditorAdManager");

@@ -10,6 +10,11 @@ public:
     // no back end in the scene a substitute is created (and logged), so callers need no check.
     static AdSdkBase* Instance();
 
+    // Whether the scene lets the SDK's back end serve; asked once per choice. On when never set.
+    using AdSwitch = bool (*)();
+    static void SetAdSwitch(AdSwitch useAd) { adSwitch = useAd; }
+
 private:
     inline static engine::Ref<AdSdkBase> instance;
+    inline static AdSwitch adSwitch = nullptr;
 };

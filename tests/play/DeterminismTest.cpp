@@ -5,8 +5,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "PlayFixture.h"
-#include "PlayScene.h"
+#include "tests/play/PlayFixture.h"
+#include "shared/PlayScene.h"
 
 namespace {
 

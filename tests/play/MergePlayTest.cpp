@@ -1,8 +1,9 @@
 // The merge play end to end: the real scene, physics and input path, headless.
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
-#include "RecordingWindow.h"
+#include "engine/core/Application.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/EventID.h"

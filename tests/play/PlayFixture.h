@@ -7,20 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "PlayScene.h"
+#include "data/GameData.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
+#include "game/Level3d.h"
 #include "game/PropParam3d.h"
+#include "shared/PlayScene.h"
 
 class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Shutdown();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::temp_directory_path() / "dropmerge-play" /
+        dataDir = std::filesystem::path(DM_TEST_TMP) / "play" /
                   (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(dataDir);
         FreshProcess();

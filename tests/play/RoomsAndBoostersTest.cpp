@@ -1,8 +1,8 @@
 // Rooms, the end of a round and the boosters end to end: the real scene, physics and input path.
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
-#include "RecordingWindow.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"

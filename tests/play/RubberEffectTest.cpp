@@ -1,7 +1,7 @@
 // The rubber wobble: its springs, its settings, the mesh it draws, its pool, and how a ball drives it.
 #include <gtest/gtest.h>
 
-#include "PlayFixture.h"
+#include "tests/play/PlayFixture.h"
 #include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -81,13 +81,12 @@ Canvas PaintBallSkin(const std::string& model) {
     return c;
 }
 
-Canvas PaintBallIcon(const std::string& model, Rgba tint) {
-    const int size = 128;
-    Canvas c(size, size, {0, 0, 0, 0});
-    const float r = size * 0.42f, cx = size / 2.0f, cy = size / 2.0f;
+void PaintLitBall(Canvas& c, float cx, float cy, float r, const std::string& model, Rgba tint) {
     const float lx = -0.45f, ly = -0.55f, lz = 0.7f;  // towards the light, from the upper left
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
+    const int x0 = std::max(0, static_cast<int>(cx - r - 1)), x1 = std::min(c.width(), static_cast<int>(cx + r + 2));
+    const int y0 = std::max(0, static_cast<int>(cy - r - 1)), y1 = std::min(c.height(), static_cast<int>(cy + r + 2));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             float nx = (x + 0.5f - cx) / r, ny = (y + 0.5f - cy) / r, d = nx * nx + ny * ny;
             float coverage = std::clamp((1 - std::sqrt(d)) * r + 0.5f, 0.0f, 1.0f);
             if (coverage <= 0) continue;
@@ -104,6 +103,12 @@ Canvas PaintBallIcon(const std::string& model, Rgba tint) {
                    skin.b * tint.b * (0.45f + 0.7f * diffuse) + spec, 1};
             c.Blend(x, y, p, coverage);
         }
+}
+
+Canvas PaintBallIcon(const std::string& model, Rgba tint) {
+    const int size = 128;
+    Canvas c(size, size, {0, 0, 0, 0});
+    PaintLitBall(c, size / 2.0f, size / 2.0f, size * 0.42f, model, tint);
     return c;
 }
 

@@ -12,6 +12,8 @@ namespace painter {
 // The models of the ball-skin table that wear a picture (the plain ball has none).
 const std::vector<std::string>& BallSkinModels();
 Canvas PaintBallSkin(const std::string& model);
+// A ball lit from the upper left in the skin's look ("ballBase": plain), centred at (cx, cy).
+void PaintLitBall(Canvas& c, float cx, float cy, float r, const std::string& model, Rgba tint);
 // A lit ball in the skin's look on a transparent square, number-free.
 Canvas PaintBallIcon(const std::string& model, Rgba tint);
 

@@ -1,6 +1,7 @@
-// painter OUTDIR [UIDIR]: paints the room skins, the ball skins and the shop icons into OUTDIR, and
-// the atlas of every interface package folder under UIDIR into OUTDIR/UI/<Package>/, then lists
-// every file written in OUTDIR/painted.txt (the build's record that the set is complete).
+// painter OUTDIR [UIDIR]: paints the room skins, the ball skins, the shop icons and the game's own
+// icon into OUTDIR, and the atlas of every interface package folder under UIDIR into
+// OUTDIR/UI/<Package>/, then lists every file written in OUTDIR/painted.txt (the build's record
+// that the set is complete).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AppIcon.h"
 #include "Atlas.h"
 #include "BallSkins.h"
 #include "Rooms.h"
@@ -40,6 +42,8 @@ std::vector<Painting> PaintAll() {
         out.push_back({"Icons/skin_ball_" + std::to_string(i + 2) + ".png",
                        painter::PaintBallIcon(models[i], showcase[i % std::size(showcase)])});
     }
+    for (int size : painter::AppIconSizes())
+        out.push_back({"Icons/dropmerge_" + std::to_string(size) + ".png", painter::PaintAppIcon(size)});
     return out;
 }
 

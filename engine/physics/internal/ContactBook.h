@@ -6,7 +6,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/internal/PairTracker.h"
+#include "engine/core/PairTracker.h"
 
 namespace engine::physics {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/internal/PoseStamp.h"
+#include "engine/core/PoseStamp.h"
 
 namespace engine {
 class Collider;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/physics/internal/PairTracker.h"
+#include "engine/core/PairTracker.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
 

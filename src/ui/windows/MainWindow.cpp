@@ -21,7 +21,7 @@
 #include "services/AnalyticsManager.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
-#include "ui/windows/MainWindowMsg.h"
+#include "ui/MainWindowMsg.h"
 
 using engine::Vector2;
 using engine::gui::GButton;

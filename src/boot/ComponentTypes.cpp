@@ -1,0 +1,48 @@
+#include "boot/ComponentTypes.h"
+
+#include "boot/StartupSequence.h"
+
+#include "effects/RubberEffect.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/gestures/GestureComponents.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderComponents.h"
+#include "framework/CoroutineManager.h"
+#include "framework/Launch.h"
+#include "game/CameraCtr.h"
+#include "game/Config.h"
+#include "game/Level3d.h"
+#include "game/PropParam3d.h"
+#include "game/Room.h"
+#include "game/SceneHelpers.h"
+#include "services/AdSdkManager.h"
+#include "services/EditorAdManager.h"
+#include "services/FacebookManager.h"
+#include "services/OMManager.h"
+
+void RegisterAllComponents() {
+    using engine::ComponentRegistry;
+    engine::RegisterGestureComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterRenderComponents();
+    RegisterDataComponents();
+    ComponentRegistry::Add<Launch>("Launch");
+    ComponentRegistry::Add<CoroutineManager>("CoroutineManager");
+    ComponentRegistry::Add<OMManager>("OMManager");
+    ComponentRegistry::Add<EditorAdManager>("EditorAdManager");
+    ComponentRegistry::Add<FacebookManager>("FacebookManager");
+    ComponentRegistry::Add<Level3d>("Level3d");
+    ComponentRegistry::Add<PropParam3d>("PropParam3d");
+    ComponentRegistry::Add<Room>("Room");
+    ComponentRegistry::Add<CameraCtr>("CameraCtr");
+    ComponentRegistry::Add<BorderTrigger>("BorderTrigger");
+    ComponentRegistry::Add<AlwaysUp>("AlwaysUp");
+    ComponentRegistry::Add<BallRotate>("BallRotate");
+    ComponentRegistry::Add<BackgroundScaler>("BackgroundScaler");
+    ComponentRegistry::Add<RubberEffect>("RubberEffect");
+    Launch::SetStartupSequence(&RunStartupSequence);
+    // Advertising goes through the SDK only where the scene's Config allows it (or has no Config).
+    AdSdkManager::SetAdSwitch([] { return !Config::Instance || Config::Instance->UseAd; });
+}

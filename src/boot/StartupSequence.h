@@ -1,0 +1,6 @@
+#pragma once
+// The game's start-up, in its fixed order: services, tweens, tables, frame rate, input, windows,
+// resource release, the level controller, single touch. `Launch` runs it once at start.
+class Launch;
+
+void RunStartupSequence(Launch& launch);

@@ -1,0 +1,68 @@
+// The OpenGL backend in a real window. ctest runs these under xvfb-run as test_render_gl_xvfb
+// (with DM_GL_TESTS=1); in the plain run they skip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/engine/render/SceneDrawing.h"
+
+using namespace engine;
+
+class GlRender : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (!std::getenv("DM_GL_TESTS")) GTEST_SKIP() << "run under a virtual display by test_render_gl_xvfb";
+        WindowOptions options;
+        options.width = 120;
+        options.height = 160;
+        options.resizable = false;
+        ASSERT_TRUE(Engine::System<RenderSystem>().OpenWindow(options))
+            << "no OpenGL 3.3 window on the display";
+    }
+};
+
+TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
+    Camera* camera;
+    MakeRedBallScene(*this, camera);
+    Engine::RunFrames(2);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 1);
+    Image gl = Engine::System<RenderSystem>().CaptureScreen();
+    ASSERT_EQ(gl.width(), Screen::width());
+    ExpectRedBallPicture(gl);
+    auto file = dataDir / "gl.png";
+    ASSERT_TRUE(Engine::System<RenderSystem>().SaveScreenshot(file));
+    EXPECT_TRUE(std::filesystem::file_size(file) > 100);
+
+    // The CPU rasteriser draws the same picture.
+    Engine::Shutdown();
+    Screen::SetResolution(gl.width(), gl.height());
+    MakeRedBallScene(*this, camera);
+    Image cpu = Engine::System<RenderSystem>().CaptureScreen();
+    ASSERT_EQ(cpu.width(), gl.width());
+    long diff = 0;
+    for (int y = 0; y < gl.height(); ++y)
+        for (int x = 0; x < gl.width(); ++x) {
+            Color32 a = gl.at(x, y), b = cpu.at(x, y);
+            diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    EXPECT_LT(diff / (gl.width() * gl.height() * 3.0), 4.0) << "mean channel difference";
+}
+
+TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
+    auto target = MakeNumberCamera("1024");
+    Texture2D numberTexture(1, 1);
+    numberTexture.ReadPixels(*target);
+    ExpectNumberTexture(numberTexture.image(), "1024");
+}
+
+TEST_F(GlRender, FourHundredBallsTakeOneDrawCall) {
+    Camera* camera;
+    MakeRedBallScene(*this, camera);
+    for (int i = 0; i < 400; ++i)
+        MakeBall({(i % 20) * 0.5f - 5, (i / 20) * 0.5f - 5, 5}, Color(1, i / 400.0f, 0, 1));
+    Engine::RunFrames(1);
+    const RenderStats& stats = Engine::System<RenderSystem>().lastFrame();
+    EXPECT_EQ(stats.instances, 401);
+    EXPECT_EQ(stats.drawCalls, 1);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Scenes both backends draw in the tests, and the checks on their pictures.
+#include <gtest/gtest.h>
+
+#include "tests/engine/render/RenderFixture.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TextRaster.h"
+#include "engine/render/Texture.h"
+
+// A red lit ball in front of a blue background.
+inline void MakeRedBallScene(RenderTest& t, engine::Camera*& camera) {
+    camera = nullptr;
+    auto* go = engine::GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    go->transform()->SetPosition({0, 0, -10});
+    camera = go->AddComponent<engine::Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+    auto* light = engine::GameObject::Create("Light");
+    light->AddComponent<engine::Light>();
+    auto* ball = engine::GameObject::Create("Ball");
+    ball->transform()->SetLocalScale({5, 5, 5});
+    ball->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Mesh::Primitive("sphere"));
+    ball->AddComponent<engine::MeshRenderer>()->material()->SetColor(engine::Color::red());
+}
+
+inline void ExpectRedBallPicture(const engine::Image& picture) {
+    ASSERT_FALSE(picture.empty());
+    engine::Color32 centre = picture.at(picture.width() / 2, picture.height() / 2);
+    EXPECT_GT(centre.r, 150);
+    EXPECT_LT(centre.g, 40);
+    EXPECT_LT(centre.b, 40);
+    EXPECT_TRUE(Near(picture.at(2, 2), {0, 0, 1, 1}, 2));
+    EXPECT_TRUE(Near(picture.at(picture.width() - 3, picture.height() - 3), {0, 0, 1, 1}, 2));
+}
+
+inline engine::TextStyle NumberStyle() {
+    engine::TextStyle style;
+    style.fontSize = 64;
+    style.fill = {1, 1, 1, 1};
+    style.outline = {0.2f, 0.1f, 0.6f, 1};
+    style.outlineWidth = 4;
+    return style;
+}
+
+// The text camera: an orthographic view of a label on layer 8, one texture pixel per target pixel.
+inline std::shared_ptr<engine::RenderTexture> MakeNumberCamera(const char* text) {
+    const int layer = 8;
+    auto* cameraObject = engine::GameObject::Create("TextCamera");
+    cameraObject->transform()->SetPosition({100, 0, -10});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 6.4f;  // 12.8 units over 128 pixels: 0.1 a pixel, as a label has
+    camera->cullingMask = 1 << layer;
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->backgroundColor = engine::Color::clear();
+    camera->targetTexture = std::make_shared<engine::RenderTexture>(256, 128);
+    camera->SetEnabled(false);  // drawn on request only
+    auto* label = engine::GameObject::Create("Label");
+    label->layer = layer;
+    label->transform()->SetPosition({100, 0, 0});
+    auto* mesh = label->AddComponent<engine::TextMesh>();
+    engine::TextStyle style = NumberStyle();
+    mesh->text = text;
+    mesh->fontSize = static_cast<int>(style.fontSize);
+    mesh->color = style.fill;
+    mesh->outlineColor = style.outline;
+    mesh->outlineWidth = style.outlineWidth;
+    camera->Render();
+    return camera->targetTexture;
+}
+
+// The number texture read back from the text camera matches the label drawn directly.
+inline void ExpectNumberTexture(const engine::Image& drawn, const char* text) {
+    engine::Image label = engine::RasterizeText(text, NumberStyle());
+    int ox = (drawn.width() - label.width()) / 2, oy = (drawn.height() - label.height()) / 2;
+    int solid = 0, solidMatch = 0, clear = 0, clearMatch = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) {
+            engine::Color32 want = label.at(x, y);
+            // Half a pixel of offset blurs edges; compare away from them.
+            bool interior = true;
+            for (int d = 0; d < 4 && interior; ++d) {
+                int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+                interior = label.at(nx, ny) == want;
+            }
+            if (!interior) continue;
+            engine::Color32 got = drawn.at(ox + x, oy + y);
+            if (want.a == 255) {
+                ++solid;
+                solidMatch += got.a > 230 && Near(got, want.ToColor(), 40);
+            } else if (want.a == 0) {
+                ++clear;
+                clearMatch += got.a < 25;
+            }
+        }
+    ASSERT_LE(label.width(), drawn.width());
+    ASSERT_GT(solid, 300);
+    EXPECT_GT(solidMatch, solid * 9 / 10) << solidMatch << " of " << solid;
+    EXPECT_GT(clearMatch, clear * 9 / 10) << clearMatch << " of " << clear;
+}

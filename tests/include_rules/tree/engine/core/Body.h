@@ -1,0 +1,3 @@
+#pragma once
+#include <btBulletDynamicsCommon.h>
+#include <vector>

@@ -1,0 +1,3 @@
+#pragma once
+#include "data/Record.h"
+#include "engine/core/Log.h"
