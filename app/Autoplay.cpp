@@ -13,6 +13,8 @@
 #include "framework/EventID.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
+#include "ui/ScriptClicks.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -20,6 +22,17 @@ namespace {
 
 // Seconds of unscaled time the bot lets pass after a drop before it aims again.
 constexpr float kSettle = 0.45f;
+
+// The level window while it is up, else null.
+BaseWindow* ShownLevelWindow() {
+    BaseWindow* window = UIManager::Singleton()->GetWindow("LevelWindow");
+    return window && window->IsShow() ? window : nullptr;
+}
+
+bool Shown(const char* path) {
+    engine::gui::GObject* element = UIManager::Singleton()->GetWindowChildByPath(path);
+    return element && element->visible() && element->touchable();
+}
 
 Vector2 PressPoint() { return {Screen::width() * 0.5f, Screen::height() * 0.55f}; }
 
@@ -60,7 +73,12 @@ void Autoplay::ResolveLostRound() {
     bool revive = level->FieldBalls().size() >= 3 && (revives_ + restarts_) % 2 == 0;
     (revive ? revives_ : restarts_)++;
     std::printf("autoplay: round lost after %d drops; %s\n", drops_, revive ? "revive keeping three balls" : "start over");
-    level->ClearBall(revive);
+    // Through the level window's buttons when it is up, as a player would.
+    const char* button = revive ? "LevelWindow/watchAdBtn" : "LevelWindow/noTksBtn";
+    if (ShownLevelWindow() && Shown(button))
+        ScriptClicks::Click(button);
+    else
+        level->ClearBall(revive);
 }
 
 void Autoplay::Report(bool final) const {
@@ -97,7 +115,21 @@ void Autoplay::PollInput() {
     }
     switch (step_) {
         case Step::Wait:
-            if (now < waitUntil_ || Time::timeScale() == 0) return;
+            if (now < waitUntil_) return;
+            if (Time::timeScale() == 0) {
+                // An advertisement that never rewarded leaves the round lost: decline it then.
+                if (now > waitUntil_ + 5 && ShownLevelWindow() && Shown("LevelWindow/noTksBtn")) {
+                    ScriptClicks::Click("LevelWindow/noTksBtn");
+                    waitUntil_ = now + 0.5f;
+                }
+                return;
+            }
+            // A level-up is dismissed with a tap, as a player does, once it takes one.
+            if (ShownLevelWindow()) {
+                if (Shown("LevelWindow/backLoader")) ScriptClicks::Click("LevelWindow/backLoader");
+                waitUntil_ = now + 0.5f;
+                return;
+            }
             if (drops_ >= target_) {
                 Report(true);
                 Application::Quit();

@@ -9,10 +9,12 @@
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GMovieClip.h"
 #include "engine/gui/GTextField.h"
+#include "framework/EventID.h"
 #include "game/Config.h"
 #include "services/FireBaseManager.h"
 #include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
+#include "ui/UIManager.h"
 #include "ui/windows/LevelWindow.h"
 #include "ui/windows/MainWindow.h"
 
@@ -77,6 +79,19 @@ TEST_F(LevelWindowTest, ALostRoundIsRevivedByAnAdvertisementThenDeclinedTheSecon
     EXPECT_NE(hand(), nullptr);
     EXPECT_FALSE(level()->alreadyDead);
     EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(LevelWindowTest, ARoundResolvedElsewhereTakesTheWindowAwaySoTheFieldTakesTouchesAgain) {
+    level()->GameOver();
+    Engine::RunFrames(2);
+    ASSERT_TRUE(window()->IsShow());
+    level()->ClearBall(false);
+    Run(1.5f);
+    EXPECT_TRUE(window()->IsHide());
+    const int64_t used = GameData::Singleton()->GetStatisticCount(EventID::UseBallCount);
+    Drop();
+    Run(1);
+    EXPECT_EQ(GameData::Singleton()->GetStatisticCount(EventID::UseBallCount), used + 1);
 }
 
 TEST_F(LevelWindowTest, TheRestartButtonShowsTheRestartFaceAndDecliningStartsANewGame) {

@@ -12,6 +12,7 @@
 #include "sdk/store/StorePage.h"
 #include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
+#include "ui/UIManager.h"
 #include "ui/windows/CommentWindow.h"
 #include "ui/windows/SettingWindow.h"
 

@@ -2,12 +2,14 @@
 
 #include "audio/AudioHelper.h"
 #include "data/GameData.h"
+#include "engine/core/Time.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GMovieClip.h"
 #include "engine/gui/GTextField.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
 #include "game/Level3d.h"
@@ -17,7 +19,7 @@
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
-#include "ui/windows/MainWindowMsg.h"
+#include "ui/MainWindowMsg.h"
 
 using engine::gui::GComponent;
 using engine::gui::GMovieClip;
@@ -106,6 +108,25 @@ void LevelWindow::SetFace(const char* page) {
     PlayOnce(outLevelUp, false);
     TakeTouches(uis->backLoader, false);
     if (auto* into = contentPane()->GetTransition("roundTransition")) into->Play();
+    if (std::string(page) == "fail") HideWhenResumed();
+}
+
+// A lost round keeps the game paused until it is resolved; resolved without this window, the
+// window must not stay over the field taking its touches.
+void LevelWindow::HideWhenResumed() {
+    std::weak_ptr<GObject> alive = weak();
+    auto id = std::make_shared<int>(-1);
+    *id = engine::Tween::value(nullptr, 0.0f, 1.0f, 1.0f)
+              .setRepeat(-1)
+              .setIgnoreTimeScale()
+              .setOnUpdate([this, alive, id](float) {
+                  const bool waiting = !alive.expired() && IsShow() && uis->stateCtr &&
+                                       uis->stateCtr->selectedPage() == "fail";
+                  if (waiting && engine::Time::timeScale() == 0) return;
+                  if (waiting) UIManager::Singleton()->HideWindow(WindowName);
+                  engine::Tween::cancel(*id);
+              })
+              .id();
 }
 
 void LevelWindow::watchAd() {

@@ -43,6 +43,7 @@ protected:
 private:
     void SetFace(const char* page);
     void HideAdChoiceWithoutAds();
+    void HideWhenResumed();
     void OnBackClick();
     void OnOutroEnd();
 };
