@@ -35,7 +35,10 @@ std::string Describe(const WindowData& para) {
         std::string operator()(bool b) const { return b ? "True" : "False"; }
         std::string operator()(int64_t n) const { return std::to_string(n); }
         std::string operator()(const std::string& s) const { return s; }
-        std::string operator()(Vector2 p) const { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+        std::string operator()(Vector2 p) const {
+            std::string text = "(";
+            return text.append(std::to_string(p.x)).append(", ").append(std::to_string(p.y)).append(")");
+        }
     } text;
     return std::visit(text, para);
 }
@@ -191,7 +194,8 @@ void MainWindow::OnClose() {
 // ---- Messages ----
 
 void MainWindow::HandleMessage(int msgId, const WindowData& para) {
-    Log("call HandleMessage msgId:" + std::to_string(msgId) + " object:" + Describe(para));
+    std::string line = "call HandleMessage msgId:";
+    Log(line.append(std::to_string(msgId)).append(" object:").append(Describe(para)));
     if (!uis) return;
     switch (msgId) {
         case MainWindowMsg::Guide:
@@ -264,7 +268,7 @@ void MainWindow::updateScore(int, const EventParam&) {
             const float need = static_cast<float>(data->levelNeedScore);
             bar->SetValue(need > 0 ? static_cast<float>(data->curScore()) / need : 0.0f);
         }
-        if (uis->scoreTxt) uis->scoreTxt->SetText("SCORE " + std::to_string(data->curTotalScore()));
+        if (uis->scoreTxt) uis->scoreTxt->SetText(std::string("SCORE ").append(std::to_string(data->curTotalScore())));
     });
 }
 
@@ -282,7 +286,7 @@ void MainWindow::updateCoin(int, const EventParam&) {
 namespace {
 
 void ShowStock(engine::gui::GTextField* text, engine::gui::Controller* badge, int64_t stock) {
-    if (text) text->SetText("+" + std::to_string(stock));
+    if (text) text->SetText(std::string("+").append(std::to_string(stock)));
     if (badge && Config::Instance && Config::Instance->UseAd) badge->SetSelectedPage(stock > 0 ? "not0" : "0");
 }
 
