@@ -1,9 +1,12 @@
 # The two commands a person needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 DATA_DIR ?=
+# Seconds each fuzz target runs: short within `make test`, long in `make fuzz`.
+FUZZ_SECONDS ?= 300
+TEST_FUZZ_SECONDS ?= 5
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test soak bench fuzz release asan package clean
+.PHONY: deps play test soak bench fuzz fuzz-build release asan package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -19,13 +22,18 @@ asan: deps
 play: release
 	@bash scripts/play.sh $(GAME) $(if $(DATA_DIR),--data-dir $(DATA_DIR))
 
-test: asan
+test: asan fuzz-build
 	ctest --preset asan -j $(JOBS)
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
 
 # Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and
-# checked (no sample at full scale, every merge heard).
-soak: asan
+# checked (no sample at full scale, every merge heard), a 10,000-drop headless game whose end state is
+# checked and restored (scripts/soak.sh), and saving: power cuts over many save sequences and 1000
+# kill trials.
+soak: asan release
 	DM_SOAK_DROPS=300 ctest --preset asan -R Soak --timeout 1800 --verbose
+	@bash scripts/soak.sh $(GAME)
+	@bash scripts/soak-saves.sh build/asan $(GAME)
 
 # A .deb of the release build in build/package/ (sudo apt install ./build/package/dropmerge_*.deb).
 package: release
@@ -34,10 +42,12 @@ package: release
 bench: release
 	@bash scripts/bench.sh build/release/bench
 
-fuzz: deps
+fuzz-build: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	@bash scripts/fuzz.sh build/fuzz/fuzz
+
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
 
 clean:
 	rm -rf build

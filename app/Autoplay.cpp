@@ -93,6 +93,14 @@ void Autoplay::Report(bool final) const {
 }
 
 void Autoplay::PollInput() {
+    // The bot's own presses stay out of the recording: a replay runs the bot again.
+    InputSystem& input = InputSystem::Get();
+    input.heard = false;
+    Play(input);
+    input.heard = true;
+}
+
+void Autoplay::Play(InputSystem& input) {
     Level3d* level = Level3d::Instance;
     if (!level || !level->isLoad) return;
     if (!listening_) {
@@ -103,7 +111,6 @@ void Autoplay::PollInput() {
     }
     largest_ = std::max(largest_, level->curMaxValue);
     float now = Time::unscaledTime();
-    InputSystem& input = InputSystem::Get();
     if (level->gameOvers != seenGameOvers_) {
         seenGameOvers_ = level->gameOvers;
         // A round can end with the pointer down (a dead zone while aiming): let go of it first.

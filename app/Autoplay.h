@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/input/InputSystem.h"
 
 class Autoplay : public engine::EngineSystem {
 public:
@@ -16,6 +17,7 @@ public:
 
 private:
     enum class Step { Wait, Press, Drag, Lift };
+    void Play(engine::InputSystem& input);
     void Aim();
     void ResolveLostRound();
     void Report(bool final) const;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,7 +26,9 @@ const char* CommandLine::Usage() {
            "  --screenshot FILE     save a PNG of the last frame at exit\n"
            "  --screen WxH          headless screen size in pixels (1080x1920)\n"
            "  --dpi N               headless screen density (420)\n"
-           "  --scene NAME          first scene (Main)\n"
+           "  --scene NAME          first scene: Main (the 3D game) or Flat (the flat mode)\n"
+           "  --record FILE         write the seed, version and every input event of the run\n"
+           "  --replay FILE         play a recording or crash capsule headless; prints the state hash\n"
            "  --ad-fill true|false, --ad-outcome completed|skipped|failed, --ad-duration SECONDS\n"
            "  --verbose             every log line on the console (the log file always has them)\n"
            "  --version, --help\n";
@@ -58,14 +61,16 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
                 return error.empty() ? (error = flag + " takes a whole number >= 0", false) : false;
             (flag == "--frames" ? frames : autoplay) = n;
         } else if (flag == "--dpi") {
-            if (!value(v) || !ParseNumber(v, dpi) || !(dpi > 0))
-                return error.empty() ? (error = "--dpi takes a number > 0", false) : false;
+            if (!value(v) || !ParseNumber(v, dpi) || !std::isfinite(dpi) || !(dpi > 0) || dpi > 10000)
+                return error.empty() ? (error = "--dpi takes a number above 0, up to 10000", false) : false;
         } else if (flag == "--screen") {
             if (!value(v)) return false;
             auto x = v.find('x');
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), screenWidth) ||
-                !ParseNumber(v.substr(x + 1), screenHeight) || screenWidth <= 0 || screenHeight <= 0) {
-                error = "--screen takes WIDTHxHEIGHT, for example 1080x1920";
+                !ParseNumber(v.substr(x + 1), screenHeight) || screenWidth <= 0 || screenHeight <= 0 ||
+                screenWidth > MaxScreenSide || screenHeight > MaxScreenSide) {
+                error = "--screen takes WIDTHxHEIGHT up to " + std::to_string(MaxScreenSide) +
+                        " a side, for example 1080x1920";
                 return false;
             }
         } else if (flag == "--data-dir") {
@@ -78,13 +83,21 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
             if (!value(screenshot)) return false;
         } else if (flag == "--scene") {
             if (!value(scene)) return false;
-        } else if (flag.rfind("--ad-", 0) == 0) {
+        } else if (flag == "--record") {
+            if (!value(record)) return false;
+        } else if (flag == "--replay") {
+            if (!value(replay)) return false;
+        } else if (flag == "--ad-fill" || flag == "--ad-outcome" || flag == "--ad-duration") {
             if (!value(v)) return false;
             serviceFlags.emplace_back(flag.substr(2), v);
         } else {
             error = "unknown flag " + flag;
             return false;
         }
+    }
+    if (!replay.empty() && (!script.empty() || autoplay > 0 || !record.empty())) {
+        error = "--replay plays its own input: it takes no --script, --autoplay or --record";
+        return false;
     }
     return true;
 }

@@ -18,8 +18,12 @@ struct CommandLine {
     std::string script;
     std::string dump;
     std::string screenshot;
+    std::string record;  // write every input event of the run here
+    std::string replay;  // play a recording (or a crash capsule) back headless
     int screenWidth = 1080, screenHeight = 1920;
     float dpi = 420;
+    // A screen side beyond this is a typo, not a device: a picture of it would not fit in memory.
+    static constexpr int MaxScreenSide = 8192;
     // Flags handed to the service stand-ins as key/value pairs ("ad-fill" -> "ready").
     std::vector<std::pair<std::string, std::string>> serviceFlags;
 

@@ -1,13 +1,18 @@
 #include "GameSetup.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "Autoplay.h"
+#include "FlatAutoplay.h"
 #include "StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
 #include "boot/ComponentTypes.h"
+#include "framework/LeanTweenExt.h"
+#include "framework/TimeStamp.h"
 #include "sdk/ads/AdMediation.h"
 
 bool RegisterGame(const CommandLine& cl) {
@@ -20,8 +25,23 @@ bool RegisterGame(const CommandLine& cl) {
             return false;
         }
     if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
-    if (cl.autoplay > 0) Autoplay::Start(cl.autoplay);
+    if (cl.autoplay > 0) {
+        // The flat mode has a bot of its own.
+        if (cl.scene == "Flat")
+            FlatAutoplay::Start(cl.autoplay);
+        else
+            Autoplay::Start(cl.autoplay);
+    }
     return true;
+}
+
+void UseGameClock(double start) {
+    using namespace std::chrono;
+    TimeStamp::SetClock([start] {
+        const double now = start + engine::Time::unscaledTime();
+        return system_clock::time_point(duration_cast<system_clock::duration>(duration<double>(now)));
+    });
+    LeanTweenExt::SetWallClock([start] { return static_cast<int64_t>(start + engine::Time::unscaledTime()); });
 }
 
 bool FinishGame(const CommandLine& cl) { return cl.dump.empty() || WriteStateDump(cl.dump); }

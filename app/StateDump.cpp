@@ -1,5 +1,7 @@
 #include "StateDump.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 
 #include "data/GameData.h"
@@ -7,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
+#include "game/flat/Level.h"
+#include "game/flat/PropParam.h"
 #include "ui/WindowDump.h"
 
 using engine::Json;
@@ -44,6 +48,22 @@ Json GameDataJson() {
                 {"statistics", statistics}};
 }
 
+// The flat mode's field, hand and tool, while it plays.
+Json FlatJson() {
+    Level* level = Level::Instance;
+    if (!level) return nullptr;
+    auto ball = [](const PropParam& b) {
+        engine::Vector3 p = b.transform()->position();
+        return Json{{"value", b.value}, {"pos", {p.x, p.y, p.z}}};
+    };
+    Json field = Json::array();
+    for (PropParam* b : level->FieldBalls()) field.push_back(ball(*b));
+    PropParam* hand = level->GetCurBall();
+    return Json{{"field", field},
+                {"hand", hand ? ball(*hand) : Json(nullptr)},
+                {"zhui", level->state == Level::OprState::Zhui}};
+}
+
 }  // namespace
 
 Json DumpState() {
@@ -64,13 +84,28 @@ Json DumpState() {
     out["roomsOpened"] = level ? level->roomsOpened : 0;
     out["gameOvers"] = level ? level->gameOvers : 0;
     out["windows"] = DumpWindows();
+    out["flat"] = FlatJson();
     out["log"] = engine::Log::Recent();
     return out;
 }
 
+std::string StateHash() {
+    Json state = DumpState();
+    state.erase("log");
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : state.dump(-1, ' ', false, Json::error_handler_t::replace)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 bool WriteStateDump(const std::filesystem::path& path) {
     std::ofstream file(path);
-    file << DumpState().dump(2) << '\n';
+    // Log lines may carry any bytes (a script line, a folder name): bad UTF-8 becomes U+FFFD.
+    file << DumpState().dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     if (!file) {
         engine::Log::Error("dump: cannot write " + path.string());
         return false;

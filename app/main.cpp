@@ -1,9 +1,15 @@
 // dropmerge: picks window or headless, loads the first scene and runs the frame loop.
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include "CommandLine.h"
+#include "CrashCapsule.h"
 #include "GameSetup.h"
+#include "Recording.h"
+#include "Replay.h"
+#include "StateDump.h"
 #include "WindowLoop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -28,6 +34,10 @@ void RunHeadless(const CommandLine& cl) {
     }
 }
 
+double WallClockNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +56,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.probeWindow) return Window::CanOpen() ? 0 : 1;
+    std::optional<Replay> replay;
+    if (!cl.replay.empty() && !replay.emplace().Load(cl.replay, cl, error)) {
+        std::fprintf(stderr, "dropmerge: %s\n", error.c_str());
+        return 2;
+    }
 
     // The console shows what a player needs; the log file keeps every line.
     Log::SetConsoleLevel(cl.verbose ? LogLevel::Info : LogLevel::Warning);
@@ -56,23 +71,37 @@ int main(int argc, char** argv) {
     for (const auto& root : Resources::Roots()) content += " " + root.string();
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
               Application::persistentDataPath().string() + " content" + content);
+    if (replay && !replay->RestoreFiles()) return 2;
+    const double clockStart = replay ? replay->clockStart() : WallClockNow();
 
     if (!RegisterGame(cl)) return 2;
     // The window comes after the game's set-up, whose headless screen size it replaces.
     const bool windowed = !cl.headless && OpenGameWindow(cl);
     Application::SetHeadless(!windowed);
+    if (!windowed) UseGameClock(clockStart);
+    // Every run is recorded, so that a crash leaves a capsule to replay.
+    Recording& recording = Recording::Start(cl, clockStart);
+    CrashCapsule::Install();
     // A person in front of the window closes ads on their card; the bot and headless runs do not.
     if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
-    if (cl.headless)
+    if (replay)
+        replay->Play();
+    else if (cl.headless)
         RunHeadless(cl);
     else
         RunWindowed(cl);
-    const bool shot = cl.screenshot.empty() || Engine::System<RenderSystem>().SaveScreenshot(cl.screenshot);
-    // Leaving the game takes the focus away first, as closing a window does: the field is saved.
+    const std::string hash = StateHash();
+    const bool replayedAlike = !replay || replay->Report(hash);
+    const bool recorded = cl.record.empty() || recording.Save(cl.record, hash);
+    // Leaving the game takes the focus away first, as closing a window does: the field is saved
+    // before anything else at exit can fail.
     if (Application::isFocused()) Application::NotifyFocus(false);
     Application::NotifyQuit();
-    bool dumped = FinishGame(cl);
+    const bool shot = cl.screenshot.empty() || Engine::System<RenderSystem>().SaveScreenshot(cl.screenshot);
+    const bool dumped = FinishGame(cl);
+    const int failed = Application::exitCode();
     Engine::Shutdown();
-    return dumped && shot ? 0 : 1;
+    if (failed != 0) return failed;
+    return dumped && shot && recorded && replayedAlike ? 0 : 1;
 }

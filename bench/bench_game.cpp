@@ -4,8 +4,9 @@
 //
 // Each frame is one fixed step long (0.02 s), so the ratio reads as what one game frame costs per
 // step of the physics it carries. "Falling" measures the pile dropping from loose rows and settling;
-// "Resting" the same pile five seconds later. Time is per game frame; CPU covers a whole iteration,
-// scene set-up included.
+// "Resting" the same pile from eight to ten seconds after the start. Time is per game frame; CPU
+// covers a whole iteration, scene set-up included. `rubber_awake` and `springs_awake` count the
+// balls whose wobble still runs at the end, and their moving springs (a resting pile wants none).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "BareBulletWorld.h"
+#include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,6 +23,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/Level3d.h"
+#include "game/PropParam3d.h"
 #include "shared/PlayScene.h"
 
 using namespace engine;
@@ -67,11 +70,23 @@ bool CopyScene(bench::BareBulletWorld& bare, std::string& error) {
     return ok;
 }
 
+// Balls whose rubber effect is awake, and their awake springs: what a resting pile still pays for.
+std::pair<size_t, size_t> AwakeRubber() {
+    size_t effects = 0, springs = 0;
+    for (PropParam3d* ball : Level3d::Instance->FieldBalls())
+        if (RubberEffect* rubber = ball->Rubber(); rubber && !rubber->sleeping) {
+            ++effects;
+            springs += rubber->awakeSpringCount();
+        }
+    return {effects, springs};
+}
+
 void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / std::to_string(count);
     double gameTotal = 0, bareTotal = 0;
     size_t ballsAtStart = 0, ballsAtEnd = 0;
+    std::pair<size_t, size_t> awake;
     Log::SetConsoleLevel(LogLevel::Error);
     for (auto _ : state) {
         std::filesystem::remove_all(dataDir);
@@ -100,6 +115,7 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
         for (int i = 0; i < frames; ++i) Engine::Frame(kDt);
         double game = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ballsAtEnd = Level3d::Instance->FieldBalls().size();
+        awake = AwakeRubber();
 
         start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) bare.Step(kDt);
@@ -118,6 +134,8 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     state.counters["ratio"] = gameTotal / bareTotal;
     state.counters["balls"] = double(ballsAtStart);
     state.counters["balls_after"] = double(ballsAtEnd);
+    state.counters["rubber_awake"] = double(awake.first);
+    state.counters["springs_awake"] = double(awake.second);
 }
 
 BENCHMARK_CAPTURE(BM_GameFrame, Falling, 0, 150)
@@ -127,7 +145,7 @@ BENCHMARK_CAPTURE(BM_GameFrame, Falling, 0, 150)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, Resting, 250, 100)
+BENCHMARK_CAPTURE(BM_GameFrame, Resting, 400, 100)
     ->Arg(100)
     ->Arg(200)
     ->Arg(400)

@@ -1,33 +1,31 @@
 // The game's own scene in a 540 x 960 window: frames per second with the play field filling up.
-// Balls from the ball template rest in rows on the barrier, numbered as the game numbers them.
+// Balls from the ball template rest in rows on the barrier, numbered as the game numbers them; merges
+// stay off so every frame measured shows the same scene.
 // Under a virtual display the GPU is Mesa's llvmpipe on the CPU.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
-#include "boot/ComponentTypes.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
+#include "shared/PlayScene.h"
 
 using namespace engine;
 
 namespace {
 
 void BM_GameSceneInWindow(benchmark::State& state) {
-    Engine::Shutdown();
-    // A fresh save folder: no field from an earlier run, and the player's own saves untouched.
+    // A fresh save folder and fresh managers: no field or listener from an earlier run, and the
+    // player's own saves untouched.
     const auto data = std::filesystem::path(DM_TEST_TMP) / "bench" / "window";
     std::filesystem::remove_all(data);
-    Application::SetPersistentDataPath(data);
-    static const bool registered = (RegisterAllComponents(), true);
-    (void)registered;
+    play::FreshProcess(data);
     WindowOptions options;
     options.vsync = false;
     options.allowOffscreen = true;
@@ -46,6 +44,9 @@ void BM_GameSceneInWindow(benchmark::State& state) {
         if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr)
             prop->UpdateValue(2LL << (i % 10), false);
     }
+    // A steady state: no merges (whose flights and effects come and go) and no lost round.
+    Level3d::Instance->canMerge = false;
+    Level3d::Instance->alreadyDead = true;
     Engine::RunFrames(30);  // let the rows settle
     auto& render = Engine::System<RenderSystem>();
     for (auto _ : state) Engine::Frame(1.0f / 60.0f);
@@ -57,6 +58,6 @@ void BM_GameSceneInWindow(benchmark::State& state) {
     state.counters["height"] = Screen::height();
     Engine::Shutdown();
 }
-BENCHMARK(BM_GameSceneInWindow)->Arg(0)->Arg(24)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameSceneInWindow)->Arg(0)->Arg(24)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

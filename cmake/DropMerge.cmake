@@ -6,6 +6,14 @@
 
 add_library(dm_options INTERFACE)
 target_compile_options(dm_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 at -O3 reports overlaps and overflows inside the standard library's own string and vector
+# copies (GCC bugs 105329, 107852), which stops the release build; the sanitizer build, at -O0, keeps
+# these checks.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(dm_options INTERFACE
+                         $<$<CONFIG:Release>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+                                                 -Wno-stringop-overread>)
+endif()
 if(DM_WERROR)
   target_compile_options(dm_options INTERFACE -Werror)
 endif()
@@ -17,7 +25,9 @@ if(DM_SANITIZE)
   target_compile_definitions(dm_options INTERFACE DM_ASSERT_ABORTS=1)
 endif()
 if(DM_LIBFUZZER)
-  target_compile_options(dm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # clang 14 cannot emit the function sanitizer's prologue for coroutine parts ("cannot represent a
+  # difference across sections"); the rest of UBSan stays on.
+  target_compile_options(dm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   target_link_options(dm_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -16,5 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto events = engine::ScriptReader::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     for (size_t i = 1; i < events.size(); ++i)
         if (events[i].at < events[i - 1].at) std::abort();
+    // What a recording writes of an event reads back as the same event.
+    for (const engine::ScriptEvent& e : events) {
+        auto back = engine::ScriptReader::Parse(engine::ScriptReader::Line(e));
+        if (back.size() != 1) std::abort();
+        const engine::ScriptEvent& b = back[0];
+        if (b.at != e.at || b.frame != e.frame || b.kind != e.kind || b.position.x != e.position.x ||
+            b.position.y != e.position.y || b.finger != e.finger || b.button != e.button || b.key != e.key ||
+            b.focus != e.focus || b.path != e.path)
+            std::abort();
+    }
     return 0;
 }

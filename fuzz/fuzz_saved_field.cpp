@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "game/ItemData.h"
+#include "game/PropParam3d.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = [] {
@@ -17,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     static int calls = 0;
     ItemData field = ItemData::FromJson(std::string(reinterpret_cast<const char*>(data), size));
-    for (const Item& item : field.data)
+    if (field.data.size() > ItemData::MaxBalls) __builtin_trap();
+    for (const Item& item : field.data) {
         if (item.lockLevel < 0 || item.lockLevel > 3 || !item.pos.isFinite()) __builtin_trap();
+        if (item.value > 0 && !PropParam3d::IsNumberValue(item.value)) __builtin_trap();
+        if (item.value < PropParam3d::LockedValue) __builtin_trap();
+    }
     if (++calls % 500 == 0) std::filesystem::remove_all(dir / "damaged");  // keep the disk tidy
     return 0;
 }

@@ -2,7 +2,8 @@
 # Runs every benchmark program built under the given folder and prints its table, counters as
 # columns. What a program logs (and the machine it ran on) goes to <folder>/<program>.log, so the
 # tables stay readable. A program that fails does not stop the others; the script then exits with
-# an error naming it.
+# an error naming it. Each program's figures also go to <folder>/<program>.json, and from them
+# docs/PERFORMANCE.md gets one table of the figures the game is held to, each with its goal.
 set -uo pipefail
 dir=${1:?usage: bench.sh <folder with bench_* programs>}
 found=0
@@ -13,7 +14,8 @@ for b in "$dir"/bench_*; do
   name=$(basename "$b")
   log="$dir/$name.log"
   echo "== $name"
-  if ! "$b" --benchmark_counters_tabular=true 2>"$log"; then
+  if ! "$b" --benchmark_counters_tabular=true --benchmark_out="$dir/$name.json" \
+    --benchmark_out_format=json 2>"$log"; then
     failed+=("$name")
     echo "bench: $name failed; the end of $log:"
     tail -n 20 "$log"
@@ -25,6 +27,7 @@ if [ "$found" = 0 ]; then
   exit 1
 fi
 echo "bench: the machine and what the programs logged are in $dir/bench_*.log"
+python3 "$(dirname "$0")/bench_table.py" "$dir" "$(dirname "$0")/../docs/PERFORMANCE.md" || failed+=("the table")
 if [ ${#failed[@]} -gt 0 ]; then
   echo "bench: failed: ${failed[*]}"
   exit 1

@@ -20,6 +20,7 @@ struct AppState {
     bool paused = false;
     bool headless = true;
     bool quit = false;
+    int exitCode = 0;
 };
 
 AppState& A() {
@@ -74,8 +75,12 @@ void Application::NotifyPause(bool paused) {
 
 void Application::NotifyQuit() { World::SendApplicationQuit(); }
 
-void Application::Quit() { A().quit = true; }
+void Application::Quit(int exitCode) {
+    A().quit = true;
+    if (exitCode != 0) A().exitCode = exitCode;
+}
 bool Application::quitRequested() { return A().quit; }
+int Application::exitCode() { return A().exitCode; }
 
 void Application::Reset() {
     AppState& a = A();
@@ -83,6 +88,7 @@ void Application::Reset() {
     a.focused = true;
     a.paused = false;
     a.quit = false;
+    a.exitCode = 0;
 }
 
 }  // namespace engine

@@ -26,9 +26,10 @@ public:
     static void NotifyPause(bool paused);
     static void NotifyQuit();
 
-    // Asks the frame loop to stop after this frame.
-    static void Quit();
+    // Asks the frame loop to stop after this frame; a non-zero code is the process's exit status.
+    static void Quit(int exitCode = 0);
     static bool quitRequested();
+    static int exitCode();
     static void Reset();
 };
 

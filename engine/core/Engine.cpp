@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -92,6 +93,8 @@ void Engine::RunSeconds(float seconds, float delta) {
 }
 
 void Engine::Shutdown() {
+    // What the game saved on its way out reaches the disk before the process ends.
+    PlayerPrefs::WaitForBackgroundSave();
     World::Clear();
     CoroutineScheduler::Clear();
     EngineState& e = E();

@@ -26,7 +26,8 @@ public:
     const Transform* transform() const { return &transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Active itself and under active parents; kept up to date by SetActive and SetParent.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     // Survives scene loads (a root object; its children go with it).
@@ -85,8 +86,11 @@ public:
 
 private:
     friend class World;
+    friend class Transform;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
+    // Recomputes activeInHierarchy for this object and its subtree after a switch or a new parent.
+    void RefreshActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -98,6 +102,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool destroying_ = false;
     size_t worldIndex_ = 0;

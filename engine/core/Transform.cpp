@@ -34,6 +34,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = parent_ ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
     }
     ++poseVersion_;
+    gameObject_->RefreshActiveInHierarchy();
     World::ActivationChanged(gameObject_);
 }
 

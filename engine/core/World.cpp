@@ -19,6 +19,7 @@ struct WorldState {
     size_t live = 0;
     bool compact = false;
     int construction = 0;
+    size_t unstarted = 0;  // live components whose Start has not run: most frames start nothing
     std::vector<Ref<Component>> pendingWake;
     std::vector<DelayedDestroy> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
@@ -85,10 +86,15 @@ void World::Register(GameObject* object) {
 }
 
 void World::Wake(Component* c) {
+    ++W().unstarted;
     if (W().construction > 0) {
         W().pendingWake.emplace_back(c);
         return;
     }
+    WakeNow(c);
+}
+
+void World::WakeNow(Component* c) {
     if (!c->gameObject()->activeInHierarchy()) return;  // wakes on first activation
     c->awoken_ = true;
     c->Awake();
@@ -105,7 +111,7 @@ void World::EndConstruction() {
     auto pending = std::move(W().pendingWake);
     W().pendingWake.clear();
     for (auto& ref : pending)
-        if (Component* c = ref.get(); c && !c->awoken_) Wake(c);
+        if (Component* c = ref.get(); c && !c->awoken_) WakeNow(c);
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& fn) {
@@ -125,9 +131,11 @@ std::vector<GameObject*> World::Roots() {
 size_t World::ObjectCount() { return W().live; }
 
 void World::RunStarts() {
+    if (W().unstarted == 0) return;
     ForEachComponent([](Component& c) {
         if (c.awoken_ && !c.started_ && Runnable(&c) && !c.destroying_) {
             c.started_ = true;
+            --W().unstarted;
             c.Start();
         }
     });
@@ -216,6 +224,7 @@ void World::Clear() {
     w.pendingWake.clear();
     w.objects.clear();
     w.live = 0;
+    w.unstarted = 0;
     w.compact = false;
     w.construction = 0;
 }
@@ -244,6 +253,7 @@ void World::DestroyNow(GameObject* object) {
     if (!object || object->destroying_) return;
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
+    WorldState& w = W();
     for (GameObject* o : tree) o->destroying_ = true;
     for (GameObject* o : tree)
         for (auto& c : o->components_)
@@ -255,12 +265,12 @@ void World::DestroyNow(GameObject* object) {
     for (GameObject* o : tree)
         for (auto& c : o->components_)
             if (c) {
+                if (!c->started_) --w.unstarted;
                 c->destroying_ = true;
                 c->StopAllCoroutines();
                 if (c->awoken_) c->OnDestroy();
             }
     if (Transform* parent = object->transform()->parent()) parent->RemoveChild(object->transform());
-    WorldState& w = W();
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* o = *it;
         size_t index = o->worldIndex_;
@@ -275,6 +285,7 @@ void World::DestroyNow(GameObject* object) {
 void World::DestroyNow(Component* component) {
     if (!component || component->destroying_) return;
     GameObject* owner = component->gameObject();
+    if (!component->started_) --W().unstarted;
     component->destroying_ = true;
     if (component->enabledCalled_) {
         component->enabledCalled_ = false;

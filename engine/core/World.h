@@ -46,7 +46,8 @@ private:
     static void DestroyNow(GameObject* object);
     static void DestroyNow(Component* component);
     static void Register(GameObject* object);
-    static void Wake(Component* component);
+    static void Wake(Component* component);  // a new component
+    static void WakeNow(Component* component);
     static void ActivationChanged(GameObject* object);
 };
 

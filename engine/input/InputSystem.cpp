@@ -2,34 +2,68 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
+using SK = ScriptEvent::Kind;
+
 void InputSystem::FingerDown(int64_t id, Vector2 position) {
+    Hear(SK::Down, position, id, 0);
     queue_.push_back({Kind::Down, {false, id}, -1, position});
 }
 void InputSystem::FingerMove(int64_t id, Vector2 position) {
+    Hear(SK::Move, position, id, 0);
     queue_.push_back({Kind::Move, {false, id}, -1, position});
 }
 void InputSystem::FingerUp(int64_t id, Vector2 position) {
+    Hear(SK::Up, position, id, 0);
     queue_.push_back({Kind::Up, {false, id}, -1, position});
 }
 void InputSystem::MouseButtonDown(int button, Vector2 position) {
-    if (ValidButton(button)) queue_.push_back({Kind::Down, {true, 0}, button, position});
+    if (!ValidButton(button)) return;
+    Hear(SK::Down, position, -1, button);
+    queue_.push_back({Kind::Down, {true, 0}, button, position});
 }
 void InputSystem::MouseButtonUp(int button, Vector2 position) {
-    if (ValidButton(button)) queue_.push_back({Kind::Up, {true, 0}, button, position});
+    if (!ValidButton(button)) return;
+    Hear(SK::Up, position, -1, button);
+    queue_.push_back({Kind::Up, {true, 0}, button, position});
 }
 void InputSystem::MouseMove(Vector2 position) {
+    Hear(SK::Move, position, -1, 0);
     queue_.push_back({Kind::Move, {true, 0}, -1, position});
 }
 void InputSystem::KeyDown(KeyCode key) {
+    Hear(SK::KeyDown, {}, -1, 0, key);
     queue_.push_back({Kind::KeyDown, {}, -1, {}, key});
 }
 void InputSystem::KeyUp(KeyCode key) {
+    Hear(SK::KeyUp, {}, -1, 0, key);
     queue_.push_back({Kind::KeyUp, {}, -1, {}, key});
 }
 
+void InputSystem::Hear(SK kind, Vector2 position, int64_t finger, int button, KeyCode key) {
+    if (!listener_ || !heard) return;
+    ScriptEvent event;
+    event.kind = kind;
+    event.position = position;
+    event.finger = finger;
+    event.button = button;
+    event.key = key;
+    Hear(std::move(event));
+}
+
+void InputSystem::Hear(ScriptEvent event) {
+    if (!listener_ || !heard) return;
+    // Once this frame's poll has run, what arrives now is applied at the next frame's.
+    event.frame = polledFrame_ == Time::frameCount() ? Time::frameCount() + 1 : Time::frameCount();
+    event.at = Time::unscaledTime();
+    listener_(event);
+}
+
 void InputSystem::PollInput() {
+    polledFrame_ = Time::frameCount();
     BeginFrame();
     while (!queue_.empty() && Apply(queue_.front())) queue_.pop_front();
 }

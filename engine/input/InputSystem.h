@@ -8,12 +8,14 @@
 // down, and no movement after a press is folded into the press.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptReader.h"
 
 namespace engine {
 
@@ -34,6 +36,15 @@ public:
 
     void PollInput() override;
     int order() const override { return -100; }
+
+    // Hears every event as it arrives, stamped with the frame whose input poll applies it: what a
+    // recording keeps so that a replay hands each frame the same events.
+    using Listener = std::function<void(const ScriptEvent&)>;
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    // While false, events are not heard: their source (the bot) makes them again in a replay.
+    bool heard = true;
+    // Passes an event that does not go through the queue (a click on a UI path) to the listener.
+    void Hear(ScriptEvent event);
 
     // The frame's state, read through Input.
     const std::vector<Touch>& touches() const { return touches_; }
@@ -81,6 +92,10 @@ private:
     bool AnyTouchEnding() const;
     void MovePointer(Vector2 position);
 
+    void Hear(ScriptEvent::Kind kind, Vector2 position, int64_t finger, int button, KeyCode key = KeyCode::None);
+
+    Listener listener_;
+    int polledFrame_ = -1;
     std::deque<Event> queue_;
     std::vector<Touch> touches_;
     std::vector<Pointer> touchOwners_;  // parallel to touches_

@@ -1,7 +1,7 @@
 #pragma once
 // Plays an input script (see ScriptReader) into the running game: each event is injected at the
-// input poll of the first frame whose unscaled time has reached its "at". Pointer events are the
-// mouse's left button, so they are finger 0 and button 0 at once.
+// input poll of the first frame whose unscaled time has reached its "at" (or whose number has reached
+// its "frame"). Pointer events without a finger are the mouse's, so the left button is finger 0 too.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +18,7 @@ public:
     // Reads the script file and plays it from the next frame on; false (with a log line) when the
     // file cannot be read. Lines that do not parse are logged and skipped.
     static bool LoadFile(const std::filesystem::path& path);
+    static constexpr size_t MaxFileBytes = size_t{64} << 20;
     // The same from script text.
     static void Load(std::string_view text);
 

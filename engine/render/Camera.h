@@ -31,6 +31,7 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     float depth = 0;       // lower draws first
     int cullingMask = -1;  // bit per layer
+    // Drawn each frame while something besides this camera holds it (a material, a reader).
     std::shared_ptr<RenderTexture> targetTexture;
 
     // The enabled camera tagged "MainCamera", else the first enabled camera; null when none.

@@ -1,7 +1,6 @@
 #include "engine/render/Image.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <png.h>
 
 #include <algorithm>
 #include <fstream>
@@ -10,6 +9,21 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+// Deflate packs at most 1032 bytes into one: a file's pixel data cannot be larger than that.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+// The bytes a PNG's pixel rows take before compression (filter byte included), from its header
+// (IHDR follows the 8-byte signature and the chunk's length and type: width, height, depth, type).
+uint64_t RawSize(const uint8_t* png, uint32_t width, uint32_t height) {
+    const uint8_t depth = png[24], colourType = png[25];
+    const uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const uint64_t rowBits = uint64_t{width} * channels * depth;
+    return uint64_t{height} * (1 + (rowBits + 7) / 8);
+}
+
+}  // namespace
 
 Color32 Color32::From(Color c) {
     auto q = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
@@ -49,29 +63,33 @@ void Image::FlipVertically() {
 }
 
 std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, const std::string& where) {
-    if (size == 0 || size > static_cast<size_t>(INT32_MAX)) {
-        Log::Error("Image: '" + where + "' is empty or too large");
+    // PNG only, through libpng: the header's size is checked before a single pixel is allocated.
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (size == 0 || !png_image_begin_read_from_memory(&png, bytes, size)) {
+        Log::Error("Image: '" + where + "' is not a PNG picture (" + (size ? png.message : "empty") + ")");
+        png_image_free(&png);
         return std::nullopt;
     }
-    int w = 0, h = 0, channels = 0;
-    int len = static_cast<int>(size);
-    if (!stbi_info_from_memory(bytes, len, &w, &h, &channels)) {
-        Log::Error("Image: '" + where + "' is not a picture (" + stbi_failure_reason() + ")");
-        return std::nullopt;
-    }
-    if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) {
-        Log::Error("Image: '" + where + "' is " + std::to_string(w) + "x" + std::to_string(h) +
+    if (png.width == 0 || png.height == 0 || png.width > MaxSide || png.height > MaxSide) {
+        Log::Error("Image: '" + where + "' is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
                    ", more than the largest side of " + std::to_string(MaxSide));
+        png_image_free(&png);
         return std::nullopt;
     }
-    stbi_uc* decoded = stbi_load_from_memory(bytes, len, &w, &h, &channels, 4);
-    if (!decoded) {
-        Log::Error("Image: '" + where + "' could not be decoded (" + stbi_failure_reason() + ")");
+    if (RawSize(bytes, png.width, png.height) > size * kDeflateMaxRatio) {
+        Log::Error("Image: '" + where + "' holds too little data for " + std::to_string(png.width) + "x" +
+                   std::to_string(png.height) + " pixels; it could not be decoded");
+        png_image_free(&png);
         return std::nullopt;
     }
-    Image image(w, h);
-    std::copy(decoded, decoded + static_cast<size_t>(w) * h * 4, image.pixels_.begin());
-    stbi_image_free(decoded);
+    png.format = PNG_FORMAT_RGBA;
+    Image image(static_cast<int>(png.width), static_cast<int>(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.pixels_.data(), 0, nullptr)) {
+        Log::Error("Image: '" + where + "' could not be decoded (" + png.message + ")");
+        png_image_free(&png);
+        return std::nullopt;
+    }
     return image;
 }
 
@@ -92,8 +110,13 @@ bool Image::SavePng(const std::filesystem::path& file) const {
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.string().c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
-        Log::Error("Image: cannot write '" + file.string() + "'");
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width_);
+    png.height = static_cast<png_uint_32>(height_);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, file.string().c_str(), 0, pixels_.data(), 0, nullptr)) {
+        Log::Error("Image: cannot write '" + file.string() + "' (" + png.message + ")");
         return false;
     }
     return true;

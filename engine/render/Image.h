@@ -36,7 +36,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     void FlipVertically();
 
-    // PNG (or any format stb_image reads) from bytes; nullopt with a log line naming `where`.
+    // PNG from bytes; nullopt with a log line naming `where` (another format, damage, too large).
     static std::optional<Image> Decode(const uint8_t* bytes, size_t size, const std::string& where);
     static std::optional<Image> LoadFile(const std::filesystem::path& file);
     // False (and a log line) when the file cannot be written.

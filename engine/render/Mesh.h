@@ -34,6 +34,12 @@ public:
 
     // Attributes missing or of the wrong length read as defaults (normal up, uv 0, colour white).
     void SetVertices(std::vector<Vector3> v);
+    // Changes positions in place (no copy of the array): what a per-frame deformer wants.
+    template <class Edit>
+    void EditVertices(Edit&& edit) {
+        edit(vertices_);
+        ++version_;
+    }
     void SetNormals(std::vector<Vector3> n);
     void SetUVs(std::vector<Vector2> uv);
     void SetColors(std::vector<Color> c);

@@ -78,7 +78,8 @@ void RenderSystem::Render() {
     bool screenDrawn = false;
     for (Camera* camera : Camera::allCameras()) {
         if (camera->targetTexture) {
-            RenderCamera(*camera);
+            // A target that only its camera holds is shown nowhere: nothing asks for the picture.
+            if (camera->targetTexture.use_count() > 1) RenderCamera(*camera);
         } else if (backend_->drawsEveryFrame()) {
             RenderCamera(*camera);
             screenDrawn = true;

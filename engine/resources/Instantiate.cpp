@@ -11,6 +11,13 @@
 namespace engine {
 namespace {
 
+// A node's "name" when it is a string; anything else names nothing (and must not throw).
+std::string NodeName(const Json& node, const char* fallback) {
+    if (!node.is_object()) return fallback;
+    auto it = node.find("name");
+    return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 struct PendingFields {
     Component* component;
     const Json* values;
@@ -25,9 +32,7 @@ public:
     GameObject* Build(const Json& node, Transform* parent, const std::string& path) {
         if (!node.is_object()) return Fail(path + " is not an object");
         if (auto it = node.find("prefab"); it != node.end()) return BuildNested(node, *it, parent, path);
-        std::string name = node.value("name", std::string("GameObject"));
-        if (!node.contains("name") || !node["name"].is_string()) name = "GameObject";
-        GameObject* object = GameObject::Create(name);
+        GameObject* object = GameObject::Create(NodeName(node, "GameObject"));
         if (!root_) root_ = object;
         if (!templateRoot_) templateRoot_ = object;
         if (parent) object->transform()->SetParent(parent, false);
@@ -61,9 +66,7 @@ public:
         if (auto it = node.find("children"); it != node.end()) {
             if (!it->is_array()) return Fail(path + ": 'children' is not a list");
             for (const Json& child : *it) {
-                std::string childName =
-                    child.is_object() ? child.value("name", std::string("GameObject")) : "?";
-                if (!Build(child, object->transform(), path + "/" + childName)) return nullptr;
+                if (!Build(child, object->transform(), path + "/" + NodeName(child, "?"))) return nullptr;
             }
         }
         return object;
@@ -151,7 +154,10 @@ private:
                 Log::Error("Instantiate " + where_ + ": " + path + ": cannot override '" + childPath + "'");
                 continue;
             }
-            for (const auto& [type, values] : byType.items()) {
+            for (const auto& entry : byType.items()) {
+                // Named copies, not structured bindings: lambdas cannot capture those in C++20 on clang 14.
+                const std::string& type = entry.key();
+                const Json& values = entry.value();
                 auto pending =
                     std::find_if(fields_.begin() + firstPending, fields_.end(), [&](const PendingFields& p) {
                         return p.component->gameObject() == target && p.component->typeName() == type;
@@ -189,8 +195,7 @@ GameObject* Build(const Json& tree, const std::string& where, Transform* parent,
                   const Quaternion* rotation) {
     World::BeginConstruction();
     TreeBuilder builder(where);
-    GameObject* root =
-        builder.Build(tree, nullptr, tree.is_object() ? tree.value("name", std::string("?")) : "?");
+    GameObject* root = builder.Build(tree, nullptr, NodeName(tree, "?"));
     if (builder.failed()) {
         if (builder.root()) DestroyImmediate(builder.root());
         World::EndConstruction();

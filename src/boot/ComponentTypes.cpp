@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/gestures/GestureComponents.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/render/RenderComponents.h"
 #include "framework/CoroutineManager.h"
 #include "framework/Launch.h"
@@ -16,6 +17,7 @@
 #include "game/PropParam3d.h"
 #include "game/Room.h"
 #include "game/SceneHelpers.h"
+#include "game/flat/FlatComponents.h"
 #include "services/AdSdkManager.h"
 #include "services/EditorAdManager.h"
 #include "services/FacebookManager.h"
@@ -25,6 +27,7 @@ void RegisterAllComponents() {
     using engine::ComponentRegistry;
     engine::RegisterGestureComponents();
     engine::RegisterPhysicsComponents();
+    engine::RegisterPhysics2DComponents();
     engine::RegisterAudioComponents();
     engine::RegisterRenderComponents();
     RegisterDataComponents();
@@ -42,7 +45,9 @@ void RegisterAllComponents() {
     ComponentRegistry::Add<BallRotate>("BallRotate");
     ComponentRegistry::Add<BackgroundScaler>("BackgroundScaler");
     ComponentRegistry::Add<RubberEffect>("RubberEffect");
+    RegisterFlatComponents();
     Launch::SetStartupSequence(&RunStartupSequence);
+    Launch::SetSceneStart(&StartLaterScene);
     // Advertising goes through the SDK only where the scene's Config allows it (or has no Config).
     AdSdkManager::SetAdSwitch([] { return !Config::Instance || Config::Instance->UseAd; });
 }

@@ -12,18 +12,30 @@
 #include "framework/Launch.h"
 #include "framework/LeanTweenExt.h"
 #include "game/Level3d.h"
+#include "game/flat/Level.h"
 #include "services/SdkManager.h"
 #include "ui/UIManager.h"
+
+namespace {
+
+// Without its data and its ball there is nothing to play: say so and end instead of idling.
+void StopStartUp(const std::string& why) {
+    engine::Log::Error("Launch: " + why + "; the game cannot start");
+    engine::Application::Quit(1);
+}
+
+}  // namespace
 
 void RunStartupSequence(Launch& launch) {
     SdkManager::Init();
     engine::Tween::init(2000);
     auto data = engine::Resources::LoadText("Data/data");
-    if (!data) {
-        engine::Log::Error("Launch: the data file \"Data/data\" is missing; start-up stops here");
-        return;
-    }
+    if (!data) return StopStartUp("the data file \"Data/data\" is missing");
     GameDataManager::Instance()->loadAll(data->bytes);
+    if (GameDataManager::Instance()->t_skinContainer.getList().empty())
+        return StopStartUp("the data file \"Data/data\" holds no ball skins");
+    if (!engine::Resources::LoadPrefab("Model/ballBase"))
+        return StopStartUp("the ball template \"Model/ballBase\" is missing or damaged");
     engine::Application::SetTargetFrameRate(60);
     engine::DontDestroyOnLoad(launch.gameObject());
     InputManager::Singleton()->Init();
@@ -37,7 +49,14 @@ void RunStartupSequence(Launch& launch) {
         true);
     // The sound facade listens to the sound switch before the saved game sets it.
     AudioHelper::Singleton();
+    // The flat mode's level controller starts itself.
     if (Level3d::Instance) Level3d::Instance->Init();
-    else engine::Log::Error("Launch: the scene has no level controller");
+    else if (!Level::Instance) engine::Log::Error("Launch: the scene has no level controller");
+    if (Level3d::Instance && !engine::Resources::LoadPrefab(Level3d::Instance->curBallRes))
+        return StopStartUp("the ball template \"" + Level3d::Instance->curBallRes + "\" is missing or damaged");
     engine::Input::SetMultiTouchEnabled(false);
+}
+
+void StartLaterScene(Launch&) {
+    if (Level3d::Instance) Level3d::Instance->Init();
 }

@@ -4,3 +4,5 @@
 class Launch;
 
 void RunStartupSequence(Launch& launch);
+// A scene loaded after the first: start-up has run, only its level controller is new.
+void StartLaterScene(Launch& launch);

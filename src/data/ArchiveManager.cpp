@@ -1,9 +1,9 @@
 #include "data/ArchiveManager.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -27,7 +27,8 @@ void ArchiveManager::Save(const std::string& userId) {
     tempList.list.clear();
     for (const auto& [key, value] : valuesMap) tempList.list.push_back({key, value});
     PlayerPrefs::SetString(StorageKey(userId), Serialize(tempList));
-    PlayerPrefs::Save();
+    // The frame goes on while the disk works; quitting waits for it.
+    PlayerPrefs::SaveInBackground();
 }
 
 bool ArchiveManager::Load(const std::string& userId) {
@@ -101,15 +102,12 @@ void ArchiveManager::KeepDamaged(const std::string& userId, const std::string& t
                                  const std::string& why) const {
     const auto folder = engine::Application::persistentDataPath();
     const std::string stem = StorageKey(userId) + ".damaged-" + std::to_string(TimeStamp::UnixSeconds());
-    std::filesystem::path aside = folder / (stem + ".txt");
-    for (int n = 1; std::filesystem::exists(aside); ++n)
-        aside = folder / (stem + "-" + std::to_string(n) + ".txt");
-    std::ofstream out(aside, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
+    std::filesystem::path aside;
+    // Durable before the next save replaces the archive in the store.
+    std::error_code ec = engine::KeepUnderFreeName(engine::FileSystem::Current(), folder, stem, ".txt", text, aside);
+    if (ec) {
         Log::Error("ArchiveManager: the saved game is damaged (" + why + ") and could not be kept aside in " +
-                   aside.string() + "; starting as a first start");
+                   folder.string() + " (" + ec.message() + "); starting as a first start");
         return;
     }
     Log::Error("ArchiveManager: the saved game is damaged (" + why + "); kept as " + aside.string() +

@@ -218,6 +218,8 @@ bool GameData::Load() {
     }
     if (GetStatisticCount(EventID::ComplateLevelCount) == 0)
         SetStatisticCount(EventID::ComplateLevelCount, 1, true);
+    // Loading again (the 3D mode entered a second time) keeps the one listener.
+    EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, CoinListener());
     EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, CoinListener());
     AnalyticsManager::LogEvent("UserData", "Score", bestScore());
     return stored;

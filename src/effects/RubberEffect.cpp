@@ -133,29 +133,35 @@ void RubberEffect::Start() {
         reused = data_.originalMeshVexs.size() == originalMesh->vertexCount() && data_.workingMesh;
     }
     if (reused) {
-        data_.workingMeshVexs = data_.originalMeshVexs;
+        // The cached mesh may still show the last wobble of its previous ball.
+        data_.workingMesh->SetVertices(data_.originalMeshVexs);
         filter->SetMesh(data_.workingMesh);
     } else {
         data_ = {};
         data_.workingMesh = filter->mesh();
         data_.originalMeshVexs = originalMesh->vertices();
-        data_.workingMeshVexs = data_.workingMesh->vertices();
         data_.activeVertex.resize(data_.originalMeshVexs.size());
         for (size_t i = 0; i < data_.activeVertex.size(); ++i) data_.activeVertex[i] = static_cast<int>(i);
         data_.vr.resize(data_.activeVertex.size());
     }
+    data_.awakeSprings.clear();
     Pose pose(transform());
     for (size_t k = 0; k < data_.activeVertex.size(); ++k) {
         VertexRubber& spring = data_.vr[k];
         spring.indexId = data_.activeVertex[k];
-        spring.Init(pose.ToWorld(data_.workingMeshVexs[spring.indexId]), m_Mass, m_Stiffness, m_Damping);
+        spring.Init(pose.ToWorld(data_.originalMeshVexs[spring.indexId]), m_Mass, m_Stiffness, m_Damping);
     }
     if (reused) updateMesh(100);
 }
 
 void RubberEffect::WakeUp() {
-    for (VertexRubber& spring : data_.vr) spring.sleeping = false;
     sleeping = false;
+    if (data_.awakeSprings.size() == data_.vr.size()) return;
+    data_.awakeSprings.resize(data_.vr.size());
+    for (size_t k = 0; k < data_.vr.size(); ++k) {
+        data_.vr[k].sleeping = false;
+        data_.awakeSprings[k] = static_cast<uint32_t>(k);
+    }
 }
 
 void RubberEffect::LateUpdate() {
@@ -181,29 +187,35 @@ Bounds RubberEffect::WorldBounds() const {
 
 void RubberEffect::updateMesh(float t) {
     if (!data_.workingMesh) return;
-    data_.workingMeshVexs = data_.originalMeshVexs;
     float dt = std::min(20 * t, 5.0f);
     Pose pose(transform());
     Bounds bounds = WorldBounds();
     float top = bounds.max().y, height = bounds.extents.y * 2;
-    size_t asleep = 0;
-    for (VertexRubber& spring : data_.vr) {
-        if (spring.sleeping) {
-            ++asleep;
-            continue;
+    // Only awake springs move; a spring coming to rest puts its vertex back to the rest shape, which
+    // is where every sleeping vertex stays.
+    data_.workingMesh->EditVertices([&](std::vector<Vector3>& vertices) {
+        std::vector<uint32_t>& awake = data_.awakeSprings;
+        size_t kept = 0;
+        for (uint32_t k : awake) {
+            VertexRubber& spring = data_.vr[k];
+            Vector3 w = data_.originalMeshVexs[spring.indexId];
+            Vector3 rest = pose.ToWorld(w);
+            spring.mass = m_Mass;
+            spring.stiffness = m_Stiffness;
+            spring.damping = m_Damping;
+            spring.intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
+            spring.update(rest, dt);
+            if (spring.sleeping) {
+                vertices[spring.indexId] = w;
+                continue;
+            }
+            Vector3 p = pose.ToLocal(spring.pos);
+            vertices[spring.indexId] = w + (p - w) * std::clamp(spring.intensity, 0.0f, 1.0f);
+            awake[kept++] = k;
         }
-        Vector3 w = data_.workingMeshVexs[spring.indexId];
-        Vector3 rest = pose.ToWorld(w);
-        spring.mass = m_Mass;
-        spring.stiffness = m_Stiffness;
-        spring.damping = m_Damping;
-        spring.intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
-        spring.update(rest, dt);
-        Vector3 p = pose.ToLocal(spring.pos);
-        data_.workingMeshVexs[spring.indexId] = w + (p - w) * std::clamp(spring.intensity, 0.0f, 1.0f);
-    }
-    data_.workingMesh->SetVertices(data_.workingMeshVexs);
-    if (Vector3::Distance(pose.position, last_world_position) < 0.3f && asleep == data_.vr.size()) {
+        awake.resize(kept);
+    });
+    if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.awakeSprings.empty()) {
         sleeping = true;
     } else {
         last_world_position = pose.position;

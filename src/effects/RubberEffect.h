@@ -39,10 +39,10 @@ public:
     // One effect's working data, kept after the effect is gone for the next one on the same mesh.
     struct CacheDestoryObject {
         std::shared_ptr<engine::Mesh> workingMesh;
-        std::vector<engine::Vector3> workingMeshVexs;
         std::vector<engine::Vector3> originalMeshVexs;
         std::vector<VertexRubber> vr;
         std::vector<int> activeVertex;
+        std::vector<uint32_t> awakeSprings;  // indices into vr of the springs not at rest
     };
 
     // Settings.
@@ -64,6 +64,7 @@ public:
 
     const std::shared_ptr<engine::Mesh>& workingMesh() const { return data_.workingMesh; }
     const std::vector<VertexRubber>& springs() const { return data_.vr; }
+    size_t awakeSpringCount() const { return data_.awakeSprings.size(); }
 
     // The pool: working data of destroyed effects by source mesh id. Never trimmed.
     static std::vector<CacheDestoryObject>& destoryCaches(uint64_t meshId);

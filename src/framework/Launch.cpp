@@ -1,10 +1,13 @@
 #include "framework/Launch.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "framework/InputManager.h"
 
 void Launch::Awake() {
+    // A scene loaded later brings its own bootstrap; the first one goes on serving the whole run.
+    if (instance && instance != this) return;
     instance = this;
     applicationPauseAction.push_back(FlagAction::Bind<&Launch::DefaultPause>(this));
     applicationExit.push_back(Action::Bind<&Launch::DefaultQuit>(this));
@@ -16,11 +19,19 @@ void Launch::OnDestroy() {
 }
 
 void Launch::Start() {
+    if (instance != this) {
+        // Start-up ran with the first scene: only this scene's level controller is new.
+        if (sceneStart) sceneStart(*this);
+        engine::Destroy(gameObject());
+        return;
+    }
     if (startupSequence) startupSequence(*this);
     else engine::Log::Error("Launch: no start-up sequence is installed; call RegisterAllComponents() first");
 }
 
-void Launch::Update() { InputManager::Singleton()->HandleInput(engine::Time::deltaTime()); }
+void Launch::Update() {
+    if (instance == this) InputManager::Singleton()->HandleInput(engine::Time::deltaTime());
+}
 
 void Launch::DefaultFocus(bool hasFocus) { engine::Log::Info(std::string("app focus:") + (hasFocus ? "True" : "False")); }
 

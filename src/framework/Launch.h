@@ -26,6 +26,8 @@ public:
 
     using StartupSequence = void (*)(Launch& launch);
     static void SetStartupSequence(StartupSequence sequence) { startupSequence = sequence; }
+    // What a later scene's own Launch runs instead, before it removes itself.
+    static void SetSceneStart(StartupSequence start) { sceneStart = start; }
 
     void Awake() override;
     void Start() override;
@@ -50,6 +52,7 @@ private:
 
     inline static Launch* instance = nullptr;
     inline static StartupSequence startupSequence = nullptr;
+    inline static StartupSequence sceneStart = nullptr;
     std::vector<FlagAction> applicationPauseAction;
     std::vector<Action> applicationExit;
     std::vector<FlagAction> applicationFocus;

@@ -1,11 +1,13 @@
 #include "game/ItemData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/DamagedCopy.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "game/PropParam3d.h"
 
 using engine::Json;
 using engine::Log;
@@ -58,7 +60,13 @@ bool ReadItem(const Json& j, Item& item, std::string& problem) {
               ReadInteger(j, "trailIndex", item.trailIndex, problem) && ReadFlag(j, "burning", item.burning, problem) &&
               ReadInteger(j, "lastValue", item.lastValue, problem) && ReadFlag(j, "coinBall", item.coinBall, problem);
     if (ok && (item.lockLevel < 0 || item.lockLevel > 3)) return problem = "lockLevel is outside 0..3", false;
-    return ok;
+    if (!ok) return false;
+    const bool booster = item.value == PropParam3d::RandomValue || item.value == PropParam3d::MagnetValue;
+    if (!booster && !PropParam3d::IsNumberValue(item.value) && item.value != PropParam3d::LockedValue)
+        return problem = "value " + std::to_string(item.value) + " is no ball value", false;
+    if (item.value == PropParam3d::LockedValue && !PropParam3d::IsNumberValue(item.lastValue))
+        return problem = "chained ball's lastValue " + std::to_string(item.lastValue) + " is no ball value", false;
+    return true;
 }
 
 }  // namespace
@@ -92,7 +100,12 @@ ItemData ItemData::FromJson(const std::string& text) {
     if (data == json->end()) return out;
     bool damaged = !data->is_array();
     if (!damaged) {
-        for (size_t n = 0; n < data->size(); ++n) {
+        if (data->size() > MaxBalls) {
+            damaged = true;
+            Log::Error("saved field holds " + std::to_string(data->size()) + " balls; only the first " +
+                       std::to_string(MaxBalls) + " are restored");
+        }
+        for (size_t n = 0; n < std::min(data->size(), MaxBalls); ++n) {
             Item item;
             std::string problem;
             if (ReadItem((*data)[n], item, problem)) {

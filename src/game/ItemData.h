@@ -18,6 +18,9 @@ struct Item {
 };
 
 struct ItemData {
+    // No field comes near this many balls; a saved one that holds more was not written by the game.
+    static constexpr size_t MaxBalls = 400;
+
     std::string version;
     std::vector<Item> data;
 
@@ -25,6 +28,9 @@ struct ItemData {
     std::string ToJson() const;
     // Reads what is valid: an item that is not a record of the right kinds (a value that is not a
     // whole number, a position that is not finite, a lock level outside 0..3) is skipped with a log
-    // line; text that is not JSON gives an empty field. Either way the damaged text is kept aside.
+    // line, and so is a value that is no ball value (numbered: a power of two up to
+    // PropParam3d::LargestValue; 0, -1 boosters; -2 chained over a numbered lastValue) and every
+    // ball past MaxBalls; text that is not JSON gives an empty field. Either way the damaged text is
+    // kept aside.
     static ItemData FromJson(const std::string& text);
 };

@@ -39,6 +39,14 @@
 using namespace engine;
 
 namespace {
+
+// Scores stop at the largest 64-bit number instead of wrapping negative.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
 // Seconds a finger rests before the charge gauge shows: a drag only passes through.
 constexpr float kChargeGaugeDelay = 0.15f;
 }  // namespace
@@ -76,6 +84,14 @@ void Level3d::Awake() {
 }
 
 void Level3d::OnDestroy() {
+    // A scene switch ends the level while the hub, the bootstrap and the event bus live on.
+    InputManager* input = InputManager::Singleton();
+    input->UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
+    input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
+    input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
+    if (Launch* launch = Launch::Singleton()) launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
+    EventDispatcher::Singleton()->RemoveListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     if (Instance == this) Instance = nullptr;
 }
 
@@ -237,13 +253,15 @@ void Level3d::UpdateCurMaxValue(int64_t v, bool merge) {
     if (v > curMaxValue) {
         curMaxValue = v;
         updateRandomPool();
+        // Not now: the merging pair is still both on the field until the merge completes.
+        if (merge) autosave.Request();
     }
     if (!merge) return;
     int64_t score = 0;
     for (int64_t n = v; n > 1; n /= 2) ++score;
     GameData* data = GameData::Singleton();
-    data->setCurScore(data->curScore() + score);
-    data->setCurTotalScore(data->curTotalScore() + score);
+    data->setCurScore(SaturatingAdd(data->curScore(), score));
+    data->setCurTotalScore(SaturatingAdd(data->curTotalScore(), score));
     EventDispatcher::Singleton()->DispatchEvent(EventID::UpdateScore);
 }
 
@@ -281,6 +299,11 @@ void Level3d::onUseBall(int, const EventParam&) {
 void Level3d::Update() {
     UpdateTimers(Time::deltaTime());
     UpdateCharge(Time::deltaTime());
+    bool active = state == OprState::Normal && chillTime < 10;
+    if (autosave.Tick(active ? Time::deltaTime() : 0) && isLoad && !isUnlocking) {
+        Save(false);
+        autosave.Saved();
+    }
 }
 
 // Our charging rule: a finger held still on the field with a ball in hand charges the drop.

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "framework/EventAction.h"
+#include "game/FieldAutosave.h"
 #include "ui/WindowData.h"
 
 class PropParam3d;
@@ -145,6 +146,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+    FieldAutosave autosave;
 
     // What the bot and the dump report.
     int roomsOpened = 0;

@@ -1,5 +1,6 @@
 // Rooms, the unlock sequence, game over, level-ups and the rating prompts.
 #include <cmath>
+#include <limits>
 
 #include "assets/ResHelper.h"
 #include "audio/AudioHelper.h"
@@ -56,10 +57,14 @@ void Level3d::checkUnlockRoom() {
             target = ball;
             break;
         }
-    data->setCurUnlockRoomValue(curMaxValue * 2);
+    // Saved before the unlock value doubles: a game that ends during the unlock has its key ball and
+    // the old value, so the next start opens the room again.
+    Save(false);
+    // Past the largest value there is no next barrier to reach.
+    data->setCurUnlockRoomValue(curMaxValue < PropParam3d::LargestValue ? curMaxValue * 2
+                                                                        : std::numeric_limits<int64_t>::max());
     Tween::delayedCall(gameObject(), 6, [] { SendMainWindow(14); });
     AnalyticsManager::LogEvent("UserData", "Level", Log2(curMaxValue) - 7);
-    Save(false);
     if (!target) {
         // No ball holds the old unlock value: no room opens, but the round must still be able to end.
         for (Room* room : rooms) room->SetDeadDetect(true);
@@ -179,6 +184,7 @@ void Level3d::RebuildRooms() {
     ++roomsOpened;
     // Our rule for the coin ball: every opened room puts one on the field.
     SetCoinBall();
+    autosave.Request();
 }
 
 void Level3d::GameOver() {
@@ -240,6 +246,6 @@ void Level3d::checkGooglePlayRate(bool levelUp) {
     if (data->curLevel() - stored > 1) {
         UIManager::Singleton()->OpenWindow("CommentWindow", UILayer::HUD1, true, 0);
         PlayerPrefs::SetInt("gpratelevel", data->curLevel());
-        PlayerPrefs::Save();
+        PlayerPrefs::SaveInBackground();
     }
 }

@@ -124,16 +124,23 @@ void PropParam3d::OnCollisionEnter(const Collision& collision) {
 }
 
 void PropParam3d::OnCollisionStay(const Collision& collision) {
+    // Resting piles report every touching pair on every step; most of them cannot merge.
+    if (!MayMerge()) return;
     Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
 }
 
+bool PropParam3d::MayMerge() const {
+    const Level3d* level = Level3d::Instance;
+    return level && level->canMerge && canMerge && lockLv() == 0 && !isAbsorb && isSceneBall();
+}
+
 void PropParam3d::Merge(PropParam3d* other, float moveTime) {
+    if (!MayMerge() || !other) return;
     Level3d* level = Level3d::Instance;
-    if (!level || !level->canMerge || !canMerge || !isSceneBall()) return;
-    if (!other || lockLv() != 0) return;
     if (other->curValue() != 0 && other->curValue() != curValue()) return;
-    if (!other->isSceneBall() || isAbsorb || other->isAbsorb) return;
+    if (!other->isSceneBall() || other->isAbsorb) return;
     if (curValue() == 0 && other->curValue() == 0) return;
+    if (std::max(curValue(), other->curValue()) >= LargestValue) return;
 
     isAbsorb = true;
     other->isAbsorb = true;

@@ -22,6 +22,10 @@ public:
     static constexpr int64_t RandomValue = 0;
     static constexpr int64_t MagnetValue = -1;
     static constexpr int64_t LockedValue = -2;
+    // The largest numbered value, 2^62: its double would not fit in 64 bits, so it merges no more.
+    static constexpr int64_t LargestValue = int64_t{1} << 62;
+    // A numbered value: a power of two from 2 to LargestValue.
+    static constexpr bool IsNumberValue(int64_t v) { return v >= 2 && v <= LargestValue && (v & (v - 1)) == 0; }
 
     int64_t curValue() const { return _value; }
     void setCurValue(int64_t v) {
@@ -84,6 +88,8 @@ public:
     void OnCollisionStay(const engine::Collision& collision) override;
 
 private:
+    // This ball's own side of the merge rules: checked before the other ball is even looked up.
+    bool MayMerge() const;
     struct MergeRecord {
         engine::Ref<PropParam3d> p1, p2;
         int64_t newValue = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
@@ -18,6 +19,9 @@ class DeterminismTest : public PlayTest {
 protected:
     // A small pile, then a dozen drops across the field, a fixed number of frames in all.
     uint64_t PlayScriptedGame() {
+        // Both runs start from an empty data folder: a best score left by the first run would be
+        // celebrated in the second, and the celebration holds the field's input for a while.
+        std::filesystem::remove_all(dataDir);
         FreshProcess();
         SaveField(play::Pile(24));
         StartGame(7);

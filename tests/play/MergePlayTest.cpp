@@ -6,6 +6,8 @@
 #include "tests/play/RecordingWindow.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/resources/SceneManager.h"
+#include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 
 using engine::Vector3;
@@ -221,4 +223,20 @@ TEST_F(MergePlayTest, ABallWhosePartnerVanishesMidFlightPlaysOn) {
     ASSERT_TRUE(survivor);
     EXPECT_FALSE(survivor->isAbsorb);
     EXPECT_EQ(survivor->curValue(), 8);
+}
+
+// The managers outlive a scene: after a reload, input and events reach only the new level, never the
+// destroyed one (the sanitizer would see a call into freed memory).
+TEST_F(MergePlayTest, AReloadedSceneTakesInputAndEventsAlone) {
+    StartGame();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Main"));
+    SettleHand();
+    ASSERT_TRUE(Level3d::Instance && hand());
+    // The new scene's start hint holds the field's input for a moment.
+    for (int i = 0; i < 80 && !Level3d::Instance->canTouch; ++i) Run(0.1f);
+    ASSERT_TRUE(Level3d::Instance->canTouch);
+    EventDispatcher::Singleton()->DispatchEvent(EventID::UseBallCount);
+    Drop(1);
+    Run(2);
+    EXPECT_EQ(field().size(), 1u);
 }

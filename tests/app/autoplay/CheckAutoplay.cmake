@@ -1,5 +1,5 @@
 # Runs `EXE --headless --autoplay DROPS --seed SEED` in a fresh DATA_DIR and checks its summary line
-# and its error lines.
+# and its error lines. With DUMP set, the game also writes its state there at exit.
 foreach(var EXE DROPS SEED MIN_ROOMS DATA_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckAutoplay: ${var} is not set")
@@ -8,7 +8,11 @@ endforeach()
 
 file(REMOVE_RECURSE ${DATA_DIR})
 file(MAKE_DIRECTORY ${DATA_DIR})
-execute_process(COMMAND ${EXE} --headless --autoplay ${DROPS} --seed ${SEED} --data-dir ${DATA_DIR}
+set(dump_args "")
+if(DEFINED DUMP)
+  set(dump_args --dump ${DUMP})
+endif()
+execute_process(COMMAND ${EXE} --headless --autoplay ${DROPS} --seed ${SEED} --data-dir ${DATA_DIR} ${dump_args}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dropmerge exited with ${rc}\n${out}\n${err}")
@@ -27,7 +31,7 @@ if(rooms LESS MIN_ROOMS)
   message(FATAL_ERROR "opened ${rooms} rooms, expected at least ${MIN_ROOMS}: ${summary}")
 endif()
 
-# The error lines the game writes on purpose (the design logs these at error level).
+# The error lines the game writes on purpose (it logs these at error level by choice).
 set(expected
     "^game over$"
     "^窗口类没有注册:"

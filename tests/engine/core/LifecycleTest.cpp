@@ -116,3 +116,51 @@ TEST_F(LifecycleTest, TimeScaleZeroRunsNoFixedStep) {
     Engine::RunFrames(60);  // one second: fifty 0.02 s steps
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "p.FixedUpdate"), 50);
 }
+
+// The hierarchy's active state follows every switch and every move between parents, down the subtree.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesAndParents) {
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    GameObject* on = GameObject::Create("on");
+    GameObject* child = GameObject::Create("child", on->transform());
+    GameObject* grandchild = GameObject::Create("grandchild", child->transform());
+    EXPECT_TRUE(grandchild->activeInHierarchy());
+
+    child->transform()->SetParent(off->transform());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    off->SetActive(true);
+    EXPECT_TRUE(grandchild->activeInHierarchy());
+    grandchild->SetActive(false);
+    off->SetActive(false);
+    off->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    child->transform()->DetachChildren();
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    grandchild->SetActive(true);
+    EXPECT_TRUE(grandchild->activeInHierarchy());
+}
+
+// Frames that start nothing are skipped cheaply; a component added, or one that was waiting for its
+// object to be switched on, or one that ended before its start, leaves that count right.
+TEST_F(LifecycleTest, StartRunsOnceForLateAndReactivatedComponents) {
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Probe>()->tag = "a";
+    Engine::Frame(0.02f);
+    GameObject* gone = GameObject::Create("gone");
+    gone->AddComponent<Probe>()->tag = "gone";
+    DestroyImmediate(gone);
+    GameObject* sleeper = GameObject::Create("sleeper");
+    sleeper->SetActive(false);
+    sleeper->AddComponent<Probe>()->tag = "s";
+    Engine::Frame(0.02f);
+    calls.clear();
+    sleeper->SetActive(true);
+    a->AddComponent<Probe>()->tag = "b";
+    Engine::Frame(0.02f);
+    std::vector<std::string> starts;
+    for (const std::string& call : calls)
+        if (call.ends_with(".Start")) starts.push_back(call);
+    EXPECT_EQ(starts, (std::vector<std::string>{"b.Start", "s.Start"}));
+}

@@ -115,7 +115,7 @@ TEST_F(GuiTest, TheRootScalesToFitAndFullScreenComponentsFollowTheWindow) {
     auto* com = layer->asCom();
     com->MakeFullScreen();
     GRoot::inst()->AddChild(layer);
-    Screen::SetResolution(1200, 1920);  // wider than the design: the root grows sideways
+    Screen::SetResolution(1200, 1920);  // wider than the 1080x1920 layout: the root grows sideways
     Engine::RunFrames(1);
     EXPECT_FLOAT_EQ(GRoot::inst()->contentScaleFactor(), 1.0f);
     EXPECT_FLOAT_EQ(GRoot::inst()->width(), 1200);

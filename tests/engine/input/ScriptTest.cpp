@@ -131,3 +131,35 @@ TEST_F(ScriptTest, AScriptFileIsReadOrItsAbsenceReported) {
     Engine::RunFrames(1);
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
 }
+
+// Recordings write events as lines that read back as the same events; a recording's own lines
+// (header, frame times, end) are not events and are skipped without a complaint.
+TEST_F(ScriptTest, RecordedLinesReadBackAsTheSameEvents) {
+    auto events = ScriptReader::Parse(
+        "{\"do\":\"record\",\"seed\":3}\n"
+        "{\"at\":0.25,\"frame\":16,\"do\":\"down\",\"x\":10.5,\"y\":20,\"finger\":7}\n"
+        "{\"at\":0.5,\"frame\":31,\"do\":\"up\",\"x\":1,\"y\":2,\"button\":2}\n"
+        "{\"do\":\"frames\",\"frame\":1,\"dt\":0.0166666675,\"n\":30}\n"
+        "{\"at\":0.75,\"do\":\"keydown\",\"key\":\"Escape\"}\n"
+        "{\"at\":0.8,\"do\":\"keyup\",\"key\":\"Escape\"}\n"
+        "{\"at\":1,\"do\":\"focus\",\"value\":false}\n"
+        "{\"at\":1,\"do\":\"click\",\"path\":\"MainWindow/randomBtn\"}\n"
+        "{\"do\":\"end\",\"frame\":90,\"hash\":\"00\"}\n"
+        "{\"at\":1,\"do\":\"up\",\"x\":1,\"y\":2,\"button\":3}\n"
+        "{\"at\":1,\"frame\":-4,\"do\":\"quit\"}\n");
+    EXPECT_TRUE(Log::Contains("script line 10: \"button\" must be 0, 1 or 2"));
+    EXPECT_TRUE(Log::Contains("script line 11: \"frame\" must be a whole number, 0 or more"));
+    EXPECT_EQ(Log::ErrorCount(), 2u);
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].finger, 7);
+    EXPECT_EQ(events[0].frame, 16);
+    EXPECT_EQ(events[1].button, 2);
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::KeyDown);
+    for (const ScriptEvent& e : events) {
+        auto back = ScriptReader::Parse(ScriptReader::Line(e));
+        ASSERT_EQ(back.size(), 1u) << ScriptReader::Line(e);
+        EXPECT_EQ(ScriptReader::Line(back[0]), ScriptReader::Line(e));
+        EXPECT_EQ(back[0].at, e.at);
+        EXPECT_EQ(back[0].position.x, e.position.x);
+    }
+}

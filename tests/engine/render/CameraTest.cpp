@@ -73,3 +73,19 @@ TEST_F(RenderTest, MainCameraPrefersTheTag) {
     DestroyImmediate(other->gameObject());
     EXPECT_EQ(Camera::main(), nullptr);
 }
+
+// A camera drawing into a texture nobody else holds costs nothing; once a reader holds the texture,
+// it is drawn every frame again.
+TEST_F(RenderTest, TargetCameraDrawsOnlyWhileItsTextureIsHeld) {
+    MakeCamera();
+    Camera* offscreen = MakeCamera({0, -500, 0});
+    offscreen->gameObject()->tag = "Untagged";
+    offscreen->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    auto& render = Engine::System<RenderSystem>();
+    // Headless, the screen's camera draws only for a capture: the figures count the target alone.
+    Engine::RunFrames(1);
+    EXPECT_EQ(render.lastFrame().cameras, 0);
+    std::shared_ptr<RenderTexture> reader = offscreen->targetTexture;
+    Engine::RunFrames(1);
+    EXPECT_EQ(render.lastFrame().cameras, 1);
+}

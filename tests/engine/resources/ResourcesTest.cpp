@@ -85,6 +85,15 @@ TEST_F(ResourcesTest, BadTemplatesAndPathsLogAndReturnNone) {
     EXPECT_TRUE(Log::Contains("has no field 'sped'"));
     EXPECT_TRUE(Log::Contains("field 'speed' should be a number"));
 
+    // Names that are not text name nothing: the object is built as "GameObject".
+    Write("Model/OddNames.json", R"({"name":7,"children":[{"name":[1]},{"name":null,"children":[{"name":{}}]}]})");
+    auto odd = Resources::LoadPrefab("Model/OddNames");
+    ASSERT_TRUE(odd);
+    GameObject* o = Instantiate(*odd);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->name, "GameObject");
+    EXPECT_EQ(o->transform()->childCount(), 2);
+
     for (const char* bad : {"../secret", "Model/../../secret", "/etc/passwd", ""}) {
         Log::ClearRecent();
         EXPECT_FALSE(Resources::LoadText(bad)) << bad;

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the performance table from the JSON the benchmark programs left in a folder.
+
+usage: bench_table.py <folder with bench_*.json> <table.md>
+
+Each row is one figure the game is held to, with its goal beside it; a figure whose program did not
+run (or skipped, as bench_window does without a display) reads "not measured".
+"""
+import json
+import sys
+from pathlib import Path
+
+
+SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def load(folder):
+    runs, context = {}, {}
+    for path in sorted(Path(folder).glob("bench_*.json")):
+        try:
+            data = json.loads(path.read_text())
+        except (OSError, ValueError) as error:
+            print(f"bench: {path} unreadable ({error}), its figures are left out", file=sys.stderr)
+            continue
+        context = context or data.get("context", {})
+        for run in data.get("benchmarks", []):
+            if not run.get("error_occurred"):
+                runs[run["name"]] = run
+    return runs, context
+
+
+def figure(runs, name, key, fmt, unit=None):
+    """One figure of one run; times are turned into `unit` from the run's own."""
+    run = runs.get(name)
+    if run is None or key not in run:
+        return None
+    value = run[key]
+    if unit:
+        value *= SECONDS[run.get("time_unit", "ns")] / SECONDS[unit]
+    return fmt.format(value)
+
+
+def row(what, parts, goal):
+    shown = [p if p is not None else "not measured" for p in parts]
+    return f"| {what} | {' / '.join(shown)} | {goal} |"
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    runs, context = load(sys.argv[1])
+    window = "BM_GameSceneInWindow/{}/real_time"
+    game = "BM_GameFrame/{}/{}/iterations:3/manual_time"
+    rows = [
+        row("draw calls per frame in the window, 0 / 24 / 60 / 200 balls",
+            [figure(runs, window.format(n), "drawCalls", "{:.0f}") for n in (0, 24, 60, 200)],
+            "≤ 8 at 400 balls"),
+        row("window frame under Xvfb, 0 / 24 / 60 / 200 balls (ms)",
+            [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60, 200)],
+            "≤ 16.7 at 200 balls"),
+        row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
+            [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
+            "≤ 1.5× both"),
+        row("headless game frame, 200 balls, falling / resting (ms)",
+            [figure(runs, game.format(kind, 200), "frame_ms", "{:.2f}") for kind in ("Falling", "Resting")],
+            "—"),
+        row("rubber effects awake in a resting pile of 200 after 10 s (springs awake)",
+            [figure(runs, game.format("Resting", 200), "rubber_awake", "{:.0f}"),
+             figure(runs, game.format("Resting", 200), "springs_awake", "{:.0f}")],
+            "none once the pile rests"),
+        row("200 rubber balls, every effect awake / asleep / no effect (µs per frame)",
+            [figure(runs, name, "real_time", "{:.0f}", "us") for name in ("BM_RubberAwake", "BM_RubberAsleep", "BM_NoRubber")],
+            "asleep close to no effect"),
+        row("engine frame over 200 / 800 idle objects (µs)",
+            [figure(runs, f"BM_FrameWithObjects/{n}", "real_time", "{:.1f}", "us") for n in (100, 400)],
+            "—"),
+    ]
+    host = context.get("host_name", "this machine")
+    lines = [
+        "# Performance",
+        "",
+        f"Written by `make bench` (release build) on {host}, {context.get('num_cpus', '?')} CPUs, "
+        f"{context.get('date', '')}. Each figure is one run of its program, so a busy machine shows in "
+        "it; ratios are taken within one run and hold better.",
+        "",
+        "| what | measured | goal |",
+        "|---|---|---|",
+        *rows,
+        "",
+    ]
+    Path(sys.argv[2]).write_text("\n".join(lines))
+    print(f"bench: the table is in {sys.argv[2]}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

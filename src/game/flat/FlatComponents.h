@@ -1,0 +1,3 @@
+#pragma once
+// Makes the flat mode's component types known to templates and scene files.
+void RegisterFlatComponents();

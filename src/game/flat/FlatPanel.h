@@ -1,0 +1,20 @@
+#pragma once
+// The flat mode's small panel over the field: its button takes up the spike, as the Z key does.
+#include <memory>
+
+#include "engine/core/Component.h"
+
+namespace engine::gui {
+class GObject;
+}
+
+class FlatPanel : public engine::Component {
+public:
+    static constexpr const char* Package = "Flat";
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<engine::gui::GObject> panel;
+};
