@@ -88,7 +88,10 @@ void ScriptPlayer::Play(const ScriptEvent& event) {
             input.KeyUp(event.key);
             break;
         case ScriptEvent::Kind::Focus:
-            Application::NotifyFocus(event.focus);
+            Application::NotifyFocus(event.value);
+            break;
+        case ScriptEvent::Kind::Pause:
+            Application::NotifyPause(event.value);
             break;
         case ScriptEvent::Kind::Quit:
             Application::Quit();

@@ -4,8 +4,10 @@
 #include "ui/windows/AdCardWindow.h"
 #include "ui/windows/CommentWindow.h"
 #include "ui/windows/LevelWindow.h"
+#include "ui/windows/LuckyDrawWindow.h"
 #include "ui/windows/MainWindow.h"
 #include "ui/windows/SettingWindow.h"
+#include "ui/windows/SigninWindow.h"
 #include "ui/windows/SplashWindow.h"
 
 // The screens not built yet register here as they come; until then opening them only logs.
@@ -15,6 +17,8 @@ void CSWindowRegister::Register() {
     manager->ReqisterWindowType<SplashWindow>();
     manager->ReqisterWindowType<LevelWindow>();
     manager->ReqisterWindowType<SettingWindow>();
+    manager->ReqisterWindowType<LuckyDrawWindow>();
+    manager->ReqisterWindowType<SigninWindow>();
     manager->ReqisterWindowType<CommentWindow>();
     manager->ReqisterWindowType<AdCardWindow>();
 }
