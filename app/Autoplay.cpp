@@ -15,6 +15,7 @@
 #include "game/PropParam3d.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
+#include "ui/windows/LuckyDrawWindow.h"
 
 using namespace engine;
 
@@ -32,6 +33,11 @@ BaseWindow* ShownLevelWindow() {
 bool Shown(const char* path) {
     engine::gui::GObject* element = UIManager::Singleton()->GetWindowChildByPath(path);
     return element && element->visible() && element->touchable();
+}
+
+bool WindowShown(const char* name) {
+    BaseWindow* window = UIManager::Singleton()->GetWindow(name);
+    return window && window->IsShow();
 }
 
 Vector2 PressPoint() { return {Screen::width() * 0.5f, Screen::height() * 0.55f}; }
@@ -79,6 +85,30 @@ void Autoplay::ResolveLostRound() {
         ScriptClicks::Click(button);
     else
         level->ClearBall(revive);
+}
+
+bool Autoplay::TakeRewards() {
+    if (WindowShown("SigninWindow")) {
+        ScriptClicks::Click("SigninWindow/rewardCom/claimBtn");
+        return true;
+    }
+    if (auto* wheel = dynamic_cast<LuckyDrawWindow*>(UIManager::Singleton()->GetWindow(LuckyDrawWindow::WindowName));
+        wheel && wheel->IsShow()) {
+        auto* center = wheel->uis ? wheel->uis->centerArea.get() : nullptr;
+        const std::string page = center && center->stateCtr ? center->stateCtr->selectedPage() : "";
+        if (page == "spine" && !wheel->isSpin)
+            ScriptClicks::Click("LuckyDrawWindow/centerArea/spinBtn");
+        else if (page == "reward")
+            // Every other prize is tripled by a video; a video that does not come is declined next time.
+            ScriptClicks::Click(wheelClicks_++ % 2 == 0 ? "LuckyDrawWindow/centerArea/doubleBtn"
+                                                          : "LuckyDrawWindow/centerArea/nothankBtn");
+        return true;
+    }
+    if (Shown("MainWindow/luckyDrawBtn")) {
+        ScriptClicks::Click("MainWindow/luckyDrawBtn");
+        return true;
+    }
+    return false;
 }
 
 void Autoplay::Report(bool final) const {
@@ -134,6 +164,10 @@ void Autoplay::Play(InputSystem& input) {
             // A level-up is dismissed with a tap, as a player does, once it takes one.
             if (ShownLevelWindow()) {
                 if (Shown("LevelWindow/backLoader")) ScriptClicks::Click("LevelWindow/backLoader");
+                waitUntil_ = now + 0.5f;
+                return;
+            }
+            if (TakeRewards()) {
                 waitUntil_ = now + 0.5f;
                 return;
             }

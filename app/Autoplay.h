@@ -1,7 +1,7 @@
 #pragma once
 // A bot that plays through the real input path: it presses, drags and lifts the pointer like a
-// player, aiming the ball in hand at an equal ball when it can, resolves lost rounds, and quits after
-// its number of drops with a summary.
+// player, aiming the ball in hand at an equal ball when it can, resolves lost rounds, spins the
+// wheel and claims the daily gift, and quits after its number of drops with a summary.
 #include <cstdint>
 
 #include "engine/core/Engine.h"
@@ -20,6 +20,9 @@ private:
     void Play(engine::InputSystem& input);
     void Aim();
     void ResolveLostRound();
+    // Opens the wheel when its button shows, spins it and takes the prize, and claims the daily
+    // gift, as a player would; true while one of them is up.
+    bool TakeRewards();
     void Report(bool final) const;
 
     int target_ = 0;
@@ -28,6 +31,7 @@ private:
     int64_t largest_ = 0;
     int seenGameOvers_ = 0;
     int revives_ = 0, restarts_ = 0;
+    int wheelClicks_ = 0;
     Step step_ = Step::Wait;
     float waitUntil_ = 0;
     float aimX_ = 0;
