@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "PlayFixture.h"
 #include "engine/core/Random.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GLoader.h"
@@ -11,7 +12,6 @@
 #include "framework/EventID.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
-#include "PlayFixture.h"
 #include "sdk/ads/AdMediation.h"
 #include "ui/MainWindowMsg.h"
 #include "ui/ScriptClicks.h"
@@ -75,7 +75,7 @@ TEST_F(LuckyDrawTest, SegmentsComeUpByTheirWeights) {
     OpenFromTheHud();
     const LuckyDrawWindow& w = *wheel();
     // Running sums 5, 10, 30, 35, 65, 125: each roll falls to the first sum above it.
-    const std::pair<int, int> edges[] = {{0, 0},  {4, 0},  {5, 1},  {9, 1},  {10, 2},  {29, 2},
+    const std::pair<int, int> edges[] = {{0, 0},  {4, 0},  {5, 1},  {9, 1},  {10, 2}, {29, 2},
                                          {30, 3}, {34, 3}, {35, 4}, {64, 4}, {65, 5}, {124, 5}};
     for (auto [roll, segment] : edges) EXPECT_EQ(w.SegmentFor(roll), segment) << "roll " << roll;
 

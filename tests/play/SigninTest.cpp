@@ -5,11 +5,11 @@
 
 #include <chrono>
 
+#include "PlayFixture.h"
 #include "engine/gui/GButton.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/TimeStamp.h"
-#include "PlayFixture.h"
 #include "ui/MainWindowMsg.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
@@ -40,8 +40,9 @@ protected:
     }
     static void SetDay(int days) {
         const system_clock::time_point at = kToday + days * hours{24};
-        TimeStamp::SetClock([at] { return at + duration_cast<system_clock::duration>(
-                                                  duration<double>(engine::Time::unscaledTime())); });
+        TimeStamp::SetClock([at] {
+            return at + duration_cast<system_clock::duration>(duration<double>(engine::Time::unscaledTime()));
+        });
     }
     // A new process on `day`, past the first chain break: the interface looks for a gift 5 s on.
     void PlayOnDay(int day) {
@@ -60,7 +61,8 @@ protected:
         return dynamic_cast<SigninWindow*>(UIManager::Singleton()->GetWindow(SigninWindow::WindowName));
     }
     static std::string Used(int day) {
-        auto* item = dynamic_cast<engine::gui::GComponent*>(gift()->contentPane()->GetChild("item_" + std::to_string(day)));
+        auto* item = dynamic_cast<engine::gui::GComponent*>(
+            gift()->contentPane()->GetChild("item_" + std::to_string(day)));
         return item->GetController("used")->selectedPage();
     }
     static int64_t Coins() { return GameData::Singleton()->GetStatisticCount(EventID::TotalCoinCount); }
@@ -150,4 +152,19 @@ TEST_F(SigninTest, TheCloseButtonLeavesTheGiftForAnotherDay) {
     EXPECT_EQ(gift(), nullptr);
     EXPECT_EQ(Coins(), coins);
     EXPECT_EQ(GameData::Singleton()->signinDayCount, 0);
+}
+
+TEST_F(SigninTest, ADamagedGiftCountHandsOutNothing) {
+    StartGame();
+    GameData::Singleton()->signinDayCount = -3;
+    UIManager::Singleton()->SendWindowMessage("MainWindow", MainWindowMsg::Play, true);
+    Run(5.5f);
+    ASSERT_NE(gift(), nullptr);
+    const int64_t coins = Coins();
+    Click("SigninWindow/rewardCom/claimBtn");
+    EXPECT_EQ(gift(), nullptr) << "nothing to claim: the window goes";
+    Run(4);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(GameData::Singleton()->signinDayCount, -3);
+    EXPECT_TRUE(engine::Log::Contains("no gift is left"));
 }

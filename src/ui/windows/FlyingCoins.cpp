@@ -54,8 +54,8 @@ void LaunchCoin(engine::gui::GComponent* layer, Vector2 start, Vector2 target, i
     Tween::delayedCall(2.5f, [=] {
         if (coinAlive.expired()) return;
         scaleTo(0, 0.5f)->setOnComplete([=] {
-            GameData::Singleton()->AddStatisticCount(EventID::TotalCoinCount,
-                                                     static_cast<int64_t>(static_cast<float>(coin) * 0.1f), last);
+            GameData::Singleton()->AddStatisticCount(
+                EventID::TotalCoinCount, static_cast<int64_t>(static_cast<float>(coin) * 0.1f), last);
             if (auto alive = coinAlive.lock()) alive->Dispose();
         });
     });

@@ -45,7 +45,8 @@ void SigninWindow::OnInit() {
         if (com->claimDoubleBtn) com->claimDoubleBtn->onClick.Add([this] { claimDouble(); });
         // Leaving without a claim keeps the gift for the next new day.
         if (com->closeBtn) com->closeBtn->onClick.Add([this] { Leave(); });
-        if (com->claimDoubleBtn && Config::Instance && !Config::Instance->UseAd) com->claimDoubleBtn->SetVisible(false);
+        if (com->claimDoubleBtn && Config::Instance && !Config::Instance->UseAd)
+            com->claimDoubleBtn->SetVisible(false);
     }
     refresh();
 }
@@ -55,11 +56,14 @@ void SigninWindow::OnShown() {
     if (uis->intoTransition) uis->intoTransition->Play();
     engine::Tween::cancel(adPoll_);
     std::weak_ptr<GObject> alive = weak();
-    adPoll_ = LeanTweenExt::RepeatCall(nullptr, kAdPollSeconds, [this, alive] {
-        if (alive.expired()) return false;
-        updateAdState();
-        return true;
-    }, true);
+    adPoll_ = LeanTweenExt::RepeatCall(
+        nullptr, kAdPollSeconds,
+        [this, alive] {
+            if (alive.expired()) return false;
+            updateAdState();
+            return true;
+        },
+        true);
 }
 
 void SigninWindow::OnHide() {
@@ -79,7 +83,8 @@ void SigninWindow::refresh() {
     if (!uis) return;
     const int64_t claimed = GameData::Singleton()->signinDayCount;
     for (int day = 1; day <= Days; ++day) {
-        auto* item = dynamic_cast<engine::gui::GComponent*>(contentPane()->GetChild("item_" + std::to_string(day)));
+        auto* item =
+            dynamic_cast<engine::gui::GComponent*>(contentPane()->GetChild("item_" + std::to_string(day)));
         if (!item) continue;
         if (GObject* count = item->GetChild("jbCount")) count->SetText(std::to_string(rewardCounts[day - 1]));
         if (GObject* label = item->GetChild("dayTxt")) label->SetText("DAY " + std::to_string(day));
@@ -106,14 +111,15 @@ void SigninWindow::claimDouble() {
 
 void SigninWindow::claim(bool doubled) {
     if (isSignin) return;
-    isSignin = true;
     GameData* data = GameData::Singleton();
     // A damaged save may count days the table does not have: nothing is handed out then.
     if (data->signinDayCount < 0 || data->signinDayCount >= Days) {
         engine::Log::Warning("SigninWindow: " + std::to_string(data->signinDayCount) +
                              " gifts are already claimed; no gift is left");
+        UIManager::Singleton()->CloseWindow(WindowName);
         return;
     }
+    isSignin = true;
     const int64_t gift = rewardCounts[static_cast<size_t>(data->signinDayCount)];
     data->signinDayCount += 1;
     refresh();
@@ -128,7 +134,8 @@ void SigninWindow::claim(bool doubled) {
 }
 
 void SigninWindow::CoinFlyEft(int64_t coin, bool doubled) {
-    GButton* from = uis->rewardCom ? (doubled ? uis->rewardCom->claimDoubleBtn : uis->rewardCom->claimBtn) : nullptr;
+    GButton* from =
+        uis->rewardCom ? (doubled ? uis->rewardCom->claimDoubleBtn : uis->rewardCom->claimBtn) : nullptr;
     GObject* holder = contentPane()->GetChild("holder");
     GComponent* layer = root() ? root() : engine::gui::GRoot::inst();
     if (!from || !holder || !layer) return;
