@@ -2,6 +2,7 @@
 // and spun, taken, tripled and left through clicks on the stage.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "PlayFixture.h"
@@ -10,6 +11,7 @@
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GTextField.h"
 #include "framework/EventID.h"
+#include "framework/TimeStamp.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
 #include "sdk/ads/AdMediation.h"
@@ -172,4 +174,21 @@ TEST_F(LuckyDrawTest, WithoutAdvertisementsThePrizeIsCreditedAndTheWheelLeavesBy
     Run(0.7f);
     EXPECT_EQ(Stat(EventID::MagnetCount), magnets + 3);
     EXPECT_TRUE(wheel()->IsHide());
+}
+
+TEST_F(LuckyDrawTest, TheTimedOpeningWaitsTwoHoursAfterASpin) {
+    OpenFromTheHud();
+    SpinTo(5);
+    Click("LuckyDrawWindow/centerArea/nothankBtn");
+    ASSERT_TRUE(wheel()->IsHide());
+    auto* hud = dynamic_cast<MainWindow*>(UIManager::Singleton()->GetWindow("MainWindow"));
+    hud->openZP();
+    Engine::RunFrames(2);
+    EXPECT_TRUE(wheel()->IsHide()) << "spun moments ago";
+    const auto later = std::chrono::system_clock::now() + std::chrono::seconds(7201);
+    TimeStamp::SetClock([later] { return later; });
+    hud->openZP();
+    Engine::RunFrames(2);
+    EXPECT_TRUE(wheel()->IsShow());
+    TimeStamp::SetClock(nullptr);
 }
