@@ -21,6 +21,7 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR        where saves, settings and logs go\n"
            "  --frames N            run N frames, then quit\n"
            "  --autoplay N          a bot drops N balls, then quits\n"
+           "  --bot smart|simple    the autoplay bot: with boosters and charging (smart), or without\n"
            "  --script FILE         feed timed input events from a JSON-lines file\n"
            "  --dump FILE           write the game state as JSON at exit\n"
            "  --screenshot FILE     save a PNG of the last frame at exit\n"
@@ -54,7 +55,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         else if (flag == "--verbose") verbose = true;
         else if (flag == "--seed") {
             unsigned s = 0;
-            if (!value(v) || !ParseNumber(v, s)) return error.empty() ? (error = "--seed takes a whole number", false) : false;
+            if (!value(v) || !ParseNumber(v, s))
+                return error.empty() ? (error = "--seed takes a whole number", false) : false;
             seed = s;
         } else if (flag == "--frames" || flag == "--autoplay") {
             int n = 0;
@@ -66,8 +68,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
                 return error.empty() ? (error = "--dpi takes a number above 0, up to 10000", false) : false;
         } else if (flag == "--clock-days") {
             if (!value(v) || !ParseNumber(v, clockDays) || clockDays < -MaxClockDays || clockDays > MaxClockDays)
-                return error.empty() ? (error = "--clock-days takes a whole number from -" + std::to_string(MaxClockDays) +
-                                                " to " + std::to_string(MaxClockDays),
+                return error.empty() ? (error = "--clock-days takes a whole number from -" +
+                                                std::to_string(MaxClockDays) + " to " + std::to_string(MaxClockDays),
                                         false)
                                      : false;
         } else if (flag == "--screen") {
@@ -80,6 +82,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
                         " a side, for example 1080x1920";
                 return false;
             }
+        } else if (flag == "--bot") {
+            if (!value(v)) return false;
+            if (v != "smart" && v != "simple") {
+                error = "--bot takes smart or simple";
+                return false;
+            }
+            smartBot = v == "smart";
         } else if (flag == "--data-dir") {
             if (!value(dataDir)) return false;
         } else if (flag == "--script") {

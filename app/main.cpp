@@ -79,22 +79,17 @@ int main(int argc, char** argv) {
     // The window comes after the game's set-up, whose headless screen size it replaces.
     const bool windowed = !cl.headless && OpenGameWindow(cl);
     Application::SetHeadless(!windowed);
-    if (!windowed)
-        UseGameClock(clockStart);
-    else if (cl.clockDays != 0)
-        UseShiftedWallClock(clockShift);
+    if (!windowed) UseGameClock(clockStart);
+    else if (cl.clockDays != 0) UseShiftedWallClock(clockShift);
     // Every run is recorded, so that a crash leaves a capsule to replay.
     Recording& recording = Recording::Start(cl, clockStart);
     CrashCapsule::Install();
     // A person in front of the window closes ads on their card; the bot and headless runs do not.
     if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
-    if (replay)
-        replay->Play();
-    else if (cl.headless)
-        RunHeadless(cl);
-    else
-        RunWindowed(cl);
+    if (replay) replay->Play();
+    else if (cl.headless) RunHeadless(cl);
+    else RunWindowed(cl);
     const std::string hash = StateHash();
     const bool replayedAlike = !replay || replay->Report(hash);
     const bool recorded = cl.record.empty() || recording.Save(cl.record, hash);

@@ -33,8 +33,6 @@ TEST_F(ApplicationPauseTest, AScriptedPauseAndResumeReachEveryListener) {
     EXPECT_FALSE(engine::Application::isPaused());
     EXPECT_EQ(first.heard, (std::vector<bool>{true, false}));
     EXPECT_EQ(second.heard, first.heard);
-    Launch::Singleton()->UnRegisterApplicationPauseAct(
-        Launch::FlagAction::Bind<&PauseProbe::OnPause>(&first));
-    Launch::Singleton()->UnRegisterApplicationPauseAct(
-        Launch::FlagAction::Bind<&PauseProbe::OnPause>(&second));
+    Launch::Singleton()->UnRegisterApplicationPauseAct(Launch::FlagAction::Bind<&PauseProbe::OnPause>(&first));
+    Launch::Singleton()->UnRegisterApplicationPauseAct(Launch::FlagAction::Bind<&PauseProbe::OnPause>(&second));
 }

@@ -15,9 +15,9 @@
 #include "game/Config.h"
 #include "game/GameTool.h"
 #include "sdk/ads/AdMediation.h"
-#include "ui/MainWindowMsg.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
+#include "ui/WindowMessages.h"
 #include "ui/windows/LuckyDrawWindow.h"
 #include "ui/windows/MainWindow.h"
 

@@ -10,9 +10,9 @@
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/TimeStamp.h"
-#include "ui/MainWindowMsg.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
+#include "ui/WindowMessages.h"
 #include "ui/windows/SigninWindow.h"
 
 using engine::Engine;
@@ -61,8 +61,8 @@ protected:
         return dynamic_cast<SigninWindow*>(UIManager::Singleton()->GetWindow(SigninWindow::WindowName));
     }
     static std::string Used(int day) {
-        auto* item = dynamic_cast<engine::gui::GComponent*>(
-            gift()->contentPane()->GetChild("item_" + std::to_string(day)));
+        auto* item =
+            dynamic_cast<engine::gui::GComponent*>(gift()->contentPane()->GetChild("item_" + std::to_string(day)));
         return item->GetController("used")->selectedPage();
     }
     static int64_t Coins() { return GameData::Singleton()->GetStatisticCount(EventID::TotalCoinCount); }

@@ -39,8 +39,7 @@ void LaunchCoin(engine::gui::GComponent* layer, Vector2 start, Vector2 target, i
     scaleTo(static_cast<float>(Random::Range(1, 3)), 0.5f);
     const Vector2 p0 = start + Vector2(Random::Range(-50.0f, 50.0f), Random::Range(-30.0f, 30.0f));
     raw->SetXY(p0.x, p0.y);
-    const Vector2 p1 =
-        p0 + (target - p0) * 0.4f + Vector2(Random::Range(-60.0f, 60.0f), Random::Range(-70.0f, 70.0f));
+    const Vector2 p1 = p0 + (target - p0) * 0.4f + Vector2(Random::Range(-60.0f, 60.0f), Random::Range(-70.0f, 70.0f));
     Tween::delayedCall(Random::Range(0.2f, 1.0f), [=] {
         if (coinAlive.expired()) return;
         Tween::value(nullptr, 0.0f, 1.0f, 2).setEase(engine::Ease::OutExpo).setOnUpdate([=](float t) {
@@ -54,8 +53,8 @@ void LaunchCoin(engine::gui::GComponent* layer, Vector2 start, Vector2 target, i
     Tween::delayedCall(2.5f, [=] {
         if (coinAlive.expired()) return;
         scaleTo(0, 0.5f)->setOnComplete([=] {
-            GameData::Singleton()->AddStatisticCount(
-                EventID::TotalCoinCount, static_cast<int64_t>(static_cast<float>(coin) * 0.1f), last);
+            GameData::Singleton()->AddStatisticCount(EventID::TotalCoinCount,
+                                                     static_cast<int64_t>(static_cast<float>(coin) * 0.1f), last);
             if (auto alive = coinAlive.lock()) alive->Dispose();
         });
     });
@@ -71,9 +70,7 @@ void FlyCoins(engine::gui::GComponent* layer, Vector2 start, Vector2 target, int
         auto launch = [=] {
             if (!layerAlive.expired()) LaunchCoin(layer, start, target, coin, last);
         };
-        if (stagger > 0)
-            Tween::delayedCall(i * stagger, launch);
-        else
-            launch();
+        if (stagger > 0) Tween::delayedCall(i * stagger, launch);
+        else launch();
     }
 }

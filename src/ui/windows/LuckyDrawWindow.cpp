@@ -21,9 +21,9 @@
 #include "services/AdsIDs.h"
 #include "services/AnalyticsManager.h"
 #include "services/FireBaseManager.h"
-#include "ui/MainWindowMsg.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
+#include "ui/WindowMessages.h"
 
 using engine::Tween;
 
@@ -140,13 +140,11 @@ void LuckyDrawWindow::updateAdState() {
 
 void LuckyDrawWindow::updateCoin(int, const EventParam&) {
     if (uis && uis->coinBtn)
-        uis->coinBtn->SetTitle(
-            std::to_string(GameData::Singleton()->GetStatisticCount(EventID::TotalCoinCount)));
+        uis->coinBtn->SetTitle(std::to_string(GameData::Singleton()->GetStatisticCount(EventID::TotalCoinCount)));
 }
 
 void LuckyDrawWindow::SetPage(const char* page) {
-    if (auto* center = uis->centerArea.get(); center && center->stateCtr)
-        center->stateCtr->SetSelectedPage(page);
+    if (auto* center = uis->centerArea.get(); center && center->stateCtr) center->stateCtr->SetSelectedPage(page);
 }
 
 void LuckyDrawWindow::AfterInThisShowing(float seconds, std::function<void()> action) {
@@ -205,8 +203,7 @@ void LuckyDrawWindow::ShowPrize(bool tripled) {
     auto* center = uis->centerArea.get();
     if (!center) return;
     if (center->rewardIconLoader)
-        center->rewardIconLoader->SetURL(
-            UIManager::Singleton()->GetItemUrl("Base", Prizes.at(curReward).icon));
+        center->rewardIconLoader->SetURL(UIManager::Singleton()->GetItemUrl("Base", Prizes.at(curReward).icon));
     if (center->rewardCountTxt) center->rewardCountTxt->SetText(PrizeText(curReward, tripled));
 }
 
@@ -214,8 +211,7 @@ void LuckyDrawWindow::getRewrad(bool tripled) {
     if (rewardTaken_) return;
     rewardTaken_ = true;
     const Prize& prize = Prizes.at(static_cast<size_t>(curReward));
-    GameData::Singleton()->AddStatisticCount(prize.statistic, tripled ? prize.amount * 3 : prize.amount,
-                                             true);
+    GameData::Singleton()->AddStatisticCount(prize.statistic, tripled ? prize.amount * 3 : prize.amount, true);
     ShowPrize(tripled);
 }
 
@@ -236,8 +232,7 @@ void LuckyDrawWindow::noThanks() {
     if (isSpin || rewardTaken_) return;
     AnalyticsManager::LogEvent("MainScreen_Scroll_NoThx");
     if (GameTool::RandomOk(FireBaseManager::GetRemoteConfigPara(AdsIDs::LuckyNoThanksProbability, 0)))
-        if (AdSdkBase* ads = AdSdkManager::Instance())
-            ads->ShowInterstitial(AdsIDs::AdScene_inters_nomorecoin);
+        if (AdSdkBase* ads = AdSdkManager::Instance()) ads->ShowInterstitial(AdsIDs::AdScene_inters_nomorecoin);
     getRewrad(false);
     back();
 }

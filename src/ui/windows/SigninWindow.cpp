@@ -45,8 +45,7 @@ void SigninWindow::OnInit() {
         if (com->claimDoubleBtn) com->claimDoubleBtn->onClick.Add([this] { claimDouble(); });
         // Leaving without a claim keeps the gift for the next new day.
         if (com->closeBtn) com->closeBtn->onClick.Add([this] { Leave(); });
-        if (com->claimDoubleBtn && Config::Instance && !Config::Instance->UseAd)
-            com->claimDoubleBtn->SetVisible(false);
+        if (com->claimDoubleBtn && Config::Instance && !Config::Instance->UseAd) com->claimDoubleBtn->SetVisible(false);
     }
     refresh();
 }
@@ -83,8 +82,7 @@ void SigninWindow::refresh() {
     if (!uis) return;
     const int64_t claimed = GameData::Singleton()->signinDayCount;
     for (int day = 1; day <= Days; ++day) {
-        auto* item =
-            dynamic_cast<engine::gui::GComponent*>(contentPane()->GetChild("item_" + std::to_string(day)));
+        auto* item = dynamic_cast<engine::gui::GComponent*>(contentPane()->GetChild("item_" + std::to_string(day)));
         if (!item) continue;
         if (GObject* count = item->GetChild("jbCount")) count->SetText(std::to_string(rewardCounts[day - 1]));
         if (GObject* label = item->GetChild("dayTxt")) label->SetText("DAY " + std::to_string(day));
@@ -134,8 +132,7 @@ void SigninWindow::claim(bool doubled) {
 }
 
 void SigninWindow::CoinFlyEft(int64_t coin, bool doubled) {
-    GButton* from =
-        uis->rewardCom ? (doubled ? uis->rewardCom->claimDoubleBtn : uis->rewardCom->claimBtn) : nullptr;
+    GButton* from = uis->rewardCom ? (doubled ? uis->rewardCom->claimDoubleBtn : uis->rewardCom->claimBtn) : nullptr;
     GObject* holder = contentPane()->GetChild("holder");
     GComponent* layer = root() ? root() : engine::gui::GRoot::inst();
     if (!from || !holder || !layer) return;
