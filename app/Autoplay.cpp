@@ -15,6 +15,9 @@
 #include "game/PropParam3d.h"
 #include "services/AdSdkManager.h"
 #include "services/AdsIDs.h"
+#include "ui/ScriptClicks.h"
+#include "ui/UIManager.h"
+#include "ui/windows/LuckyDrawWindow.h"
 
 using namespace engine;
 
@@ -24,6 +27,22 @@ namespace {
 constexpr float kSettle = 0.45f;
 // Seconds a booster's model takes to fly from its button onto the ball in hand.
 constexpr float kBoosterFlight = 0.8f;
+
+// The level window while it is up, else null.
+BaseWindow* ShownLevelWindow() {
+    BaseWindow* window = UIManager::Singleton()->GetWindow("LevelWindow");
+    return window && window->IsShow() ? window : nullptr;
+}
+
+bool Shown(const char* path) {
+    engine::gui::GObject* element = UIManager::Singleton()->GetWindowChildByPath(path);
+    return element && element->visible() && element->touchable();
+}
+
+bool WindowShown(const char* name) {
+    BaseWindow* window = UIManager::Singleton()->GetWindow(name);
+    return window && window->IsShow();
+}
 
 Vector2 PressPoint() {
     return {Screen::width() * 0.5f, Screen::height() * 0.55f};
@@ -82,7 +101,33 @@ void Autoplay::ResolveLostRound() {
     (revive ? revives_ : restarts_)++;
     std::printf("autoplay: round lost after %d drops; %s\n", drops_,
                 revive ? "revive keeping three balls" : "start over");
-    level->ClearBall(revive);
+    // Through the level window's buttons when it is up, as a player would.
+    const char* button = revive ? "LevelWindow/watchAdBtn" : "LevelWindow/noTksBtn";
+    if (ShownLevelWindow() && Shown(button)) ScriptClicks::Click(button);
+    else level->ClearBall(revive);
+}
+
+bool Autoplay::TakeRewards() {
+    if (WindowShown("SigninWindow")) {
+        ScriptClicks::Click("SigninWindow/rewardCom/claimBtn");
+        return true;
+    }
+    if (auto* wheel = dynamic_cast<LuckyDrawWindow*>(UIManager::Singleton()->GetWindow(LuckyDrawWindow::WindowName));
+        wheel && wheel->IsShow()) {
+        auto* center = wheel->uis ? wheel->uis->centerArea.get() : nullptr;
+        const std::string page = center && center->stateCtr ? center->stateCtr->selectedPage() : "";
+        if (page == "spine" && !wheel->isSpin) ScriptClicks::Click("LuckyDrawWindow/centerArea/spinBtn");
+        else if (page == "reward")
+            // Every other prize is tripled by a video; a video that does not come is declined next time.
+            ScriptClicks::Click(wheelClicks_++ % 2 == 0 ? "LuckyDrawWindow/centerArea/doubleBtn"
+                                                        : "LuckyDrawWindow/centerArea/nothankBtn");
+        return true;
+    }
+    if (Shown("MainWindow/luckyDrawBtn")) {
+        ScriptClicks::Click("MainWindow/luckyDrawBtn");
+        return true;
+    }
+    return false;
 }
 
 void Autoplay::CountDrop() {
@@ -145,7 +190,25 @@ void Autoplay::Play(InputSystem& input) {
     }
     switch (step_) {
         case Step::Wait:
-            if (now < waitUntil_ || Time::timeScale() == 0) return;
+            if (now < waitUntil_) return;
+            if (Time::timeScale() == 0) {
+                // An advertisement that never rewarded leaves the round lost: decline it then.
+                if (now > waitUntil_ + 5 && ShownLevelWindow() && Shown("LevelWindow/noTksBtn")) {
+                    ScriptClicks::Click("LevelWindow/noTksBtn");
+                    waitUntil_ = now + 0.5f;
+                }
+                return;
+            }
+            // A level-up is dismissed with a tap, as a player does, once it takes one.
+            if (ShownLevelWindow()) {
+                if (Shown("LevelWindow/backLoader")) ScriptClicks::Click("LevelWindow/backLoader");
+                waitUntil_ = now + 0.5f;
+                return;
+            }
+            if (TakeRewards()) {
+                waitUntil_ = now + 0.5f;
+                return;
+            }
             if (drops_ >= target_) {
                 Report(true);
                 Application::Quit();

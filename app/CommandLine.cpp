@@ -27,6 +27,7 @@ const char* CommandLine::Usage() {
            "  --screenshot FILE     save a PNG of the last frame at exit\n"
            "  --screen WxH          headless screen size in pixels (1080x1920)\n"
            "  --dpi N               headless screen density (420)\n"
+           "  --clock-days N        move the game's clock N days on (back when negative)\n"
            "  --scene NAME          first scene: Main (the 3D game) or Flat (the flat mode)\n"
            "  --record FILE         write the seed, version and every input event of the run\n"
            "  --replay FILE         play a recording or crash capsule headless; prints the state hash\n"
@@ -65,6 +66,12 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         } else if (flag == "--dpi") {
             if (!value(v) || !ParseNumber(v, dpi) || !std::isfinite(dpi) || !(dpi > 0) || dpi > 10000)
                 return error.empty() ? (error = "--dpi takes a number above 0, up to 10000", false) : false;
+        } else if (flag == "--clock-days") {
+            if (!value(v) || !ParseNumber(v, clockDays) || clockDays < -MaxClockDays || clockDays > MaxClockDays)
+                return error.empty() ? (error = "--clock-days takes a whole number from -" +
+                                                std::to_string(MaxClockDays) + " to " + std::to_string(MaxClockDays),
+                                        false)
+                                     : false;
         } else if (flag == "--screen") {
             if (!value(v)) return false;
             auto x = v.find('x');

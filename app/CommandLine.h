@@ -23,6 +23,9 @@ struct CommandLine {
     std::string replay;  // play a recording (or a crash capsule) back headless
     int screenWidth = 1080, screenHeight = 1920;
     float dpi = 420;
+    // Moves the game's clock (dates, days played) this many days on, or back when negative.
+    int clockDays = 0;
+    static constexpr int MaxClockDays = 10000;
     // A screen side beyond this is a typo, not a device: a picture of it would not fit in memory.
     static constexpr int MaxScreenSide = 8192;
     // Flags handed to the service stand-ins as key/value pairs ("ad-fill" -> "ready").

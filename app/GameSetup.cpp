@@ -42,6 +42,15 @@ void UseGameClock(double start) {
     LeanTweenExt::SetWallClock([start] { return static_cast<int64_t>(start + engine::Time::unscaledTime()); });
 }
 
+void UseShiftedWallClock(double seconds) {
+    using namespace std::chrono;
+    const auto shift = duration_cast<system_clock::duration>(duration<double>(seconds));
+    TimeStamp::SetClock([shift] { return system_clock::now() + shift; });
+    LeanTweenExt::SetWallClock([shift] {
+        return duration_cast<std::chrono::seconds>((system_clock::now() + shift).time_since_epoch()).count();
+    });
+}
+
 bool FinishGame(const CommandLine& cl) {
     return cl.dump.empty() || WriteStateDump(cl.dump);
 }

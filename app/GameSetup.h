@@ -8,5 +8,7 @@ bool RegisterGame(const CommandLine& cl);
 // The game's clock (dates, wall-clock waits) starts at `start` (seconds since 1970) and runs with
 // the frames' unscaled time: headless runs and replays then see the same clock every time.
 void UseGameClock(double start);
+// In the window the game's clock is the wall clock moved by `seconds` (--clock-days).
+void UseShiftedWallClock(double seconds);
 // Writes the dump file, when asked for; false when it could not.
 bool FinishGame(const CommandLine& cl);

@@ -58,6 +58,7 @@ Recording& Recording::Start(const CommandLine& cl, double clockStart) {
     r.header_ = engine::ToJson(header) + "\n";
     r.body_.reserve(size_t{1} << 20);
     r.focused_ = engine::Application::isFocused();
+    r.paused_ = engine::Application::isPaused();
     engine::InputSystem::Get().SetListener([&r](const engine::ScriptEvent& e) { r.Hear(e); });
     return r;
 }
@@ -91,16 +92,20 @@ void Recording::Append(const std::string& line) {
     body_ += '\n';
 }
 
+void Recording::HearChange(engine::ScriptEvent::Kind kind, bool now, bool& was) {
+    if (now == was) return;
+    was = now;
+    engine::ScriptEvent change;
+    change.kind = kind;
+    change.value = now;
+    change.frame = engine::Time::frameCount();
+    change.at = engine::Time::unscaledTime();
+    Hear(change);
+}
+
 void Recording::PollInput() {
-    if (engine::Application::isFocused() != focused_) {
-        focused_ = engine::Application::isFocused();
-        engine::ScriptEvent focus;
-        focus.kind = engine::ScriptEvent::Kind::Focus;
-        focus.focus = focused_;
-        focus.frame = engine::Time::frameCount();
-        focus.at = engine::Time::unscaledTime();
-        Hear(focus);
-    }
+    HearChange(engine::ScriptEvent::Kind::Focus, engine::Application::isFocused(), focused_);
+    HearChange(engine::ScriptEvent::Kind::Pause, engine::Application::isPaused(), paused_);
     const float dt = engine::Time::unscaledDeltaTime();
     if (!Fits(sizeof runLine_)) return;
     if (dt != runDelta_) EndRun();

@@ -27,7 +27,7 @@ public:
     static Recording& Start(const CommandLine& cl, double clockStart);
     static Recording* Active() { return engine::Engine::FindSystem<Recording>(); }
 
-    // After every input source of the frame: the frame's time and a change of focus.
+    // After every input source of the frame: the frame's time and a change of focus or pause.
     void PollInput() override;
     int order() const override { return 1000; }
 
@@ -39,6 +39,8 @@ public:
 
 private:
     void Hear(const engine::ScriptEvent& event);
+    // Records a focus or pause line when the state moved from `was`.
+    void HearChange(engine::ScriptEvent::Kind kind, bool now, bool& was);
     // False, once and for all, when `bytes` more would pass MaxBytes.
     bool Fits(size_t bytes);
     void Append(const std::string& line);
@@ -49,6 +51,7 @@ private:
     std::string body_;
     bool full_ = false;
     bool focused_ = true;
+    bool paused_ = false;
     // The run of equal frame times still growing, and its line as it stands.
     float runDelta_ = -1;
     int runStart_ = 0, runLength_ = 0;

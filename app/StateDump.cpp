@@ -46,6 +46,8 @@ Json GameDataJson() {
                 {"lockShown", d->lockShown},
                 {"mergeShown", d->mergeShown},
                 {"rated", d->rated},
+                {"dayCount", d->dayCount},
+                {"signinDayCount", d->signinDayCount},
                 {"statistics", statistics}};
 }
 

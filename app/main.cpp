@@ -72,13 +72,15 @@ int main(int argc, char** argv) {
     Log::Info("dropmerge " + Application::version() + " seed " + std::to_string(Random::seed()) + " data " +
               Application::persistentDataPath().string() + " content" + content);
     if (replay && !replay->RestoreFiles()) return 2;
-    const double clockStart = replay ? replay->clockStart() : WallClockNow();
+    const double clockShift = cl.clockDays * 86400.0;
+    const double clockStart = replay ? replay->clockStart() : WallClockNow() + clockShift;
 
     if (!RegisterGame(cl)) return 2;
     // The window comes after the game's set-up, whose headless screen size it replaces.
     const bool windowed = !cl.headless && OpenGameWindow(cl);
     Application::SetHeadless(!windowed);
     if (!windowed) UseGameClock(clockStart);
+    else if (cl.clockDays != 0) UseShiftedWallClock(clockShift);
     // Every run is recorded, so that a crash leaves a capsule to replay.
     Recording& recording = Recording::Start(cl, clockStart);
     CrashCapsule::Install();

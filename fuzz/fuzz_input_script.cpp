@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const engine::ScriptEvent& b = back[0];
         if (b.at != e.at || b.frame != e.frame || b.kind != e.kind || b.position.x != e.position.x ||
             b.position.y != e.position.y || b.finger != e.finger || b.button != e.button || b.key != e.key ||
-            b.focus != e.focus || b.path != e.path)
+            b.value != e.value || b.path != e.path)
             std::abort();
     }
     return 0;

@@ -83,7 +83,8 @@ void ScriptPlayer::Play(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::KeyDown: input.KeyDown(event.key); break;
         case ScriptEvent::Kind::KeyUp: input.KeyUp(event.key); break;
-        case ScriptEvent::Kind::Focus: Application::NotifyFocus(event.focus); break;
+        case ScriptEvent::Kind::Focus: Application::NotifyFocus(event.value); break;
+        case ScriptEvent::Kind::Pause: Application::NotifyPause(event.value); break;
         case ScriptEvent::Kind::Quit: Application::Quit(); break;
         case ScriptEvent::Kind::Click:
             input.Hear(event);

@@ -17,7 +17,8 @@ struct Kinds {
 constexpr Kinds kKinds[] = {
     {"down", ScriptEvent::Kind::Down},   {"move", ScriptEvent::Kind::Move},       {"up", ScriptEvent::Kind::Up},
     {"key", ScriptEvent::Kind::Key},     {"keydown", ScriptEvent::Kind::KeyDown}, {"keyup", ScriptEvent::Kind::KeyUp},
-    {"focus", ScriptEvent::Kind::Focus}, {"click", ScriptEvent::Kind::Click},     {"quit", ScriptEvent::Kind::Quit},
+    {"focus", ScriptEvent::Kind::Focus}, {"pause", ScriptEvent::Kind::Pause},     {"click", ScriptEvent::Kind::Click},
+    {"quit", ScriptEvent::Kind::Quit},
 };
 // A recording's own lines: its header, its frame times and its end, read by the replayer.
 constexpr std::string_view kRecordingLines[] = {"record", "frames", "end"};
@@ -100,10 +101,12 @@ std::optional<ScriptEvent> ReadLine(std::string_view text, int line, std::string
             event.key = *code;
             break;
         }
-        case ScriptEvent::Kind::Focus: {
+        case ScriptEvent::Kind::Focus:
+        case ScriptEvent::Kind::Pause: {
             auto value = json->find("value");
-            if (value == json->end() || !value->is_boolean()) return fail("\"focus\" needs \"value\": true or false");
-            event.focus = value->get<bool>();
+            if (value == json->end() || !value->is_boolean())
+                return fail("\"" + name + "\" needs \"value\": true or false");
+            event.value = value->get<bool>();
             break;
         }
         case ScriptEvent::Kind::Click: {
@@ -170,7 +173,8 @@ std::string ScriptReader::Line(const ScriptEvent& event) {
         case ScriptEvent::Kind::Key:
         case ScriptEvent::Kind::KeyDown:
         case ScriptEvent::Kind::KeyUp: line["key"] = std::string(KeyCodeName(event.key)); break;
-        case ScriptEvent::Kind::Focus: line["value"] = event.focus; break;
+        case ScriptEvent::Kind::Focus:
+        case ScriptEvent::Kind::Pause: line["value"] = event.value; break;
         case ScriptEvent::Kind::Click: line["path"] = event.path; break;
         case ScriptEvent::Kind::Quit: break;
     }

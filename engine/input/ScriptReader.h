@@ -3,6 +3,7 @@
 //   {"at": 1.5, "do": "down", "x": 540, "y": 600}    also "move" and "up" (the first finger)
 //   {"at": 2, "do": "key", "key": "Escape"}          a key press (names as KeyCode names them)
 //   {"at": 3, "do": "focus", "value": false}         the window loses or gains focus
+//   {"at": 3, "do": "pause", "value": true}          the application goes to the background or back
 //   {"at": 4, "do": "click", "path": "MainWindow/randomBtn"}
 //   {"at": 9, "do": "quit"}
 // Pointer events may name a touch-screen finger ("finger": 3) or another mouse button ("button": 1);
@@ -22,7 +23,7 @@
 namespace engine {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp, Focus, Click, Quit };
+    enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp, Focus, Pause, Click, Quit };
     int line = 0;
     float at = 0;    // unscaled seconds since start
     int frame = -1;  // when 0 or more: played in this frame instead of by time
@@ -31,7 +32,7 @@ struct ScriptEvent {
     int64_t finger = -1;          // Down, Move, Up: a touch finger's id; -1 for the mouse
     int button = 0;               // Down, Up: the mouse button
     KeyCode key = KeyCode::None;  // Key, KeyDown, KeyUp
-    bool focus = false;           // Focus
+    bool value = false;           // Focus, Pause: the new state
     std::string path;             // Click: a UI element by window path
 };
 

@@ -31,6 +31,12 @@ bool InitVideoOnce() {
     return ready;
 }
 
+// Minimised, or sent to the background by the system: the application is paused until it is back.
+// Several events report one move, so only a change is passed on.
+void ReportPause(bool paused) {
+    if (Application::isPaused() != paused) Application::NotifyPause(paused);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
@@ -119,9 +125,16 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: Application::Quit(); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: ReportPause(true); break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND: ReportPause(false); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
+                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) ReportPause(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    ReportPause(false);
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();
                 if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
                     !fullScreen_)

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/BigNumber.h"
+#include "sdk/store/StorePage.h"
 
 std::string GameTool::FormatNumber(int64_t value) {
     if (value <= 4096) return std::to_string(value);
@@ -34,5 +35,5 @@ bool GameTool::RandomOk(int percent) {
 }
 
 void GameTool::OpenGooglePlay() {
-    // The store page belongs to the phone build's plugin; a desktop build has no store to open.
+    sdk::StorePage::Open();
 }

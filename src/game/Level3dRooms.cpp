@@ -38,16 +38,14 @@ void Level3d::GameOver() {
     Log::Error("game over");
     Time::SetTimeScale(0);
     bestShown = false;
-    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
-        SendMainWindow(MainWindowMsg::RoundChoice, std::string("fail"));
+    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
     UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::Fail);
     ++gameOvers;
 }
 
 void Level3d::Replay() {
     bestShown = false;
-    if (!UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0))
-        SendMainWindow(MainWindowMsg::RoundChoice, std::string("replay"));
+    UIManager::Singleton()->OpenWindow("LevelWindow", UILayer::HUD, true, 0);
     UIManager::Singleton()->SendWindowMessage("LevelWindow", LevelWindowMsg::Replay);
 }
 

@@ -21,8 +21,6 @@ public:
     static constexpr int ShowLuckyDraw = 14;       // none
     static constexpr int BoostersClickable = 15;   // bool
     static constexpr int DisposeBanner = 16;       // none
-    // Until the level window exists: the round's choices on the HUD (string "fail" or "replay").
-    static constexpr int RoundChoice = 101;
 };
 
 // To "LevelWindow".

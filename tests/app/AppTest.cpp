@@ -37,6 +37,8 @@ TEST(AppTest, BadFlagsAndUnplayableScriptsAreRefusedWithAReason) {
         {{"--dpi", "inf"}, "--dpi takes a number above 0"},
         {{"--dpi", "nan"}, "--dpi takes a number above 0"},
         {{"--screen", "100000x100000"}, "--screen takes WIDTHxHEIGHT up to 8192"},
+        {{"--clock-days", "tomorrow"}, "--clock-days takes a whole number"},
+        {{"--clock-days", "99999"}, "--clock-days takes a whole number"},
         {{"--ad-fil", "true"}, "unknown flag --ad-fil"},
         {{"--seed"}, "--seed needs a value"},
         {{"--replay", "x.jsonl", "--autoplay", "3"}, "--replay plays its own input"},
@@ -63,6 +65,23 @@ TEST(AppTest, TheDumpSurvivesLogLinesThatAreNotUtf8) {
     auto dump = engine::ParseJson(ReadText(dir / "dump.json"));
     ASSERT_TRUE(dump);
     EXPECT_NE((*dump)["log"].dump().find("\xef\xbf\xbd"), std::string::npos) << "U+FFFD in place of the bad bytes";
+}
+
+// --clock-days moves the day the game saves with, and the daily gift with it.
+TEST(AppTest, TheClockCanBeMovedByDays) {
+    const auto dir = FreshFolder();
+    auto savedDay = [&](const std::string& days) {
+        const auto data = dir / ("data" + days);
+        Result run = RunGame(dir, {"--headless", "--data-dir", data.string(), "--frames", "3", "--clock-days", days,
+                                   "--dump", (data / "dump.json").string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        auto dump = engine::ParseJson(ReadText(data / "dump.json"));
+        return dump ? (*dump)["gameData"]["dayCount"].get<int64_t>() : 0;
+    };
+    const int64_t today = savedDay("0");
+    EXPECT_GT(today, 2000) << "days since 2020";
+    EXPECT_EQ(savedDay("3"), today + 3);
+    EXPECT_EQ(savedDay("-2"), today - 2);
 }
 
 // What was played is saved before the exit's screenshot, which may fail.

@@ -18,6 +18,8 @@ const char* kScript =
     "{\"at\":1.2,\"do\":\"up\",\"x\":700,\"y\":900}\n"
     "{\"at\":1.5,\"do\":\"focus\",\"value\":false}\n"
     "{\"at\":1.6,\"do\":\"focus\",\"value\":true}\n"
+    "{\"at\":1.7,\"do\":\"pause\",\"value\":true}\n"
+    "{\"at\":1.8,\"do\":\"pause\",\"value\":false}\n"
     "{\"at\":2.0,\"do\":\"down\",\"x\":540,\"y\":900,\"finger\":3}\n"
     "{\"at\":2.1,\"do\":\"move\",\"x\":300,\"y\":900,\"finger\":3}\n"
     "{\"at\":2.2,\"do\":\"up\",\"x\":300,\"y\":900,\"finger\":3}\n"
@@ -57,6 +59,9 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
         args.insert(args.end(), c.input.begin(), c.input.end());
         ASSERT_EQ(RunGame(dir, args).exitCode, 0) << c.name;
         EXPECT_NE(ReadText(file).find("\"prefs.json\""), std::string::npos) << c.name << ": the start files are kept";
+        if (std::string(c.name) == "script") {
+            EXPECT_NE(ReadText(file).find("\"do\":\"pause\""), std::string::npos) << "the pause is recorded";
+        }
 
         Result replay = RunGame(dir, {"--replay", file.string()});
         EXPECT_EQ(replay.exitCode, 0) << c.name << replay.err;

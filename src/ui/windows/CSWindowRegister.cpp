@@ -2,11 +2,23 @@
 
 #include "ui/UIManager.h"
 #include "ui/windows/AdCardWindow.h"
+#include "ui/windows/CommentWindow.h"
+#include "ui/windows/LevelWindow.h"
+#include "ui/windows/LuckyDrawWindow.h"
 #include "ui/windows/MainWindow.h"
+#include "ui/windows/SettingWindow.h"
+#include "ui/windows/SigninWindow.h"
+#include "ui/windows/SplashWindow.h"
 
-// The other screens register here as they are built; until then opening them only logs.
+// The screens not built yet register here as they come; until then opening them only logs.
 void CSWindowRegister::Register() {
     UIManager* manager = UIManager::Singleton();
     manager->ReqisterWindowType<MainWindow>();
+    manager->ReqisterWindowType<SplashWindow>();
+    manager->ReqisterWindowType<LevelWindow>();
+    manager->ReqisterWindowType<SettingWindow>();
+    manager->ReqisterWindowType<LuckyDrawWindow>();
+    manager->ReqisterWindowType<SigninWindow>();
+    manager->ReqisterWindowType<CommentWindow>();
     manager->ReqisterWindowType<AdCardWindow>();
 }

@@ -101,7 +101,6 @@ void MainWindow::OnInit() {
             button->SetVisible(false);
             button->SetTouchable(false);
         }
-    if (GComponent* panel = RoundPanel()) panel->SetVisible(false);
     GameData* data = GameData::Singleton();
     Level3d* level = Level3d::Instance;
     if (data->propCoins > 0 && !(level && level->HasCoinBall())) ShowCollectBtn();
@@ -157,10 +156,6 @@ void MainWindow::BindControls() {
             }
             EndBestScore();
         });
-    if (GComponent* panel = RoundPanel()) {
-        click(panel->GetChild("keepBtn"), [this] { KeepThreeBalls(); });
-        click(panel->GetChild("newGameBtn"), [this] { StartOver(); });
-    }
 }
 
 void MainWindow::OnShown() {
@@ -243,7 +238,6 @@ void MainWindow::HandleMessage(int msgId, const WindowData& para) {
             if (auto graph = eftGraph.lock()) graph->Dispose();
             eftGraph.reset();
             return;
-        case MainWindowMsg::RoundChoice: return ShowRoundChoice(Get(para, std::string("fail")));
         default: return;
     }
 }

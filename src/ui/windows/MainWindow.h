@@ -67,11 +67,6 @@ public:
     void ShowCombo(int64_t n);
     void UpdateChargeSt(engine::Vector2 position);
 
-    // Until the level window exists: keep three balls after an advertisement, or start over.
-    void ShowRoundChoice(const std::string& face);
-    void KeepThreeBalls();
-    void StartOver();
-
 protected:
     void OnInit() override;
     void OnShown() override;
@@ -86,8 +81,6 @@ private:
     void After(float seconds, std::function<void()> action);
     void SetPage(const std::string& page);
     std::string Page() const;
-    engine::gui::GComponent* RoundPanel() const;
-    void HideWhenResumed();
     bool listening_ = false;
     int collectClickId_ = 0, quitClickId_ = 0;
 };

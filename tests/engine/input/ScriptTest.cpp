@@ -57,6 +57,7 @@ TEST_F(ScriptTest, EveryBadLineIsReportedWithItsNumberAndTheRestPlay) {
         {R"({"at": 1, "do": "move", "x": 1})", "\"move\" needs numbers"},
         {R"({"at": 1, "do": "key", "key": "Hyper"})", "\"key\" needs a key name"},
         {R"({"at": 1, "do": "focus", "value": "no"})", "\"focus\" needs \"value\""},
+        {R"({"at": 1, "do": "pause"})", "\"pause\" needs \"value\""},
         {R"({"at": 1, "do": "click"})", "\"click\" needs a \"path\""},
         {"   ", ""},
         {R"({"at": 1e400, "do": "quit"})", "not JSON"},
@@ -75,7 +76,7 @@ TEST_F(ScriptTest, EveryBadLineIsReportedWithItsNumberAndTheRestPlay) {
     ASSERT_EQ(events.size(), 3u);
     // In time order, with their lines.
     EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Click);
-    EXPECT_EQ(events[0].line, 14);
+    EXPECT_EQ(events[0].line, 15);
     EXPECT_EQ(events[1].position, Vector2(540, 300));
     EXPECT_EQ(events[2].kind, ScriptEvent::Kind::Quit);
 }

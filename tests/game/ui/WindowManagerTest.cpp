@@ -190,8 +190,8 @@ TEST_F(WindowManagerTest, MessagesReachShownAndHiddenWindowsAndAreDroppedOtherwi
 }
 
 TEST_F(WindowManagerTest, UnknownNamesGiveTheDefaultsAndAnUnregisteredOpeningOnlyLogs) {
-    EXPECT_EQ(manager()->OpenWindow("LevelWindow", UILayer::HUD), nullptr);
-    EXPECT_TRUE(Log::Contains("窗口类没有注册:LevelWindow"));
+    EXPECT_EQ(manager()->OpenWindow("GuideWindow", UILayer::HUD), nullptr);
+    EXPECT_TRUE(Log::Contains("窗口类没有注册:GuideWindow"));
     EXPECT_EQ(manager()->GetOpenWindowLayer("Nobody"), UILayer::MainUI);
     EXPECT_EQ(manager()->GetWinLayer("Nobody"), UILayer::Bottom);
     EXPECT_EQ(manager()->GetOpenWindowSortingOrder("Nobody"), -1);
