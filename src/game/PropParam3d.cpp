@@ -71,7 +71,7 @@ void PropParam3d::UpdateValue(int64_t v, bool merge) {
             color->gameObject()->SetActive(false);
             if (model) model->SetActive(true);
         }
-    if (Level3d::Instance) Level3d::Instance->UpdateCurMaxValue(curValue(), merge);
+    if (Level3d::Instance && !preview) Level3d::Instance->UpdateCurMaxValue(curValue(), merge);
     SetValueTexture();
     if (Config* config = Config::Instance) transform()->SetLocalScale(config->GetScale(valueLevel == 0 ? 2 : valueLevel));
 }

@@ -5,7 +5,9 @@
 #include "ui/windows/CommentWindow.h"
 #include "ui/windows/LevelWindow.h"
 #include "ui/windows/MainWindow.h"
+#include "ui/windows/SelectModeWindow.h"
 #include "ui/windows/SettingWindow.h"
+#include "ui/windows/SkinWindow.h"
 #include "ui/windows/SplashWindow.h"
 
 // The screens not built yet register here as they come; until then opening them only logs.
@@ -13,7 +15,9 @@ void CSWindowRegister::Register() {
     UIManager* manager = UIManager::Singleton();
     manager->ReqisterWindowType<MainWindow>();
     manager->ReqisterWindowType<SplashWindow>();
+    manager->ReqisterWindowType<SelectModeWindow>();
     manager->ReqisterWindowType<LevelWindow>();
+    manager->ReqisterWindowType<SkinWindow>();
     manager->ReqisterWindowType<SettingWindow>();
     manager->ReqisterWindowType<CommentWindow>();
     manager->ReqisterWindowType<AdCardWindow>();
