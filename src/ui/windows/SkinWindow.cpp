@@ -13,6 +13,7 @@
 #include "engine/gui/GList.h"
 #include "engine/gui/GLoader.h"
 #include "engine/gui/UIPackage.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -85,6 +86,12 @@ void SkinWindow::OnInit() {
 }
 
 void SkinWindow::OnShown() {
+    // The preview belongs to the scene: after a trip to the other mode it is made again.
+    if (!sceneObj) {
+        showScene();
+        if (const t_skinBean* ball = Tables().t_skinContainer.GetBean(GameData::Singleton()->curUsedBallId))
+            setBallModel(ball->model());
+    }
     oldGravity = engine::Physics::gravity();
     engine::Physics::SetGravity({0, -9, 0});
     ShowPreview(true);
@@ -98,6 +105,7 @@ void SkinWindow::OnShown() {
         if (alive.expired()) return false;
         if (uis->watchAdCoinBtn && AdSdkManager::Instance()->IsRewardedVideoAvailable(AdsIDs::RewardedID))
             uis->watchAdCoinBtn->SetEnabled(true);
+        HopRestingBall();
         return true;
     }, true);
 }
@@ -154,6 +162,21 @@ void SkinWindow::showScene() {
     sceneObj = scene;
     if (engine::Transform* root = scene->transform()->Find("ballRoot")) ballRoot = root->gameObject();
     GameObjectExtension::SetLayer(scene, ShopLayer, true);
+    if (auto* camera = scene->GetComponentInChildren<engine::Camera>())
+        if (camera->targetTexture) camera->targetTexture->screenOnly = true;
+}
+
+// A preview ball that has come to rest jumps again, one at a time.
+void SkinWindow::HopRestingBall() {
+    engine::Transform* root = ballRoot ? ballRoot->transform() : nullptr;
+    if (!root) return;
+    for (engine::Transform* child : root->children()) {
+        auto* body = child->gameObject()->GetComponent<engine::Rigidbody>();
+        if (!body || body->velocity().magnitude() > 0.05f) continue;
+        body->SetVelocity({0, engine::Random::Range(4.0f, 7.0f), 0});
+        body->WakeUp();
+        return;
+    }
 }
 
 // The picture of the preview's camera is drawn only while the loader holds it.
@@ -181,6 +204,13 @@ void SkinWindow::setBallModel(const std::string& modelName) {
             if (RubberEffect* rubber = prop->Rubber()) rubber->SetEnabled(false);
             prop->preview = true;
             prop->setCurValue(int64_t{2} << k);
+            prop->SetTrailEf(-1);  // a trail is the falling ball's look on the field, not on a shelf
+        }
+        // Springier than on the field, so the shelf stays lively.
+        if (auto* collider = ball->GetComponent<engine::Collider>()) {
+            engine::PhysicMaterial material = collider->material();
+            material.bounciness = PreviewBounciness;
+            collider->SetMaterial(material);
         }
         if (auto* body = ball->GetComponent<engine::Rigidbody>()) body->SetVelocity({0, 1, 0});
     }

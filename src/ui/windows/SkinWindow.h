@@ -27,6 +27,7 @@ public:
     static constexpr int ShopLayer = 9;
     // Coins a watched coin video gives.
     static constexpr int AdCoins = 150;
+    static constexpr float PreviewBounciness = 0.8f;
 
     SkinWindow();
     ~SkinWindow() override;
@@ -67,6 +68,7 @@ protected:
 private:
     void showScene();
     void ShowPreview(bool on);
+    void HopRestingBall();
     void updateCoin(int, const EventParam&);
     void Listen(bool on);
     void Leave();
