@@ -171,6 +171,23 @@ TEST_F(SkinWindowTest, SelectingAnUnlockedSkinReskinsThePreviewAndTheFieldWhenTh
     EXPECT_EQ(hand()->gameObject()->name, "Model/ballCandy");
 }
 
+TEST_F(SkinWindowTest, AChosenSceneSkinsTheRoomsAndTheBackdropAndAWatchedVideoGivesCoins) {
+    GameData::Singleton()->SetSkinUnlock(2);
+    OpenShop();
+    Click("SkinWindow/skinBtn");
+    Click("SkinWindow/itemList/item2");
+    EXPECT_EQ(GameData::Singleton()->curUsedBGId, 2);
+    EXPECT_EQ(shop()->uis->bgSkinLoader->url(), "ui://Skin/Forest");
+    EXPECT_TRUE(Log::Contains("skinID:2 Forest"));
+
+    Run(0.6f);
+    ASSERT_TRUE(shop()->uis->watchAdCoinBtn->enabled()) << "a rewarded video is ready";
+    Click("SkinWindow/watchAdCoinBtn");
+    Run(4);
+    EXPECT_EQ(Coins(), SkinWindow::AdCoins);
+    EXPECT_EQ(shop()->uis->coinBtn->title(), "150");
+}
+
 TEST_F(SkinWindowTest, ThePreviewBouncesInItsOwnPictureAndLeavesTheFieldAlone) {
     const int64_t maxValue = level()->curMaxValue;
     const std::vector<int64_t> pool = level()->randomPool;
