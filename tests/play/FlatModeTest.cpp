@@ -27,6 +27,7 @@
 #include "game/flat/PropParam.h"
 #include "shared/FlatScene.h"
 #include "shared/PlayScene.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -339,6 +340,7 @@ TEST_F(FlatTest, TheModeSelectSwitchesBothWaysAndKeepsBothSavedFields) {
         },
         1));
     EXPECT_EQ(Level3d::Instance, nullptr);
+    EXPECT_FALSE(UIManager::Singleton()->IsWindowOpen("MainWindow")) << "no 3D interface over the flat mode";
     EXPECT_EQ(field().size(), 1u);
     EXPECT_EQ(Launch::Singleton(), launch) << "the first bootstrap goes on; start-up does not run again";
     EXPECT_EQ(CountObjects("Launch"), 1);
@@ -351,6 +353,7 @@ TEST_F(FlatTest, TheModeSelectSwitchesBothWaysAndKeepsBothSavedFields) {
     ASSERT_TRUE(RunUntil(
         [] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
     EXPECT_EQ(Level::Instance, nullptr);
+    EXPECT_TRUE(UIManager::Singleton()->IsWindowOpen("MainWindow"));
     EXPECT_EQ(Level3d::Instance->FieldBalls().size(), 2u);
     EXPECT_EQ(Level::ItemData::FromJson(PlayerPrefs::GetString(Level::PrefsKey)).data.size(), 2u)
         << "leaving the flat mode saved its field";

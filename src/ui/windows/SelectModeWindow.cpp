@@ -20,7 +20,10 @@ void SelectModeWindow::OnInit() {
 
 void SelectModeWindow::Choose(const std::string& scene) {
     AudioHelper::Singleton()->Play("button", 1, 1);
-    UIManager::Singleton()->CloseWindow(WindowName);
-    // The 3D scene's level controller opens the main interface itself as it starts.
+    UIManager* windows = UIManager::Singleton();
+    windows->CloseWindow(WindowName);
+    // The 3D game's interface has no place over the flat mode, which brings its own panel; the 3D
+    // scene's level controller shows it again as it starts.
+    if (scene == Scene2d) windows->HideWindow("MainWindow");
     ModeSwitch::SwitchTo(scene);
 }
