@@ -275,15 +275,20 @@ std::vector<int> SkinWindow::LockedIds() const {
     return locked;
 }
 
-int SkinWindow::Price() const {
+int SkinWindow::PriceRowId() const {
     const std::vector<int> page = PageIds(), locked = LockedIds();
     if (page.empty() || locked.empty()) return 0;
-    const int priceId = page.back() - static_cast<int>(locked.size()) + 1;
+    return page.back() - static_cast<int>(locked.size()) + 1;
+}
+
+int SkinWindow::Price() const {
+    const int id = PriceRowId();
+    if (id == 0) return 0;
     if (ShowingBalls()) {
-        const t_skinBean* row = Tables().t_skinContainer.GetBean(priceId);
+        const t_skinBean* row = Tables().t_skinContainer.GetBean(id);
         return row ? std::max(0, row->coin()) : 0;
     }
-    const t_backGroundBean* row = Tables().t_backGroundContainer.GetBean(priceId);
+    const t_backGroundBean* row = Tables().t_backGroundContainer.GetBean(id);
     return row ? std::max(0, row->coin()) : 0;
 }
 
@@ -317,7 +322,7 @@ void SkinWindow::RefreshItem(int id) {
         icon = row->icon();
     }
     const bool available = IsAvailable(id);
-    if (!available)
+    if (!available && reported_.insert((ShowingBalls() ? "ball" : "background") + std::to_string(id)).second)
         engine::Log::Error(std::string("SkinWindow: ") + (ShowingBalls() ? "ball skin " : "background ") +
                            std::to_string(id) + " names a model, folder or icon that does not exist; shown as unavailable");
     if (auto* loader = dynamic_cast<engine::gui::GLoader*>(item->GetChild("iconLoader")))
@@ -352,14 +357,13 @@ void SkinWindow::SelectItem(int id) {
 
 void SkinWindow::updateBuyState() {
     if (!uis || !uis->buyBtn) return;
-    const std::vector<int> page = PageIds(), locked = LockedIds();
-    if (locked.empty()) {
+    const int priceId = PriceRowId();
+    if (priceId == 0) {
         uis->buyBtn->SetEnabled(false);
         uis->buyBtn->SetTitle("");
         return;
     }
-    const int priceId = page.back() - static_cast<int>(locked.size()) + 1;
-    engine::Log::Info("maxNum:" + std::to_string(page.back()) + "  c:" + std::to_string(priceId) +
+    engine::Log::Info("maxNum:" + std::to_string(PageIds().back()) + "  c:" + std::to_string(priceId) +
                       "  c+initNum:" + std::to_string(priceId + PageSize * PageIndex()));
     const int price = Price();
     uis->buyBtn->SetTitle(std::to_string(price));

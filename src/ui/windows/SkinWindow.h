@@ -5,6 +5,7 @@
 // bounce in a preview of their own (a camera drawing them into a picture the window shows), and
 // the shop's backdrop is the selected background. Hidden and re-shown, never closed.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ public:
     // Row ids of the page, and those of them that are locked and can be bought.
     std::vector<int> PageIds() const;
     std::vector<int> LockedIds() const;
-    // The price of the next purchase on the page; 0 when nothing there can be bought.
+    // The row whose price the next purchase on the page costs, and that price; 0 when nothing there
+    // can be bought.
+    int PriceRowId() const;
     int Price() const;
     // Whether a row names a model (or folder) and an icon that exist.
     bool IsAvailable(int id) const;
@@ -77,5 +80,5 @@ private:
     int UsedId() const;
 
     bool listening_ = false;
-    int adPoll_ = -1;
+    std::set<std::string> reported_;  // unavailable rows already logged
 };
