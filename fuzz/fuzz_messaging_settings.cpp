@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sdk::MessagingSettings settings;
     if (auto object = sdk::ParseSettingsObject(text, "fuzz")) settings.Apply(*object, "fuzz");
     if (!std::isfinite(settings.loadSeconds) || settings.loadSeconds < 0 || settings.loadSeconds > 600) std::abort();
-    for (const std::string* s : {&settings.title, &settings.body, &settings.action, &settings.startError, &settings.appKey})
+    for (const std::string* s :
+         {&settings.title, &settings.body, &settings.action, &settings.startError, &settings.appKey})
         if (s->size() > sdk::MessagingSettings::MaxText) std::abort();
     return 0;
 }

@@ -182,17 +182,15 @@ GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
         const int sizes[4] = {3, 3, 2, 4};
         for (int a = 0, offset = 0; a < 4; offset += sizes[a], ++a) {
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(
-                a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(offset * sizeof(float))));
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset * sizeof(float))));
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const GLsizei istride = kInstanceFloats * sizeof(float);
         for (int a = 0; a < 6; ++a) {
             glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(
-                4 + a, 4, GL_FLOAT, GL_FALSE, istride,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
             glVertexAttribDivisor(4 + a, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -215,8 +213,8 @@ GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_DYNAMIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->triangles().size() * sizeof(uint32_t),
-                 mesh->triangles().data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->triangles().size() * sizeof(uint32_t), mesh->triangles().data(),
+                 GL_DYNAMIC_DRAW);
     g.indexCount = static_cast<int>(mesh->triangles().size());
     return g;
 }
@@ -270,8 +268,7 @@ GlBackend::GpuTarget& GlBackend::TargetFor(const std::shared_ptr<const RenderTex
     return g;
 }
 
-void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-                     int height) {
+void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
     if (target) {
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFor(target).fbo);
         target->gpuNewer_ = true;

@@ -12,10 +12,8 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
-    if (!mesh_)
-        mesh_ = std::make_shared<Mesh>();
-    else if (!owned_)
-        mesh_ = std::make_shared<Mesh>(*mesh_);
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    else if (!owned_) mesh_ = std::make_shared<Mesh>(*mesh_);
     owned_ = true;
     return mesh_;
 }
@@ -40,14 +38,12 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     const Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
     // The mesh has one part: every material draws all of it, in order (a body, then a decal on it).
     if (sharedMaterials().empty()) {
-        out.Add(
-            {filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt});
+        out.Add({filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt});
         return;
     }
     for (const auto& material : sharedMaterials())
         if (material)
-            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder,
-                     std::nullopt});
+            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder, std::nullopt});
 }
 
 }  // namespace engine

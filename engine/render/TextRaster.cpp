@@ -70,8 +70,8 @@ Image RasterizeTextInto(std::string_view text, const TextStyle& style, int width
     Image out(width, height);
     Image label = RasterizeText(text, style);
     if (out.empty() || label.empty()) return out;
-    float fit = std::min(
-        {1.0f, static_cast<float>(width) / label.width(), static_cast<float>(height) / label.height()});
+    float fit =
+        std::min({1.0f, static_cast<float>(width) / label.width(), static_cast<float>(height) / label.height()});
     if (fit < 1.0f) {
         TextStyle smaller = style;
         smaller.fontSize = style.fontSize * fit;

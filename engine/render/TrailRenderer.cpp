@@ -41,8 +41,8 @@ void TrailRenderer::Collect(DrawCollector& out, const Camera& camera) {
     for (const Point& p : points_) add(p.position, now - p.born);
     if (emitting) add(transform()->position(), 0);
     BuildStrip(*strip_, strip, camera.transform()->position());
-    out.Add({strip_, &DrawMaterial(*TrailMaterial()), nullptr, Matrix4x4::identity(), Color::white(),
-             sortingOrder, transform()->position()});
+    out.Add({strip_, &DrawMaterial(*TrailMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
+             transform()->position()});
 }
 
 void TrailRenderer::LoadFields(Fields& fields) {

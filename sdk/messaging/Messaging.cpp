@@ -36,17 +36,16 @@ std::string Wrap(const std::string& text, size_t width) {
         word.clear();
     };
     for (char c : text) {
-        if (c == ' ' || c == '\n')
-            flushWord();
-        else
-            word += c;
+        if (c == ' ' || c == '\n') flushWord();
+        else word += c;
     }
     flushWord();
     if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
     return out;
 }
 
-std::shared_ptr<GTextField> Text(const std::string& text, float size, Color colour, float x, float y, float w, float h) {
+std::shared_ptr<GTextField> Text(const std::string& text, float size, Color colour, float x, float y, float w,
+                                 float h) {
     auto field = std::make_shared<GTextField>();
     TextFormat format;
     format.size = size;
@@ -73,7 +72,9 @@ std::shared_ptr<GGraph> Box(float x, float y, float w, float h, float radius, Co
 
 }  // namespace
 
-Messaging& Messaging::Self() { return engine::Engine::System<Messaging>(); }
+Messaging& Messaging::Self() {
+    return engine::Engine::System<Messaging>();
+}
 
 // The stage may already have gone at shutdown: the panels are let go, not taken out of it.
 Messaging::~Messaging() = default;
@@ -90,10 +91,8 @@ void Messaging::Start(const std::string& appKey, MessagingEvents events) {
     self.settings_ = MessagingSettings::Load();
     self.events_ = std::move(events);
     std::string error;
-    if (self.settings_.startFails)
-        error = self.settings_.startError;
-    else if (!LooksLikeAppKey(appKey))
-        error = "the app key is not 32 letters and digits";
+    if (self.settings_.startFails) error = self.settings_.startError;
+    else if (!LooksLikeAppKey(appKey)) error = "the app key is not 32 letters and digits";
     MainThread::Post(0, [error] {
         Messaging& s = Self();
         if (error.empty()) {
@@ -105,9 +104,13 @@ void Messaging::Start(const std::string& appKey, MessagingEvents events) {
     });
 }
 
-void Messaging::SetNotificationStyle(const std::string& styleJson) { Log::Info("messaging: notification style " + styleJson); }
+void Messaging::SetNotificationStyle(const std::string& styleJson) {
+    Log::Info("messaging: notification style " + styleJson);
+}
 
-void Messaging::SetAppLanguage(const std::string& language) { Log::Info("messaging: app language " + language); }
+void Messaging::SetAppLanguage(const std::string& language) {
+    Log::Info("messaging: app language " + language);
+}
 
 void Messaging::CreatePosition(int id) {
     Messaging& self = Self();
@@ -212,7 +215,9 @@ void Messaging::DestroyPosition(int id) {
     Self().positions_.erase(id);
 }
 
-bool Messaging::IsShowing(int id) { return PanelOf(id) != nullptr; }
+bool Messaging::IsShowing(int id) {
+    return PanelOf(id) != nullptr;
+}
 
 GComponent* Messaging::PanelOf(int id) {
     Messaging& self = Self();
@@ -220,13 +225,17 @@ GComponent* Messaging::PanelOf(int id) {
     return it != self.positions_.end() && it->second.panel ? it->second.panel.get() : nullptr;
 }
 
-void Messaging::PostMessage(const std::string& json) { Log::Info("messaging: message to the position, " + std::to_string(json.size()) + " bytes"); }
+void Messaging::PostMessage(const std::string& json) {
+    Log::Info("messaging: message to the position, " + std::to_string(json.size()) + " bytes");
+}
 
 void Messaging::Toast(const std::string& message, float seconds) {
     Log::Info("messaging: toast \"" + message + "\" for " + std::to_string(seconds) + " s");
 }
 
-void Messaging::SetDeviceToken(const std::string&) { Log::Info("messaging: push device token taken"); }
+void Messaging::SetDeviceToken(const std::string&) {
+    Log::Info("messaging: push device token taken");
+}
 
 void Messaging::Pause() {
     Self().paused_ = true;
@@ -238,6 +247,8 @@ void Messaging::Resume() {
     Log::Info("messaging: resumed");
 }
 
-bool Messaging::paused() { return Self().paused_; }
+bool Messaging::paused() {
+    return Self().paused_;
+}
 
 }  // namespace sdk

@@ -30,10 +30,8 @@ void MessagingSettings::Apply(const engine::Json& object, const std::string& whe
         }
     };
     auto flag = [&](const std::string& key, const engine::Json& value, bool& into) {
-        if (value.is_boolean())
-            into = value.get<bool>();
-        else
-            bad(key, "true or false");
+        if (value.is_boolean()) into = value.get<bool>();
+        else bad(key, "true or false");
     };
     for (const auto& [key, value] : object.items()) {
         if (key == "appKey") {
@@ -46,8 +44,7 @@ void MessagingSettings::Apply(const engine::Json& object, const std::string& whe
             if (value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() >= 0 &&
                 value.get<double>() <= kMaxLoadSeconds)
                 loadSeconds = value.get<float>();
-            else
-                bad(key, "a number of seconds from 0 to 600");
+            else bad(key, "a number of seconds from 0 to 600");
         } else if (key == "fills") {
             flag(key, value, fills);
         } else if (key == "title") {

@@ -8,8 +8,8 @@
 namespace sdk {
 
 struct MessagingSettings {
-    std::string appKey;        // the application's key; the start fails unless it looks valid
-    bool startFails = false;   // the start reports a failure (with `startError`)
+    std::string appKey;       // the application's key; the start fails unless it looks valid
+    bool startFails = false;  // the start reports a failure (with `startError`)
     std::string startError = "unavailable";
     float loadSeconds = 2.0f;  // how long a position takes to load
     bool fills = true;         // false: a position never becomes displayable

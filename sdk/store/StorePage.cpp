@@ -47,10 +47,8 @@ void LaunchOpener(const std::string& url) {
 void StorePage::ApplySettings(const engine::Json& object, const std::string& where, std::string& url) {
     auto it = object.find("url");
     if (it == object.end()) return;
-    if (it->is_string())
-        url = it->get<std::string>();
-    else
-        engine::Log::Error(where + ": \"url\" must be a string; ignored");
+    if (it->is_string()) url = it->get<std::string>();
+    else engine::Log::Error(where + ": \"url\" must be a string; ignored");
 }
 
 bool StorePage::IsSafeUrl(const std::string& url) {

@@ -54,8 +54,7 @@ Config::ColorPair& Config::GetColorPair(int64_t value) {
 
 std::shared_ptr<engine::Texture2D> Config::GetTexturePair(int64_t value, bool useBlackOutLine) {
     auto it = texturePairs.find(value);
-    if (it == texturePairs.end())
-        it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
+    if (it == texturePairs.end()) it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
     return it->second;
 }
 
@@ -66,13 +65,11 @@ std::shared_ptr<engine::Texture2D> Config::GenerateTexturePairs(int64_t value, b
     } else {
         const ColorPair& pair = GetColorPair(value);
         labelText_ = GameTool::FormatNumber(value);
-        labelOutline_ = useBlackOutLine
-                            ? Color::black()
-                            : Color(pair.color.r * 0.86f, pair.color.g * 0.86f, pair.color.b * 0.86f, 1);
+        labelOutline_ = useBlackOutLine ? Color::black()
+                                        : Color(pair.color.r * 0.86f, pair.color.g * 0.86f, pair.color.b * 0.86f, 1);
     }
     const LabelRenderer& renderer = CurrentLabelRenderer();
-    engine::Image image =
-        renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
+    engine::Image image = renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
     auto texture = std::make_shared<engine::Texture2D>(std::move(image));
     texture->name = "number " + labelText_;
     texture->Apply();

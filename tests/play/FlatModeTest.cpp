@@ -97,8 +97,8 @@ protected:
         ScriptPlayer::Load(text);
     }
     static std::string Pointer(const char* what, float at, Vector2 p) {
-        return R"({"at":)" + std::to_string(at) + R"(,"do":")" + what + R"(","x":)" + std::to_string(p.x) +
-               R"(,"y":)" + std::to_string(p.y) + "}";
+        return R"({"at":)" + std::to_string(at) + R"(,"do":")" + what + R"(","x":)" + std::to_string(p.x) + R"(,"y":)" +
+               std::to_string(p.y) + "}";
     }
     static std::string Key(const char* key, float at = 0) {
         return R"({"at":)" + std::to_string(at) + R"(,"do":"key","key":")" + key + R"("})";
@@ -225,8 +225,7 @@ TEST_F(FlatTest, TheSpikeDestroysTheChosenBallAndScattersItsNeighbours) {
     Script({Pointer("down", 0, ScreenOf(target->transform()->position())),
             Pointer("up", 0.1f, ScreenOf(target->transform()->position()))});
     Run(0.05f);
-    EXPECT_NEAR(level()->ZhuiObj->transform()->position().y, y - 1.5f, 0.05f)
-        << "the spike follows the pointer";
+    EXPECT_NEAR(level()->ZhuiObj->transform()->position().y, y - 1.5f, 0.05f) << "the spike follows the pointer";
     Run(0.1f);
     EXPECT_FALSE(gone);
     EXPECT_EQ(level()->state, Level::OprState::Normal);
@@ -335,10 +334,7 @@ TEST_F(FlatTest, TheModeSelectSwitchesBothWaysAndKeepsBothSavedFields) {
     // The mode key opens the mode select; its 2D button switches.
     Script({Key("M"), Click("SelectModeWindow/mode2DBtn", 0.2f)});
     ASSERT_TRUE(RunUntil(
-        [] {
-            return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall;
-        },
-        1));
+        [] { return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall; }, 1));
     EXPECT_EQ(Level3d::Instance, nullptr);
     EXPECT_FALSE(UIManager::Singleton()->IsWindowOpen("MainWindow")) << "no 3D interface over the flat mode";
     EXPECT_EQ(field().size(), 1u);
@@ -350,8 +346,8 @@ TEST_F(FlatTest, TheModeSelectSwitchesBothWaysAndKeepsBothSavedFields) {
     Run(1);
 
     Script({Key("M"), Click("SelectModeWindow/mode3DBtn", 0.2f)});
-    ASSERT_TRUE(RunUntil(
-        [] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
+    ASSERT_TRUE(
+        RunUntil([] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
     EXPECT_EQ(Level::Instance, nullptr);
     EXPECT_TRUE(UIManager::Singleton()->IsWindowOpen("MainWindow"));
     EXPECT_EQ(Level3d::Instance->FieldBalls().size(), 2u);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "PlayFixture.h"
 #include "data/GameData.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GLoader.h"
@@ -12,7 +13,6 @@
 #include "framework/EventID.h"
 #include "game/Config.h"
 #include "services/FireBaseManager.h"
-#include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
 #include "ui/windows/LevelWindow.h"
@@ -35,9 +35,7 @@ protected:
         return dynamic_cast<LevelWindow*>(UIManager::Singleton()->GetWindow(LevelWindow::WindowName));
     }
     static std::string Face() { return window()->uis->stateCtr->selectedPage(); }
-    static std::string Text(const char* child) {
-        return window()->contentPane()->GetChild(child)->text();
-    }
+    static std::string Text(const char* child) { return window()->contentPane()->GetChild(child)->text(); }
     void Click(const std::string& path) {
         ASSERT_TRUE(ScriptClicks::Click(path)) << path;
         Engine::RunFrames(3);

@@ -1,16 +1,16 @@
 // The messaging panel over the real play scene, headless: offered once, never over the settings or
-// the shop, placed at the right edge, closed by its own button; pause and focus reach the service; the stand-in's settings file
-// is read with a clear line for every value it cannot use.
+// the shop, placed at the right edge, closed by its own button; pause and focus reach the service; the stand-in's
+// settings file is read with a clear line for every value it cannot use.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "PlayFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gui/GComponent.h"
 #include "engine/gui/Stage.h"
-#include "PlayFixture.h"
 #include "sdk/messaging/Messaging.h"
 #include "sdk/messaging/MessagingSettings.h"
 #include "services/BTManager.h"
@@ -103,6 +103,7 @@ TEST_F(MessagingTest, AFailedStartOrAPositionThatNeverLoadsLeavesTheGameAlone) {
 }
 
 TEST(BTManagerTest, TheNotificationStyleIsTheServicesJson) {
-    EXPECT_EQ(BTManager::NotificationStyle(),
-              R"({"titleColor":"-65536","bodyColor":"-116776961","bgColor":"-16711936","titleSize":"20.0","bodySize":"16.0"})");
+    EXPECT_EQ(
+        BTManager::NotificationStyle(),
+        R"({"titleColor":"-65536","bodyColor":"-116776961","bgColor":"-16711936","titleSize":"20.0","bodySize":"16.0"})");
 }

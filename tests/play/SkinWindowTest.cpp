@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayFixture.h"
 #include "data/DataInputStream.h"
 #include "data/GameData.h"
 #include "data/GameDataManager.h"
@@ -17,7 +18,6 @@
 #include "engine/gui/GLoader.h"
 #include "engine/physics/Physics.h"
 #include "framework/EventID.h"
-#include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
 #include "ui/windows/SkinWindow.h"

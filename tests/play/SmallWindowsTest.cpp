@@ -2,6 +2,7 @@
 // the stage: what they switch, save and open.
 #include <gtest/gtest.h>
 
+#include "PlayFixture.h"
 #include "data/GameData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -10,7 +11,6 @@
 #include "engine/gui/GRoot.h"
 #include "engine/gui/Stage.h"
 #include "sdk/store/StorePage.h"
-#include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
 #include "ui/windows/CommentWindow.h"
@@ -40,9 +40,7 @@ protected:
         engine::gui::GObject* child = window->uis->bg->root->GetChild(button);
         return child->asCom()->GetController("toggle")->selectedPage();
     }
-    static engine::SilentAudioBackend& silent() {
-        return *Engine::System<engine::AudioSystem>().silentBackend();
-    }
+    static engine::SilentAudioBackend& silent() { return *Engine::System<engine::AudioSystem>().silentBackend(); }
     static bool Playing(const std::string& label) {
         for (const engine::PlayRecord* record : silent().Playing())
             if (record->settings.label == label) return true;

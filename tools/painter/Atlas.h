@@ -1,7 +1,7 @@
 #pragma once
 // Interface atlases: each package folder's "atlas.json" describes its pictures as layers of
-// shapes (or names a hand-drawn PNG, or one of the painter's own pictures); the painter draws every picture, packs them into one page
-// and writes the page ("atlas.png") with the place of each picture ("atlas.index.json").
+// shapes (or names a hand-drawn PNG, or one of the painter's own pictures); the painter draws every picture, packs them
+// into one page and writes the page ("atlas.png") with the place of each picture ("atlas.index.json").
 #include <filesystem>
 #include <map>
 #include <string>

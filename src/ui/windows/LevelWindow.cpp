@@ -19,7 +19,7 @@
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
-#include "ui/MainWindowMsg.h"
+#include "ui/WindowMessages.h"
 
 using engine::gui::GComponent;
 using engine::gui::GMovieClip;
@@ -82,7 +82,7 @@ void LevelWindow::OnHide() {
 void LevelWindow::HandleMessage(int msgId, const WindowData&) {
     if (!uis) return;
     switch (msgId) {
-        case MsgLevelUp:
+        case LevelWindowMsg::LevelUp:
             SetFace("levelUp");
             if (auto* level = contentPane()->GetChild("levelTxt"))
                 level->SetText("LEVEL " + std::to_string(GameData::Singleton()->curLevel()));
@@ -90,12 +90,9 @@ void LevelWindow::HandleMessage(int msgId, const WindowData&) {
             IntolevelUp();
             PlayLevelUpEft();
             return;
-        case MsgFail:
-            return SetFace("fail");
-        case MsgReplay:
-            return SetFace("replay");
-        default:
-            return;
+        case LevelWindowMsg::Fail: return SetFace("fail");
+        case LevelWindowMsg::Replay: return SetFace("replay");
+        default: return;
     }
 }
 
@@ -120,8 +117,8 @@ void LevelWindow::HideWhenResumed() {
               .setRepeat(-1)
               .setIgnoreTimeScale()
               .setOnUpdate([this, alive, id](float) {
-                  const bool waiting = !alive.expired() && IsShow() && uis->stateCtr &&
-                                       uis->stateCtr->selectedPage() == "fail";
+                  const bool waiting =
+                      !alive.expired() && IsShow() && uis->stateCtr && uis->stateCtr->selectedPage() == "fail";
                   if (waiting && engine::Time::timeScale() == 0) return;
                   if (waiting) UIManager::Singleton()->HideWindow(WindowName);
                   engine::Tween::cancel(*id);

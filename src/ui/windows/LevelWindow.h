@@ -15,10 +15,6 @@ class GMovieClip;
 class LevelWindow : public BaseWindow {
 public:
     static constexpr const char* WindowName = "LevelWindow";
-    // The faces the level controller asks for.
-    static constexpr int MsgLevelUp = 1;
-    static constexpr int MsgFail = 2;
-    static constexpr int MsgReplay = 3;
 
     LevelWindow();
 

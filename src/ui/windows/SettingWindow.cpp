@@ -29,10 +29,11 @@ void SettingWindow::OnInit() {
         if (panel->audioBtn) panel->audioBtn->onClick.Set([this] { toggleAudio(); });
         if (panel->hapticBtn) panel->hapticBtn->onClick.Set([this] { toggleHaptic(); });
         if (panel->closeBtn) panel->closeBtn->onClick.Set([this] { Leave(); });
-        if (panel->modeBtn) panel->modeBtn->onClick.Add([] {
-            UIManager::Singleton()->HideWindow(WindowName);
-            ModeSwitch::OpenSelect();
-        });
+        if (panel->modeBtn)
+            panel->modeBtn->onClick.Add([] {
+                UIManager::Singleton()->HideWindow(WindowName);
+                ModeSwitch::OpenSelect();
+            });
     }
     if (GObject* backdrop = contentPane()->GetChild("bgGraph")) backdrop->onClick.Set([this] { Leave(); });
     updateState();

@@ -28,9 +28,9 @@
 #include "services/AdSdkManager.h"
 #include "services/AdsIDs.h"
 #include "services/AnalyticsManager.h"
-#include "ui/MainWindowMsg.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
+#include "ui/WindowMessages.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -39,11 +39,17 @@ using engine::gui::UIPackage;
 
 namespace {
 
-std::string SkinUrl(const std::string& item) { return "ui://" + WinResConfig::SkinWindow.package + "/" + item; }
+std::string SkinUrl(const std::string& item) {
+    return "ui://" + WinResConfig::SkinWindow.package + "/" + item;
+}
 
-bool HasSkinItem(const std::string& item) { return !item.empty() && UIPackage::GetItemByURL(SkinUrl(item)); }
+bool HasSkinItem(const std::string& item) {
+    return !item.empty() && UIPackage::GetItemByURL(SkinUrl(item));
+}
 
-const GameDataManager& Tables() { return *GameDataManager::Instance(); }
+const GameDataManager& Tables() {
+    return *GameDataManager::Instance();
+}
 
 }  // namespace
 
@@ -101,13 +107,16 @@ void SkinWindow::OnShown() {
     engine::Tween::cancel(owner);
     std::weak_ptr<GObject> alive = weak();
     // Once a coin video can be watched the button stays on while the shop is shown.
-    LeanTweenExt::RepeatCall(owner, 0.5f, [this, alive] {
-        if (alive.expired()) return false;
-        if (uis->watchAdCoinBtn && AdSdkManager::Instance()->IsRewardedVideoAvailable(AdsIDs::RewardedID))
-            uis->watchAdCoinBtn->SetEnabled(true);
-        HopRestingBall();
-        return true;
-    }, true);
+    LeanTweenExt::RepeatCall(
+        owner, 0.5f,
+        [this, alive] {
+            if (alive.expired()) return false;
+            if (uis->watchAdCoinBtn && AdSdkManager::Instance()->IsRewardedVideoAvailable(AdsIDs::RewardedID))
+                uis->watchAdCoinBtn->SetEnabled(true);
+            HopRestingBall();
+            return true;
+        },
+        true);
 }
 
 void SkinWindow::OnHide() {
@@ -139,10 +148,8 @@ void SkinWindow::Listen(bool on) {
     if (on == listening_) return;
     listening_ = on;
     EventAction action = EventAction::Bind<&SkinWindow::updateCoin>(this);
-    if (on)
-        EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, action);
-    else
-        EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, action);
+    if (on) EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, action);
+    else EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, action);
 }
 
 void SkinWindow::updateCoin(int, const EventParam&) {
@@ -324,7 +331,8 @@ void SkinWindow::RefreshItem(int id) {
     const bool available = IsAvailable(id);
     if (!available && reported_.insert((ShowingBalls() ? "ball" : "background") + std::to_string(id)).second)
         engine::Log::Error(std::string("SkinWindow: ") + (ShowingBalls() ? "ball skin " : "background ") +
-                           std::to_string(id) + " names a model, folder or icon that does not exist; shown as unavailable");
+                           std::to_string(id) +
+                           " names a model, folder or icon that does not exist; shown as unavailable");
     if (auto* loader = dynamic_cast<engine::gui::GLoader*>(item->GetChild("iconLoader")))
         loader->SetURL(HasSkinItem(icon) ? SkinUrl(icon) : "");
     if (engine::gui::Controller* state = item->GetController("state")) {
@@ -381,10 +389,8 @@ void SkinWindow::Buy() {
     data->SetStatisticCount(EventID::TotalCoinCount, coins - price, true);
     const int id = locked[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(locked.size())))];
     const bool balls = ShowingBalls();
-    if (balls)
-        data->SetBallUnlock(id);
-    else
-        data->SetSkinUnlock(id);
+    if (balls) data->SetBallUnlock(id);
+    else data->SetSkinUnlock(id);
     RefreshItem(id);
     updateBuyState();
     AnalyticsManager::LogEvent((balls ? "Skin" : "GameSkin") + std::to_string(id), "state", 1);

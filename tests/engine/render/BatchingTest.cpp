@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/RenderFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
 
@@ -19,9 +19,7 @@ TEST_F(RenderTest, BatchesGroupByMeshShaderAndTexture) {
     // Another mesh, another shader, another texture: one batch each.
     for (int i = 0; i < 10; ++i) MakeBall({0, 1, 0}, Color::green(), "box");
     MakeBall({0, 2, 0}, Color::white())->material()->SetShader("Unlit/Color");
-    MakeBall({0, 3, 0}, Color::white())
-        ->material()
-        ->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color::red()));
+    MakeBall({0, 3, 0}, Color::white())->material()->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color::red()));
     list = render.BuildDrawList(*camera);
     ASSERT_EQ(list.batches.size(), 4u);
     EXPECT_EQ(list.batches[1].instances.size(), 10u);

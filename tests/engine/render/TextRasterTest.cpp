@@ -16,12 +16,9 @@ Census Count(const Image& image, Color32 fill, Color32 outline) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             Color32 p = image.at(x, y);
-            if (p.a == 0)
-                ++c.clear;
-            else if (p.a == 255 && p == fill)
-                ++c.fill;
-            else if (p.a == 255 && p == outline)
-                ++c.outline;
+            if (p.a == 0) ++c.clear;
+            else if (p.a == 255 && p == fill) ++c.fill;
+            else if (p.a == 255 && p == outline) ++c.outline;
         }
     return c;
 }
