@@ -16,7 +16,7 @@
 #include "engine/input/ScriptReader.h"
 
 // The files of the data folder a run starts from, kept in the header: a replay puts them back.
-inline constexpr const char* RecordedStartFiles[] = {"prefs.json", "ads.json", "remote_config.json"};
+inline constexpr const char* RecordedStartFiles[] = {"prefs.json", "ads.json", "remote_config.json", "messaging.json"};
 
 class Recording : public engine::EngineSystem {
 public:

@@ -43,8 +43,9 @@ void GLoader::Clear() {
     image_.SetSprite(nullptr);
     if (content_) content_->Dispose();
     content_.reset();
-    if (external_) FreeExternal(external_);
+    if (external_ && !givenTexture_) FreeExternal(external_);
     external_.reset();
+    givenTexture_ = false;
 }
 
 void GLoader::Load() {
@@ -65,12 +66,24 @@ void GLoader::Load() {
 }
 
 void GLoader::OnExternalLoadSuccess(std::shared_ptr<const Texture> texture) {
-    if (external_ && external_ != texture) FreeExternal(external_);
+    if (external_ && external_ != texture && !givenTexture_) FreeExternal(external_);
     external_ = std::move(texture);
+    givenTexture_ = false;
     Layout();
 }
 
 void GLoader::OnExternalLoadFailed() {
+    Layout();
+}
+
+void GLoader::SetTexture(std::shared_ptr<const Texture> texture) {
+    if (!url_.empty()) {
+        url_.clear();
+        UpdateGear(GearType::Icon);
+    }
+    Clear();
+    external_ = std::move(texture);
+    givenTexture_ = true;
     Layout();
 }
 

@@ -44,6 +44,9 @@ public:
     GComponent* component() const;
     GMovieClip* movieClip() const;
     const std::shared_ptr<const Texture>& externalTexture() const { return external_; }
+    // Shows a texture the game made (a camera's render texture) instead of a package item; the
+    // url is cleared. The loader holds the texture while it shows it.
+    void SetTexture(std::shared_ptr<const Texture> texture);
 
     void Dispose() override;
     void Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool grayed) override;
@@ -68,6 +71,7 @@ private:
     GImage image_;                      // the picture, drawn in the loader's box
     std::shared_ptr<GObject> content_;  // a component or movie clip
     std::shared_ptr<const Texture> external_;
+    bool givenTexture_ = false;  // external_ came from SetTexture, not from an external load
     Rect contentRect_;
 };
 

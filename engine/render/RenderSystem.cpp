@@ -81,7 +81,9 @@ void RenderSystem::Render() {
     for (Camera* camera : Camera::allCameras()) {
         if (camera->targetTexture) {
             // A target that only its camera holds is shown nowhere: nothing asks for the picture.
-            if (camera->targetTexture.use_count() > 1) RenderCamera(*camera);
+            if (camera->targetTexture.use_count() > 1 &&
+                (backend_->drawsEveryFrame() || !camera->targetTexture->screenOnly))
+                RenderCamera(*camera);
         } else if (backend_->drawsEveryFrame()) {
             RenderCamera(*camera);
             screenDrawn = true;
@@ -127,6 +129,11 @@ void RenderSystem::EndOfFrame() {
 Image RenderSystem::CaptureScreen() {
     bool drawn = false;
     RenderStats keep = current_;
+    // Pictures seen only on the screen are drawn for it now when the backend left them out.
+    if (!backend_->drawsEveryFrame())
+        for (Camera* camera : Camera::allCameras())
+            if (camera->targetTexture && camera->targetTexture->screenOnly && camera->targetTexture.use_count() > 1)
+                RenderCamera(*camera);
     for (Camera* camera : Camera::allCameras())
         if (!camera->targetTexture) {
             RenderCamera(*camera);

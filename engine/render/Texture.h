@@ -76,6 +76,11 @@ public:
     int height() const override { return height_; }
     const Image& cpuImage() const override { return pixels_; }
 
+    // Its picture is only ever seen on the screen (the interface shows it), never read by the game:
+    // a backend that draws the screen only when asked (headless) draws this texture then too,
+    // instead of every frame.
+    bool screenOnly = false;
+
 private:
     friend class RenderSystem;
     friend class HeadlessBackend;

@@ -20,9 +20,11 @@
 #include "game/SceneHelpers.h"
 #include "game/flat/FlatComponents.h"
 #include "services/AdSdkManager.h"
+#include "services/BTManager.h"
 #include "services/EditorAdManager.h"
 #include "services/FacebookManager.h"
 #include "services/OMManager.h"
+#include "ui/UIManager.h"
 
 void RegisterAllComponents() {
     using engine::ComponentRegistry;
@@ -38,6 +40,7 @@ void RegisterAllComponents() {
     ComponentRegistry::Add<OMManager>("OMManager");
     ComponentRegistry::Add<EditorAdManager>("EditorAdManager");
     ComponentRegistry::Add<FacebookManager>("FacebookManager");
+    ComponentRegistry::Add<BTManager>("BTManager");
     ComponentRegistry::Add<Level3d>("Level3d");
     ComponentRegistry::Add<PropParam3d>("PropParam3d");
     ComponentRegistry::Add<Room>("Room");
@@ -52,4 +55,9 @@ void RegisterAllComponents() {
     Launch::SetSceneStart(&StartLaterScene);
     // Advertising goes through the SDK only where the scene's Config allows it (or has no Config).
     AdSdkManager::SetAdSwitch([] { return !Config::Instance || Config::Instance->UseAd; });
+    // The messaging panel never covers the settings or the shop.
+    BTManager::SetBlockingWindowCheck([] {
+        UIManager* windows = UIManager::Singleton();
+        return windows->IsWindowOpen("SettingWindow") || windows->IsWindowOpen("SkinWindow");
+    });
 }

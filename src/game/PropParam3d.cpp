@@ -77,7 +77,7 @@ void PropParam3d::UpdateValue(int64_t v, bool merge) {
             color->gameObject()->SetActive(false);
             if (model) model->SetActive(true);
         }
-    BallEvents::valueChanged.Emit(curValue(), merge);
+    if (!preview) BallEvents::valueChanged.Emit(curValue(), merge);
     SetValueTexture();
     if (Config* config = Config::Instance)
         transform()->SetLocalScale(config->GetScale(valueLevel == 0 ? 2 : valueLevel));

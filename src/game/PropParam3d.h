@@ -80,6 +80,8 @@ public:
     float mergeEffectTime = 0.5f;
     bool useBlackOutLine = false;
     bool alwayFront = false;
+    // A ball shown outside the field (the shop's preview): its value is no news to the level.
+    bool preview = false;
     std::vector<engine::Ref<engine::GameObject>> trails;
     std::vector<engine::Ref<engine::GameObject>> chains;
     engine::Ref<engine::GameObject> coinEft;

@@ -27,6 +27,7 @@
 #include "game/flat/PropParam.h"
 #include "shared/FlatScene.h"
 #include "shared/PlayScene.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -101,6 +102,9 @@ protected:
     }
     static std::string Key(const char* key, float at = 0) {
         return R"({"at":)" + std::to_string(at) + R"(,"do":"key","key":")" + key + R"("})";
+    }
+    static std::string Click(const char* path, float at = 0) {
+        return R"({"at":)" + std::to_string(at) + R"(,"do":"click","path":")" + path + R"("})";
     }
     static Vector2 ScreenOf(Vector3 world) {
         Vector3 s = Camera::main()->WorldToScreenPoint(world);
@@ -322,15 +326,17 @@ TEST_F(FlatTest, ADamagedSavedFieldKeepsTheValidBallsAndTheTextAside) {
     EXPECT_NE(hand(), nullptr);
 }
 
-TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
+TEST_F(FlatTest, TheModeSelectSwitchesBothWaysAndKeepsBothSavedFields) {
     play::SaveField({play::Ball(8, 0, play::FloorY(8)), play::Ball(2, 3, play::FloorY(2))});
     flat::SaveField({flat::Ball(24, 0, flat::FloorY(24))});
     ASSERT_TRUE(play::StartGame(1));
     Launch* launch = Launch::Singleton();
-    Script({Key("M")});
+    // The mode key opens the mode select; its 2D button switches.
+    Script({Key("M"), Click("SelectModeWindow/mode2DBtn", 0.2f)});
     ASSERT_TRUE(RunUntil(
         [] { return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall; }, 1));
     EXPECT_EQ(Level3d::Instance, nullptr);
+    EXPECT_FALSE(UIManager::Singleton()->IsWindowOpen("MainWindow")) << "no 3D interface over the flat mode";
     EXPECT_EQ(field().size(), 1u);
     EXPECT_EQ(Launch::Singleton(), launch) << "the first bootstrap goes on; start-up does not run again";
     EXPECT_EQ(CountObjects("Launch"), 1);
@@ -339,10 +345,11 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     ASSERT_TRUE(RunUntil([&] { return field().size() == 2; }, 1));
     Run(1);
 
-    Script({Key("M")});
+    Script({Key("M"), Click("SelectModeWindow/mode3DBtn", 0.2f)});
     ASSERT_TRUE(
         RunUntil([] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
     EXPECT_EQ(Level::Instance, nullptr);
+    EXPECT_TRUE(UIManager::Singleton()->IsWindowOpen("MainWindow"));
     EXPECT_EQ(Level3d::Instance->FieldBalls().size(), 2u);
     EXPECT_EQ(Level::ItemData::FromJson(PlayerPrefs::GetString(Level::PrefsKey)).data.size(), 2u)
         << "leaving the flat mode saved its field";

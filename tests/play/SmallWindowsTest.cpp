@@ -143,6 +143,14 @@ TEST_F(SmallWindowsTest, TheSplashHandsOverAfterTwoSeconds) {
     EXPECT_TRUE(Log::Contains("窗口类没有注册:GuideWindow"));
 }
 
+TEST_F(SmallWindowsTest, TheGameModesButtonOpensTheModeSelectInPlaceOfTheSettings) {
+    Click("MainWindow/settingLoader");
+    Click("SettingWindow/bg/modeBtn");
+    EXPECT_TRUE(Window("SettingWindow")->IsHide());
+    ASSERT_NE(Window("SelectModeWindow"), nullptr);
+    EXPECT_TRUE(Window("SelectModeWindow")->IsShow());
+}
+
 TEST(StorePageTest, OnlyPlainWebAddressesAreOpened) {
     for (const char* good : {"https://example.org/game", "http://example.org/a?b=c&d=e"})
         EXPECT_TRUE(sdk::StorePage::IsSafeUrl(good)) << good;

@@ -181,7 +181,14 @@ void DrawStroke(Canvas& c, const Shape& s, Rgba colour, float width) {
         }
 }
 
-bool PaintSprite(const Json& sprite, const std::filesystem::path& folder, Canvas& out, std::string& error) {
+bool PaintSprite(const Json& sprite, const std::filesystem::path& folder, const PaintedPictures& pictures, Canvas& out,
+                 std::string& error) {
+    if (auto name = sprite.find("painted"); name != sprite.end()) {
+        auto picture = name->is_string() ? pictures.find(name->get<std::string>()) : pictures.end();
+        if (picture == pictures.end()) return error = "'painted' names no picture of the painter", false;
+        out = *picture->second;
+        return true;
+    }
     if (auto file = sprite.find("file"); file != sprite.end()) {
         if (!file->is_string() || file->get<std::string>().find("..") != std::string::npos)
             return error = "'file' must name a picture in the package folder", false;
@@ -231,8 +238,8 @@ bool PaintSprite(const Json& sprite, const std::filesystem::path& folder, Canvas
 }
 }  // namespace
 
-bool PaintAtlas(const std::string& description, const std::filesystem::path& folder, AtlasPage& out,
-                std::string& error) {
+bool PaintAtlas(const std::string& description, const std::filesystem::path& folder, const PaintedPictures& pictures,
+                AtlasPage& out, std::string& error) {
     Json root = Json::parse(description, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return error = "not a JSON object", false;
     if (root.value("version", 0) != 1) return error = "'version' must be 1", false;
@@ -251,7 +258,7 @@ bool PaintAtlas(const std::string& description, const std::filesystem::path& fol
         p.name = s.is_object() ? s.value("name", "") : "";
         if (p.name.empty()) return error = "a picture without a name", false;
         try {
-            if (!PaintSprite(s, folder, p.canvas, error)) return error = p.name + ": " + error, false;
+            if (!PaintSprite(s, folder, pictures, p.canvas, error)) return error = p.name + ": " + error, false;
         } catch (const Json::exception& e) {
             return error = p.name + ": " + e.what(), false;
         }

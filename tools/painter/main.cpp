@@ -48,7 +48,8 @@ std::vector<Painting> PaintAll() {
 }  // namespace
 
 // The atlas of each package folder that describes one; false (reported) when one cannot be painted.
-bool PaintAtlases(const std::filesystem::path& uiDir, const std::filesystem::path& outDir, std::string& list) {
+bool PaintAtlases(const std::filesystem::path& uiDir, const std::filesystem::path& outDir,
+                  const painter::PaintedPictures& pictures, std::string& list) {
     bool ok = true;
     std::vector<std::filesystem::path> folders;
     for (const auto& entry : std::filesystem::directory_iterator(uiDir))
@@ -61,7 +62,7 @@ bool PaintAtlases(const std::filesystem::path& uiDir, const std::filesystem::pat
         painter::AtlasPage page;
         std::string error;
         const std::filesystem::path relative = std::filesystem::path("UI") / folder.filename();
-        if (!painter::PaintAtlas(text, folder, page, error)) {
+        if (!painter::PaintAtlas(text, folder, pictures, page, error)) {
             std::fprintf(stderr, "painter: %s: %s\n", (folder / "atlas.json").c_str(), error.c_str());
             ok = false;
             continue;
@@ -86,8 +87,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path outDir = argv[1];
     std::string list;
     int failures = 0;
-    if (argc == 3 && !PaintAtlases(argv[2], outDir, list)) ++failures;
-    for (const Painting& p : PaintAll()) {
+    const std::vector<Painting> paintings = PaintAll();
+    painter::PaintedPictures pictures;
+    for (const Painting& p : paintings)
+        pictures[(p.relative.parent_path() / p.relative.stem()).generic_string()] = &p.canvas;
+    if (argc == 3 && !PaintAtlases(argv[2], outDir, pictures, list)) ++failures;
+    for (const Painting& p : paintings) {
         if (std::string problem = p.canvas.SavePng(outDir / p.relative); !problem.empty()) {
             std::fprintf(stderr, "painter: %s\n", problem.c_str());
             ++failures;

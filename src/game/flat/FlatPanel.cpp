@@ -5,6 +5,7 @@
 #include "engine/gui/GRoot.h"
 #include "engine/gui/UIPackage.h"
 #include "game/flat/Level.h"
+#include "game/flat/ModeSwitch.h"
 
 using namespace engine::gui;
 
@@ -25,6 +26,7 @@ void FlatPanel::Start() {
     button->onClick.Add([] {
         if (Level::Instance) Level::Instance->Zhui();
     });
+    if (GObject* modes = component->GetChild("modeBtn")) modes->onClick.Add([] { ModeSwitch::OpenSelect(); });
 }
 
 void FlatPanel::OnDestroy() {

@@ -1,5 +1,6 @@
 #pragma once
-// The flat mode's small panel over the field: its button takes up the spike, as the Z key does.
+// The flat mode's small panel over the field: one button takes up the spike, as the Z key does;
+// the other opens the mode select, as the M key does.
 #include <memory>
 
 #include "engine/core/Component.h"

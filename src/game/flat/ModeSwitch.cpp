@@ -7,11 +7,11 @@
 #include "framework/InputManager.h"
 #include "game/Level3d.h"
 #include "game/flat/Level.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
 void ModeSwitch::LoadFields(Fields& fields) {
-    fields("scene", scene);
     std::string keyName(KeyCodeName(key));
     fields("key", keyName);
     if (auto parsed = KeyCodeFromName(keyName)) key = *parsed;
@@ -27,7 +27,11 @@ void ModeSwitch::OnDestroy() {
 }
 
 void ModeSwitch::onKeyDown(KeyCode pressed) {
-    if (pressed == key && !scene.empty()) SwitchTo(scene);
+    if (pressed == key) OpenSelect();
+}
+
+void ModeSwitch::OpenSelect() {
+    UIManager::Singleton()->OpenWindow("SelectModeWindow", UILayer::Popup, true, 0);
 }
 
 void ModeSwitch::SwitchTo(const std::string& sceneName) {

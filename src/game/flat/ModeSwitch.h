@@ -1,6 +1,6 @@
 #pragma once
-// Switches between the 3D mode and the flat mode with one key (until the game has a mode-select
-// window): the field in play is saved, then the other mode's scene loads.
+// The modes' key: it opens the mode-select window, whose choice saves the field in play and loads
+// the other mode's scene.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -8,11 +8,12 @@
 
 class ModeSwitch : public engine::Component {
 public:
-    std::string scene;  // the other mode's scene
     engine::KeyCode key = engine::KeyCode::M;
 
     // Saves the field of whichever mode is playing, then loads `sceneName`.
     static void SwitchTo(const std::string& sceneName);
+    // Opens the mode-select window over whatever shows.
+    static void OpenSelect();
 
     void LoadFields(engine::Fields& fields) override;
     void Start() override;

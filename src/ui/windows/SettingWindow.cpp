@@ -4,6 +4,7 @@
 #include "data/GameData.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
+#include "game/flat/ModeSwitch.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
 
@@ -28,6 +29,11 @@ void SettingWindow::OnInit() {
         if (panel->audioBtn) panel->audioBtn->onClick.Set([this] { toggleAudio(); });
         if (panel->hapticBtn) panel->hapticBtn->onClick.Set([this] { toggleHaptic(); });
         if (panel->closeBtn) panel->closeBtn->onClick.Set([this] { Leave(); });
+        if (panel->modeBtn)
+            panel->modeBtn->onClick.Add([] {
+                UIManager::Singleton()->HideWindow(WindowName);
+                ModeSwitch::OpenSelect();
+            });
     }
     if (GObject* backdrop = contentPane()->GetChild("bgGraph")) backdrop->onClick.Set([this] { Leave(); });
     updateState();

@@ -37,7 +37,9 @@ protected:
         EngineTest::SetUp();
         if (std::string(DM_XVFB_RUN).empty() || !std::filesystem::exists(DM_XVFB_RUN))
             GTEST_SKIP() << "xvfb-run is not installed";
-        std::filesystem::create_directories(dataDir);
+        std::filesystem::create_directories(dataDir / "data");
+        // The messaging panel at the right edge would cover the field these pictures are read from.
+        std::ofstream(dataDir / "data" / "messaging.json") << R"({"fills": false})";
     }
 
     // The game with `args`, on a virtual display when `display`; its exit code.

@@ -89,3 +89,21 @@ TEST_F(RenderTest, TargetCameraDrawsOnlyWhileItsTextureIsHeld) {
     Engine::RunFrames(1);
     EXPECT_EQ(render.lastFrame().cameras, 1);
 }
+
+// A picture only the screen shows is drawn, headless, when the screen is: for a capture, not every
+// frame.
+TEST_F(RenderTest, AScreenOnlyTargetIsDrawnHeadlessOnlyForACapture) {
+    MakeCamera();
+    Camera* offscreen = MakeCamera({0, -500, 0});
+    offscreen->gameObject()->tag = "Untagged";
+    offscreen->backgroundColor = Color(1, 0, 0, 1);
+    auto picture = std::make_shared<RenderTexture>(8, 8);
+    picture->screenOnly = true;
+    offscreen->targetTexture = picture;
+    auto& render = Engine::System<RenderSystem>();
+    Engine::RunFrames(2);
+    EXPECT_EQ(render.lastFrame().cameras, 0);
+    EXPECT_EQ(picture->cpuImage().at(4, 4).r, 0) << "never drawn yet";
+    render.CaptureScreen();
+    EXPECT_EQ(picture->cpuImage().at(4, 4).r, 255);
+}
