@@ -27,6 +27,8 @@ namespace {
 constexpr float kSettle = 0.45f;
 // Seconds a booster's model takes to fly from its button onto the ball in hand.
 constexpr float kBoosterFlight = 0.8f;
+// Drops between the bot's looks into the shop or the settings.
+constexpr int kDropsBetweenVisits = 150;
 
 // The level window while it is up, else null.
 BaseWindow* ShownLevelWindow() {
@@ -65,6 +67,7 @@ void Autoplay::Start(int drops, bool smart) {
     Autoplay& bot = Engine::System<Autoplay>();
     bot.target_ = drops;
     bot.smart_ = smart;
+    bot.nextVisit_ = kDropsBetweenVisits;
     std::printf("autoplay: %d drops, seed %u, %s bot\n", drops, Random::seed(), smart ? "smart" : "simple");
 }
 
@@ -107,7 +110,21 @@ void Autoplay::ResolveLostRound() {
     else level->ClearBall(revive);
 }
 
-bool Autoplay::TakeRewards() {
+bool Autoplay::VisitWindows() {
+    if (WindowShown("CommentWindow")) {
+        ScriptClicks::Click("CommentWindow/laterBtn");
+        return true;
+    }
+    if (WindowShown("SettingWindow")) {
+        ScriptClicks::Click("SettingWindow/bg/closeBtn");
+        return true;
+    }
+    if (WindowShown("SkinWindow")) {
+        // One try to buy (nothing happens without the coins), then back to the field.
+        ScriptClicks::Click(shopTried_ ? "SkinWindow/closeBtn" : "SkinWindow/buyBtn");
+        shopTried_ = !shopTried_;
+        return true;
+    }
     if (WindowShown("SigninWindow")) {
         ScriptClicks::Click("SigninWindow/rewardCom/claimBtn");
         return true;
@@ -125,6 +142,13 @@ bool Autoplay::TakeRewards() {
     }
     if (Shown("MainWindow/luckyDrawBtn")) {
         ScriptClicks::Click("MainWindow/luckyDrawBtn");
+        return true;
+    }
+    // Now and then a look into the shop or the settings, as a player would between drops.
+    if (drops_ >= nextVisit_) {
+        nextVisit_ = drops_ + kDropsBetweenVisits;
+        const char* button = visits_++ % 2 == 0 ? "MainWindow/shopBtn" : "MainWindow/settingLoader";
+        if (Shown(button)) ScriptClicks::Click(button);
         return true;
     }
     return false;
@@ -205,7 +229,7 @@ void Autoplay::Play(InputSystem& input) {
                 waitUntil_ = now + 0.5f;
                 return;
             }
-            if (TakeRewards()) {
+            if (VisitWindows()) {
                 waitUntil_ = now + 0.5f;
                 return;
             }

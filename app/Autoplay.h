@@ -1,9 +1,9 @@
 #pragma once
 // A bot that plays through the real input path: it presses, drags and lifts the pointer like a
 // player, aiming the ball in hand at an equal ball when it can, resolves lost rounds, spins the
-// wheel and claims the daily gift, and quits after its number of drops with a summary. The smart bot
-// also takes boosters (from its stock, else after a rewarded advertisement, as the booster buttons
-// do) and charges drops; the simple one does neither.
+// wheel, claims the daily gift, visits the shop and the settings, and quits after its number of drops with a summary.
+// The smart bot also takes boosters (from its stock, else after a rewarded advertisement, as the booster buttons do)
+// and charges drops; the simple one does neither.
 #include <cstdint>
 
 #include "BotPlan.h"
@@ -23,9 +23,10 @@ private:
     void Play(engine::InputSystem& input);
     void TakeBooster();
     void ResolveLostRound();
-    // Opens the wheel when its button shows, spins it and takes the prize, and claims the daily
-    // gift, as a player would; true while one of them is up.
-    bool TakeRewards();
+    // Opens the wheel when its button shows, spins it and takes the prize, claims the daily gift,
+    // leaves the rating for later and now and then looks into the shop or the settings, as a player
+    // would; true while one of those windows is up.
+    bool VisitWindows();
     void CountDrop();
     void Report(bool final) const;
 
@@ -37,6 +38,8 @@ private:
     int seenGameOvers_ = 0;
     int revives_ = 0, restarts_ = 0;
     int wheelClicks_ = 0;
+    int nextVisit_ = 0, visits_ = 0;
+    bool shopTried_ = false;
     // Boosters: used, of them after an advertisement; drops since the last of each; charged drops.
     int randomUsed_ = 0, magnetsUsed_ = 0, afterAds_ = 0, chargedDrops_ = 0;
     int sinceRandom_ = 1000, sinceMagnet_ = 1000;
