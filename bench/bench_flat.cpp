@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "FramesAgainstBare.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -81,7 +81,7 @@ bool CopyScene(b2World& bare, std::string& error) {
 void BM_FlatFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
     const auto dataDir = std::filesystem::temp_directory_path() / "dropmerge-bench-flat" / std::to_string(count);
-    double gameTotal = 0, bareTotal = 0;
+    bench::FramesAgainstBare timing(kDt, frames);
     size_t ballsAtStart = 0, ballsAtEnd = 0;
     Log::SetConsoleLevel(LogLevel::Error);
     for (auto _ : state) {
@@ -103,26 +103,13 @@ void BM_FlatFrame(benchmark::State& state, int settleFrames, int frames) {
         }
         ballsAtStart = Level::Instance->FieldBalls().size();
 
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) Engine::Frame(kDt);
-        double game = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ballsAtEnd = Level::Instance->FieldBalls().size();
-
-        start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) bare.Step(kDt, 8, 3);
-        double step = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.SetIterationTime(game / frames);
-        gameTotal += game;
-        bareTotal += step;
+        timing.Time(
+            state, [&] { ballsAtEnd = Level::Instance->FieldBalls().size(); }, [&](float dt) { bare.Step(dt, 8, 3); });
         Engine::Shutdown();
     }
     Engine::Shutdown();
     std::filesystem::remove_all(dataDir);
-    const double total = double(state.iterations()) * frames;
-    state.counters["frame_ms"] = gameTotal / total * 1e3;
-    state.counters["bare_step_ms"] = bareTotal / total * 1e3;
-    state.counters["ratio"] = gameTotal / bareTotal;
+    timing.Report(state);
     state.counters["balls"] = double(ballsAtStart);
     state.counters["balls_after"] = double(ballsAtEnd);
 }

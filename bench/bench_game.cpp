@@ -9,11 +9,11 @@
 // balls whose wobble still runs at the end, and their moving springs (a resting pile wants none).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "BareBulletWorld.h"
+#include "FramesAgainstBare.h"
 #include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -84,7 +84,7 @@ std::pair<size_t, size_t> AwakeRubber() {
 void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / std::to_string(count);
-    double gameTotal = 0, bareTotal = 0;
+    bench::FramesAgainstBare timing(kDt, frames);
     size_t ballsAtStart = 0, ballsAtEnd = 0;
     std::pair<size_t, size_t> awake;
     Log::SetConsoleLevel(LogLevel::Error);
@@ -111,27 +111,18 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
         }
         ballsAtStart = Level3d::Instance->FieldBalls().size();
 
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) Engine::Frame(kDt);
-        double game = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ballsAtEnd = Level3d::Instance->FieldBalls().size();
-        awake = AwakeRubber();
-
-        start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) bare.Step(kDt);
-        double step = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.SetIterationTime(game / frames);
-        gameTotal += game;
-        bareTotal += step;
+        timing.Time(
+            state,
+            [&] {
+                ballsAtEnd = Level3d::Instance->FieldBalls().size();
+                awake = AwakeRubber();
+            },
+            [&](float dt) { bare.Step(dt); });
         Engine::Shutdown();
     }
     Engine::Shutdown();
     std::filesystem::remove_all(dataDir);
-    const double total = double(state.iterations()) * frames;
-    state.counters["frame_ms"] = gameTotal / total * 1e3;
-    state.counters["bare_step_ms"] = bareTotal / total * 1e3;
-    state.counters["ratio"] = gameTotal / bareTotal;
+    timing.Report(state);
     state.counters["balls"] = double(ballsAtStart);
     state.counters["balls_after"] = double(ballsAtEnd);
     state.counters["rubber_awake"] = double(awake.first);
