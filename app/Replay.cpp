@@ -10,6 +10,7 @@
 #include "Recording.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
@@ -143,11 +144,12 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
 
 bool Replay::RestoreFiles() const {
     const auto& dir = engine::Application::persistentDataPath();
+    engine::FileSystem& fs = engine::FileSystem::Current();
+    std::error_code ec = engine::MakeDirectories(fs, dir);
     for (auto& [name, text] : files_.items()) {
-        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out << text.get<std::string>();
-        if (!out.flush()) {
-            engine::Log::Error("replay: cannot write " + (dir / name).string());
+        if (!ec) ec = engine::ReplaceFile(fs, dir / name, text.get<std::string>());
+        if (ec) {
+            engine::Log::Error("replay: cannot write " + (dir / name).string() + " (" + ec.message() + ")");
             return false;
         }
     }

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (!windowed) UseGameClock(clockStart);
     // Every run is recorded, so that a crash leaves a capsule to replay.
     Recording& recording = Recording::Start(cl, clockStart);
-    CrashCapsule::Install();
+    const CrashCapsule capsule;
     // A person in front of the window closes ads on their card; the bot and headless runs do not.
     if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
