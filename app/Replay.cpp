@@ -134,6 +134,7 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         cl.dataDir = dir.string();
+        ownDataFolder_ = dir;
     } else {
         std::error_code ec;
         if (std::filesystem::exists(cl.dataDir, ec) && !std::filesystem::is_empty(cl.dataDir, ec))
@@ -155,6 +156,13 @@ bool Replay::RestoreFiles() const {
     }
     engine::Log::Info("replay: " + std::to_string(frameTimes_.size()) + " frames in " + dir.string());
     return true;
+}
+
+void Replay::RemoveOwnDataFolder() const {
+    if (ownDataFolder_.empty()) return;
+    engine::Log::SetFile({});
+    std::error_code ec;
+    std::filesystem::remove_all(ownDataFolder_, ec);
 }
 
 void Replay::Play() const {

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     const bool dumped = FinishGame(cl);
     const int failed = Application::exitCode();
     Engine::Shutdown();
+    if (replay) replay->RemoveOwnDataFolder();
     if (failed != 0) return failed;
     return dumped && shot && recorded && replayedAlike ? 0 : 1;
 }

@@ -61,6 +61,10 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
         const char* name;
         std::vector<std::string> input;
     };
+    // Replays play in a data folder of their own under the temporary folder, and leave none behind.
+    const auto tmp = dir / "tmp";
+    std::filesystem::create_directories(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
     const Case cases[] = {{"script", {"--script", (dir / "script.jsonl").string()}}, {"bot", {"--autoplay", "12"}}};
     for (const Case& c : cases) {
         const auto file = dir / ("recorded-" + std::string(c.name) + ".jsonl");
@@ -75,6 +79,7 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
         EXPECT_EQ(HashOf(replay.out).size(), 16u) << c.name;
     }
     EXPECT_TRUE(CrashFolder(data).empty()) << "runs that end well leave no capsule";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a replay leaves its data folder behind";
 
     std::string altered = ReadText(dir / "recorded-script.jsonl");
     const size_t x = altered.find("\"x\":700");
@@ -84,6 +89,7 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
     Result replay = RunGame(dir, {"--replay", (dir / "altered.jsonl").string()});
     EXPECT_EQ(replay.exitCode, 1);
     EXPECT_NE(replay.out.find("the replay differs"), std::string::npos) << replay.out;
+    unsetenv("TMPDIR");
 }
 
 // A fatal signal leaves a capsule in the data folder and says where; the capsule replays, the same
