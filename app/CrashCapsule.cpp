@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -119,6 +118,7 @@ CrashCapsule::CrashCapsule() {
                              "); a crash will leave no capsule");
     capsuleFd = capsule ? capsule->descriptor() : -1;
 
+    // The log's own file, appended to as the log appends to it.
     const auto logFile = engine::Application::persistentDataPath() / "log.txt";
     logFd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     writtenEnding = "). What led to it is in " + capsulePath.string() + ": please attach that file to your report.\n";
