@@ -1,14 +1,50 @@
 #pragma once
-// What the game-frame benchmarks share: each iteration times a number of game frames of one fixed
-// step, then as many steps of a bare physics world holding the same bodies; the totals over every
-// iteration give the figures each of them reports.
+// What the game-frame benchmarks share: each iteration starts the scene afresh, copies its solid
+// bodies into a bare physics world, and times a number of game frames of one fixed step, then as
+// many steps of the bare world; the totals over every iteration give the figures each reports.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "shared/PlayScene.h"
 
 namespace bench {
+
+// A fresh process whose data folder holds what `saveField()` saves, then `start()`; false, with the
+// benchmark skipped, when the scene did not start.
+template <class SaveField, class Start>
+bool StartFresh(benchmark::State& state, const std::filesystem::path& dataDir, SaveField saveField, Start start) {
+    std::filesystem::remove_all(dataDir);
+    play::FreshProcess(dataDir);
+    saveField();
+    if (start()) return true;
+    state.SkipWithError("the scene did not start");
+    return false;
+}
+
+// Hands every enabled solid collider of the active objects, with its shape as it stands now, to
+// `copy(object, collider, shape)`, which says whether the bare world has a copy for it; false, with
+// the benchmark skipped, for the first that has none.
+template <class ColliderT, class Copy>
+bool CopySolidColliders(benchmark::State& state, Copy copy) {
+    std::string missing;
+    engine::World::ForEachObject([&](engine::GameObject& object) {
+        if (!object.activeInHierarchy() || !missing.empty()) return;
+        for (ColliderT* c : object.GetComponents<ColliderT>()) {
+            typename ColliderT::ShapeDesc d;
+            if (!c->enabled() || c->isTrigger() || !c->Describe(object.transform()->lossyScale(), d)) continue;
+            if (!copy(object, *c, d)) missing = "no bare copy for the collider of " + object.name;
+        }
+    });
+    if (missing.empty()) return true;
+    state.SkipWithError(missing.c_str());
+    return false;
+}
 
 class FramesAgainstBare {
 public:

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <string>
 
 #include "BareBulletWorld.h"
 #include "FramesAgainstBare.h"
@@ -18,7 +17,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -34,40 +32,31 @@ constexpr float kDt = 0.02f;
 
 // The scene's solid colliders as they stand now: static boxes stay boxes, every moving ball a ball
 // with its body's settings and motion. Triggers and kinematic bodies (the ball in hand) stay out.
-bool CopyScene(bench::BareBulletWorld& bare, std::string& error) {
-    bool ok = true;
-    World::ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        for (Collider* c : object.GetComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger()) continue;
+bool CopyScene(benchmark::State& state, bench::BareBulletWorld& bare) {
+    return bench::CopySolidColliders<Collider>(
+        state, [&](GameObject& object, Collider& c, const Collider::ShapeDesc& d) {
+            Rigidbody* rb = c.attachedRigidbody();
+            if (rb && rb->isKinematic()) return true;
             Transform* t = object.transform();
-            Collider::ShapeDesc d;
-            if (!c->Describe(t->lossyScale(), d)) continue;
-            Rigidbody* rb = c->attachedRigidbody();
-            if (rb && rb->isKinematic()) continue;
             if (!rb && d.shape == Collider::Shape::Box) {
-                bare.AddStaticBox(t->position() + t->rotation() * d.center, t->rotation(), d.halfExtents,
-                                  c->material());
-            } else if (rb && d.shape == Collider::Shape::Sphere && rb->gameObject() == &object) {
-                bench::BareBall ball;
-                ball.at = rb->position();
-                ball.rotation = rb->rotation();
-                ball.velocity = rb->velocity();
-                ball.angularVelocity = rb->angularVelocity();
-                ball.radius = d.radius;
-                ball.mass = rb->mass();
-                ball.drag = rb->drag();
-                ball.angularDrag = rb->angularDrag();
-                ball.constraints = rb->constraints();
-                ball.material = c->material();
-                bare.AddBall(ball);
-            } else {
-                error = "no bare copy for the collider of " + object.name;
-                ok = false;
+                bare.AddStaticBox(t->position() + t->rotation() * d.center, t->rotation(), d.halfExtents, c.material());
+                return true;
             }
-        }
-    });
-    return ok;
+            if (!rb || d.shape != Collider::Shape::Sphere || rb->gameObject() != &object) return false;
+            bench::BareBall ball;
+            ball.at = rb->position();
+            ball.rotation = rb->rotation();
+            ball.velocity = rb->velocity();
+            ball.angularVelocity = rb->angularVelocity();
+            ball.radius = d.radius;
+            ball.mass = rb->mass();
+            ball.drag = rb->drag();
+            ball.angularDrag = rb->angularDrag();
+            ball.constraints = rb->constraints();
+            ball.material = c.material();
+            bare.AddBall(ball);
+            return true;
+        });
 }
 
 // Balls whose rubber effect is awake, and their awake springs: what a resting pile still pays for.
@@ -89,13 +78,9 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     std::pair<size_t, size_t> awake;
     Log::SetConsoleLevel(LogLevel::Error);
     for (auto _ : state) {
-        std::filesystem::remove_all(dataDir);
-        play::FreshProcess(dataDir);
-        play::SaveField(play::Pile(count));
-        if (!play::StartGame(1)) {
-            state.SkipWithError("the play scene did not start");
+        if (!bench::StartFresh(
+                state, dataDir, [count] { play::SaveField(play::Pile(count)); }, [] { return play::StartGame(1); }))
             break;
-        }
         // Both worlds must hold the same balls: merges stay off, as the level has them during a magnet
         // (contacts still reach the balls). Above 100 balls the pile reaches the dead zone, and a lost
         // round would stop time.
@@ -104,11 +89,7 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
         for (int i = 0; i < settleFrames; ++i) Engine::Frame(kDt);
 
         bench::BareBulletWorld bare(PhysicsWorld::Instance().gravity());
-        std::string error;
-        if (!CopyScene(bare, error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
+        if (!CopyScene(state, bare)) break;
         ballsAtStart = Level3d::Instance->FieldBalls().size();
 
         timing.Time(
