@@ -65,12 +65,15 @@ public:
         state.SetIterationTime(game / frames_);
     }
 
-    // frame_ms, bare_step_ms and their ratio over every iteration.
-    void Report(benchmark::State& state) const {
+    // frame_ms, bare_step_ms and their ratio over every iteration, with the field's ball count as the
+    // timed frames found it and left it.
+    void Report(benchmark::State& state, size_t ballsAtStart, size_t ballsAtEnd) const {
         const double total = double(state.iterations()) * frames_;
         state.counters["frame_ms"] = gameTotal_ / total * 1e3;
         state.counters["bare_step_ms"] = bareTotal_ / total * 1e3;
         state.counters["ratio"] = gameTotal_ / bareTotal_;
+        state.counters["balls"] = double(ballsAtStart);
+        state.counters["balls_after"] = double(ballsAtEnd);
     }
 
 private:

@@ -88,9 +88,7 @@ void BM_FlatFrame(benchmark::State& state, int settleFrames, int frames) {
     }
     Engine::Shutdown();
     std::filesystem::remove_all(dataDir);
-    timing.Report(state);
-    state.counters["balls"] = double(ballsAtStart);
-    state.counters["balls_after"] = double(ballsAtEnd);
+    timing.Report(state, ballsAtStart, ballsAtEnd);
 }
 
 BENCHMARK_CAPTURE(BM_FlatFrame, Falling, 0, 150)

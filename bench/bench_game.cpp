@@ -103,9 +103,7 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     }
     Engine::Shutdown();
     std::filesystem::remove_all(dataDir);
-    timing.Report(state);
-    state.counters["balls"] = double(ballsAtStart);
-    state.counters["balls_after"] = double(ballsAtEnd);
+    timing.Report(state, ballsAtStart, ballsAtEnd);
     state.counters["rubber_awake"] = double(awake.first);
     state.counters["springs_awake"] = double(awake.second);
 }
