@@ -1,87 +1,68 @@
 #include "CrashCapsule.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Recording.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
 
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
 struct sigaction previous[NSIG];
 
-// Paths are made before any crash: the handler may only copy bytes and call the kernel.
-char crashDir[4096];
-char logFile[4096];
+// Everything the handler needs is made before any crash: the capsule is opened (through the file
+// layer) and the messages are written out, so that the handler only calls write(2). It neither
+// syncs nor closes: the kernel keeps what a dying process wrote, and closes its files.
+std::unique_ptr<engine::WritableFile> capsule;
+std::filesystem::path capsulePath;
+int capsuleFd = -1;
+int logFd = -1;
+// "[E] dropmerge crashed (signal " N, then one of the two endings.
+const char kCrashed[] = "[E] dropmerge crashed (signal ";
+std::string writtenEnding;
+const char kUnwrittenEnding[] = "); its crash capsule could not be written.\n";
 alignas(16) char altStack[1 << 16];
 
 // Only async-signal-safe calls from here on.
-void Put(char* out, size_t& at, size_t cap, const char* text) {
-    while (*text && at + 1 < cap) out[at++] = *text++;
-    out[at] = '\0';
-}
-
-void PutNumber(char* out, size_t& at, size_t cap, unsigned long value) {
-    char digits[24];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + value % 10);
-    while ((value /= 10) != 0 && n < 23);
-    while (n > 0 && at + 1 < cap) out[at++] = digits[--n];
-    out[at] = '\0';
-}
-
-void WriteText(int fd, const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t n = ::write(fd, text, left);
+void WriteText(int fd, const char* text, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         text += n;
-        left -= static_cast<size_t>(n);
+        size -= static_cast<size_t>(n);
     }
+}
+
+void WriteMessage(int fd, int signal, const char* ending, size_t endingSize) {
+    char digits[12];
+    size_t n = sizeof digits;
+    unsigned value = static_cast<unsigned>(signal);
+    do digits[--n] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0 && n > 0);
+    WriteText(fd, kCrashed, sizeof kCrashed - 1);
+    WriteText(fd, digits + n, sizeof digits - n);
+    WriteText(fd, ending, endingSize);
 }
 
 void WriteCapsule(int signal) {
-    char path[4200];
-    size_t at = 0;
-    Put(path, at, sizeof path, crashDir);
-    Put(path, at, sizeof path, "/crash-");
-    PutNumber(path, at, sizeof path, static_cast<unsigned long>(std::time(nullptr)));
-    Put(path, at, sizeof path, "-");
-    PutNumber(path, at, sizeof path, static_cast<unsigned long>(::getpid()));
-    Put(path, at, sizeof path, ".jsonl");
-
-    ::mkdir(crashDir, 0755);
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        if (const Recording* r = Recording::Active()) r->WriteTo(fd);
-        ::fsync(fd);
-        ::close(fd);
-    }
-
-    char message[4500];
-    at = 0;
-    Put(message, at, sizeof message, "[E] dropmerge crashed (signal ");
-    PutNumber(message, at, sizeof message, static_cast<unsigned long>(signal));
-    if (fd >= 0) {
-        Put(message, at, sizeof message, "). What led to it is in ");
-        Put(message, at, sizeof message, path);
-        Put(message, at, sizeof message, ": please attach that file to your report.\n");
-    } else {
-        Put(message, at, sizeof message, "); its crash capsule could not be written.\n");
-    }
-    WriteText(STDERR_FILENO, message);
-    int log = ::open(logFile, O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (log >= 0) {
-        WriteText(log, message);
-        ::close(log);
-    }
+    const Recording* recording = Recording::Active();
+    const bool written = capsuleFd >= 0 && recording;
+    if (written) recording->WriteTo(capsuleFd);
+    const char* ending = written ? writtenEnding.data() : kUnwrittenEnding;
+    const size_t endingSize = written ? writtenEnding.size() : sizeof kUnwrittenEnding - 1;
+    WriteMessage(STDERR_FILENO, signal, ending, endingSize);
+    if (logFd >= 0) WriteMessage(logFd, signal, ending, endingSize);
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void*) {
@@ -96,16 +77,52 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
     if (info->si_code <= 0) raise(signal);
 }
 
-void CopyPath(char* out, size_t cap, const std::string& text) {
-    size_t at = 0;
-    Put(out, at, cap, text.c_str());
+// "crash-<time>-<pid>.jsonl": the process that owns it, or 0 for another name.
+pid_t OwnerOf(const std::string& name) {
+    const std::string suffix = ".jsonl";
+    if (name.rfind("crash-", 0) != 0 || name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const size_t dash = name.rfind('-');
+    const std::string digits = name.substr(dash + 1, name.size() - suffix.size() - dash - 1);
+    if (dash < 6 || digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// A run killed without a signal it could catch leaves its capsule empty: nothing to keep. A
+// capsule of a game still running stays.
+void ClearEmptyCapsules(engine::FileSystem& fs, const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    if (fs.List(dir, names)) return;
+    for (const std::string& name : names) {
+        const pid_t owner = OwnerOf(name);
+        if (owner <= 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        std::string bytes;
+        if (!fs.Read(dir / name, 0, bytes) && bytes.empty()) fs.Remove(dir / name);
+    }
 }
 
 }  // namespace
 
-void CrashCapsule::Install() {
-    CopyPath(crashDir, sizeof crashDir, (engine::Application::persistentDataPath() / "crash").string());
-    CopyPath(logFile, sizeof logFile, (engine::Application::persistentDataPath() / "log.txt").string());
+CrashCapsule::CrashCapsule() {
+    engine::FileSystem& fs = engine::FileSystem::Current();
+    const auto dir = engine::Application::persistentDataPath() / "crash";
+    capsulePath = dir / ("crash-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(::getpid()) + ".jsonl");
+    std::error_code ec = engine::MakeDirectories(fs, dir);
+    if (!ec) ClearEmptyCapsules(fs, dir);
+    if (!ec) ec = fs.Open(capsulePath, engine::FileSystem::Create::New, capsule);
+    if (ec)
+        engine::Log::Warning("crash: cannot open " + capsulePath.string() + " (" + ec.message() +
+                             "); a crash will leave no capsule");
+    capsuleFd = capsule ? capsule->descriptor() : -1;
+
+    // The log's own file, appended to as the log appends to it.
+    const auto logFile = engine::Application::persistentDataPath() / "log.txt";
+    logFd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    writtenEnding = "). What led to it is in " + capsulePath.string() + ": please attach that file to your report.\n";
+
     stack_t stack{};
     stack.ss_sp = altStack;
     stack.ss_size = sizeof altStack;
@@ -115,4 +132,15 @@ void CrashCapsule::Install() {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kSignals) sigaction(signal, &action, &previous[signal]);
+}
+
+CrashCapsule::~CrashCapsule() {
+    for (int signal : kSignals) sigaction(signal, &previous[signal], nullptr);
+    if (logFd >= 0) ::close(logFd);
+    logFd = -1;
+    capsuleFd = -1;
+    if (!capsule) return;
+    capsule->Close();
+    capsule.reset();
+    engine::FileSystem::Current().Remove(capsulePath);
 }

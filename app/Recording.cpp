@@ -3,10 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -20,12 +19,11 @@ namespace {
 constexpr size_t kLargestStartFile = size_t{8} << 20;
 
 Json StartFiles() {
+    engine::FileSystem& fs = engine::FileSystem::Current();
     Json files = Json::object();
     for (const char* name : RecordedStartFiles) {
-        std::ifstream in(engine::Application::persistentDataPath() / name, std::ios::binary);
-        if (!in) continue;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.size() <= kLargestStartFile) files[name] = text;
+        std::string text;
+        if (!fs.Read(engine::Application::persistentDataPath() / name, kLargestStartFile, text)) files[name] = text;
     }
     return files;
 }
@@ -130,13 +128,11 @@ void Recording::WriteTo(int fd) const {
 }
 
 bool Recording::Save(const std::filesystem::path& file, const std::string& stateHash) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << header_ << body_;
-    out.write(runLine_, static_cast<std::streamsize>(runLineSize_));
-    out << engine::ToJson(Json{{"do", "end"}, {"frame", engine::Time::frameCount()}, {"hash", stateHash}}) << '\n';
-    out.flush();
-    if (!out) {
-        engine::Log::Error("record: cannot write " + file.string());
+    std::string text = header_ + body_;
+    text.append(runLine_, runLineSize_);
+    text += engine::ToJson(Json{{"do", "end"}, {"frame", engine::Time::frameCount()}, {"hash", stateHash}}) + '\n';
+    if (std::error_code ec = engine::ReplaceFile(engine::FileSystem::Current(), file, text)) {
+        engine::Log::Error("record: cannot write " + file.string() + " (" + ec.message() + ")");
         return false;
     }
     engine::Log::Info("record: " + std::to_string(engine::Time::frameCount()) + " frames written to " + file.string());

@@ -10,6 +10,7 @@
 #include "Recording.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
@@ -133,6 +134,7 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         cl.dataDir = dir.string();
+        ownDataFolder_ = dir;
     } else {
         std::error_code ec;
         if (std::filesystem::exists(cl.dataDir, ec) && !std::filesystem::is_empty(cl.dataDir, ec))
@@ -143,16 +145,24 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
 
 bool Replay::RestoreFiles() const {
     const auto& dir = engine::Application::persistentDataPath();
+    engine::FileSystem& fs = engine::FileSystem::Current();
+    std::error_code ec = engine::MakeDirectories(fs, dir);
     for (auto& [name, text] : files_.items()) {
-        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out << text.get<std::string>();
-        if (!out.flush()) {
-            engine::Log::Error("replay: cannot write " + (dir / name).string());
+        if (!ec) ec = engine::ReplaceFile(fs, dir / name, text.get<std::string>());
+        if (ec) {
+            engine::Log::Error("replay: cannot write " + (dir / name).string() + " (" + ec.message() + ")");
             return false;
         }
     }
     engine::Log::Info("replay: " + std::to_string(frameTimes_.size()) + " frames in " + dir.string());
     return true;
+}
+
+void Replay::RemoveOwnDataFolder() const {
+    if (ownDataFolder_.empty()) return;
+    engine::Log::SetFile({});
+    std::error_code ec;
+    std::filesystem::remove_all(ownDataFolder_, ec);
 }
 
 void Replay::Play() const {

@@ -24,6 +24,10 @@ public:
     // when the recording ended with another hash.
     bool Report(const std::string& stateHash) const;
 
+    // Removes the data folder the replay made for itself (none when --data-dir named one), once the
+    // game is done with it.
+    void RemoveOwnDataFolder() const;
+
     double clockStart() const { return clockStart_; }
 
 private:
@@ -33,4 +37,5 @@ private:
     std::optional<std::string> recordedHash_;
     int64_t lastEventFrame_ = 0;
     double clockStart_ = 0;
+    std::filesystem::path ownDataFolder_;
 };

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 
 #include "data/GameData.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/Level3d.h"
@@ -106,11 +106,10 @@ std::string StateHash() {
 }
 
 bool WriteStateDump(const std::filesystem::path& path) {
-    std::ofstream file(path);
     // Log lines may carry any bytes (a script line, a folder name): bad UTF-8 becomes U+FFFD.
-    file << DumpState().dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-    if (!file) {
-        engine::Log::Error("dump: cannot write " + path.string());
+    const std::string text = DumpState().dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    if (std::error_code ec = engine::ReplaceFile(engine::FileSystem::Current(), path, text)) {
+        engine::Log::Error("dump: cannot write " + path.string() + " (" + ec.message() + ")");
         return false;
     }
     return true;

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     else if (cl.clockDays != 0) UseShiftedWallClock(clockShift);
     // Every run is recorded, so that a crash leaves a capsule to replay.
     Recording& recording = Recording::Start(cl, clockStart);
-    CrashCapsule::Install();
+    const CrashCapsule capsule;
     // A person in front of the window closes ads on their card; the bot and headless runs do not.
     if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     const bool dumped = FinishGame(cl);
     const int failed = Application::exitCode();
     Engine::Shutdown();
+    if (replay) replay->RemoveOwnDataFolder();
     if (failed != 0) return failed;
     return dumped && shot && recorded && replayedAlike ? 0 : 1;
 }

@@ -9,16 +9,14 @@
 // balls whose wobble still runs at the end, and their moving springs (a resting pile wants none).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
-#include <string>
 
 #include "BareBulletWorld.h"
+#include "FramesAgainstBare.h"
 #include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -34,40 +32,31 @@ constexpr float kDt = 0.02f;
 
 // The scene's solid colliders as they stand now: static boxes stay boxes, every moving ball a ball
 // with its body's settings and motion. Triggers and kinematic bodies (the ball in hand) stay out.
-bool CopyScene(bench::BareBulletWorld& bare, std::string& error) {
-    bool ok = true;
-    World::ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        for (Collider* c : object.GetComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger()) continue;
+bool CopyScene(benchmark::State& state, bench::BareBulletWorld& bare) {
+    return bench::CopySolidColliders<Collider>(
+        state, [&](GameObject& object, Collider& c, const Collider::ShapeDesc& d) {
+            Rigidbody* rb = c.attachedRigidbody();
+            if (rb && rb->isKinematic()) return true;
             Transform* t = object.transform();
-            Collider::ShapeDesc d;
-            if (!c->Describe(t->lossyScale(), d)) continue;
-            Rigidbody* rb = c->attachedRigidbody();
-            if (rb && rb->isKinematic()) continue;
             if (!rb && d.shape == Collider::Shape::Box) {
-                bare.AddStaticBox(t->position() + t->rotation() * d.center, t->rotation(), d.halfExtents,
-                                  c->material());
-            } else if (rb && d.shape == Collider::Shape::Sphere && rb->gameObject() == &object) {
-                bench::BareBall ball;
-                ball.at = rb->position();
-                ball.rotation = rb->rotation();
-                ball.velocity = rb->velocity();
-                ball.angularVelocity = rb->angularVelocity();
-                ball.radius = d.radius;
-                ball.mass = rb->mass();
-                ball.drag = rb->drag();
-                ball.angularDrag = rb->angularDrag();
-                ball.constraints = rb->constraints();
-                ball.material = c->material();
-                bare.AddBall(ball);
-            } else {
-                error = "no bare copy for the collider of " + object.name;
-                ok = false;
+                bare.AddStaticBox(t->position() + t->rotation() * d.center, t->rotation(), d.halfExtents, c.material());
+                return true;
             }
-        }
-    });
-    return ok;
+            if (!rb || d.shape != Collider::Shape::Sphere || rb->gameObject() != &object) return false;
+            bench::BareBall ball;
+            ball.at = rb->position();
+            ball.rotation = rb->rotation();
+            ball.velocity = rb->velocity();
+            ball.angularVelocity = rb->angularVelocity();
+            ball.radius = d.radius;
+            ball.mass = rb->mass();
+            ball.drag = rb->drag();
+            ball.angularDrag = rb->angularDrag();
+            ball.constraints = rb->constraints();
+            ball.material = c.material();
+            bare.AddBall(ball);
+            return true;
+        });
 }
 
 // Balls whose rubber effect is awake, and their awake springs: what a resting pile still pays for.
@@ -84,18 +73,14 @@ std::pair<size_t, size_t> AwakeRubber() {
 void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / std::to_string(count);
-    double gameTotal = 0, bareTotal = 0;
+    bench::FramesAgainstBare timing(kDt, frames);
     size_t ballsAtStart = 0, ballsAtEnd = 0;
     std::pair<size_t, size_t> awake;
     Log::SetConsoleLevel(LogLevel::Error);
     for (auto _ : state) {
-        std::filesystem::remove_all(dataDir);
-        play::FreshProcess(dataDir);
-        play::SaveField(play::Pile(count));
-        if (!play::StartGame(1)) {
-            state.SkipWithError("the play scene did not start");
+        if (!bench::StartFresh(
+                state, dataDir, [count] { play::SaveField(play::Pile(count)); }, [] { return play::StartGame(1); }))
             break;
-        }
         // Both worlds must hold the same balls: merges stay off, as the level has them during a magnet
         // (contacts still reach the balls). Above 100 balls the pile reaches the dead zone, and a lost
         // round would stop time.
@@ -104,36 +89,21 @@ void BM_GameFrame(benchmark::State& state, int settleFrames, int frames) {
         for (int i = 0; i < settleFrames; ++i) Engine::Frame(kDt);
 
         bench::BareBulletWorld bare(PhysicsWorld::Instance().gravity());
-        std::string error;
-        if (!CopyScene(bare, error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
+        if (!CopyScene(state, bare)) break;
         ballsAtStart = Level3d::Instance->FieldBalls().size();
 
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) Engine::Frame(kDt);
-        double game = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ballsAtEnd = Level3d::Instance->FieldBalls().size();
-        awake = AwakeRubber();
-
-        start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) bare.Step(kDt);
-        double step = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.SetIterationTime(game / frames);
-        gameTotal += game;
-        bareTotal += step;
+        timing.Time(
+            state,
+            [&] {
+                ballsAtEnd = Level3d::Instance->FieldBalls().size();
+                awake = AwakeRubber();
+            },
+            [&](float dt) { bare.Step(dt); });
         Engine::Shutdown();
     }
     Engine::Shutdown();
     std::filesystem::remove_all(dataDir);
-    const double total = double(state.iterations()) * frames;
-    state.counters["frame_ms"] = gameTotal / total * 1e3;
-    state.counters["bare_step_ms"] = bareTotal / total * 1e3;
-    state.counters["ratio"] = gameTotal / bareTotal;
-    state.counters["balls"] = double(ballsAtStart);
-    state.counters["balls_after"] = double(ballsAtEnd);
+    timing.Report(state, ballsAtStart, ballsAtEnd);
     state.counters["rubber_awake"] = double(awake.first);
     state.counters["springs_awake"] = double(awake.second);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "game/SavedField.h"
 #include "game/flat/Level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     static int calls = 0;
     Level::ItemData field = Level::ItemData::FromJson(std::string(reinterpret_cast<const char*>(data), size));
+    if (field.data.size() > saved_field::MaxBalls) __builtin_trap();
     for (const Level::Item& item : field.data)
         if (item.value < 1 || !item.pos.isFinite()) __builtin_trap();
     // What was read writes back as text that reads the same.

@@ -1,7 +1,8 @@
 #pragma once
 // The one road to the disk for files the game keeps (the preferences store, damaged copies, saved
-// games). Every operation reports its error; nothing throws. The real disk is PosixFileSystem;
-// tests put in a PowerCutFileSystem, which forgets what was never synced.
+// games, recordings, crash capsules, state dumps). Every operation reports its error; nothing
+// throws. The real disk is PosixFileSystem; tests put in a PowerCutFileSystem, which forgets what
+// was never synced.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     // The written bytes are on the disk when this returns without an error.
     virtual std::error_code Sync() = 0;
     virtual std::error_code Close() = 0;
+    // The kernel's descriptor of the open file, for a writer that may only call write(2) (a signal
+    // handler); -1 when there is none (a disk in memory).
+    virtual int descriptor() const { return -1; }
 };
 
 class FileSystem {

@@ -48,6 +48,12 @@ std::string TimeStamp() {
     return text;
 }
 
+bool EndsWithNewline(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || !in.seekg(-1, std::ios::end)) return true;
+    return in.get() == '\n';
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view line) {
@@ -56,7 +62,11 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (s.console && level >= s.consoleLevel)
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
     if (s.file.is_open()) {
-        s.file << TimeStamp() << ' ' << Prefix(level) << line << '\n';
+        // One write a line: a run killed while it logs never leaves half a line.
+        std::string text = TimeStamp() + ' ' + Prefix(level);
+        text.append(line);
+        text += '\n';
+        s.file.write(text.data(), static_cast<std::streamsize>(text.size()));
         s.file.flush();
     }
     s.recent.emplace_back(level, std::string(line));
@@ -81,11 +91,14 @@ void Log::SetFile(const std::filesystem::path& path, std::string_view heading) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     const bool earlierRuns = std::filesystem::file_size(path, ec) > 0 && !ec;
+    const bool lastLineCut = earlierRuns && !EndsWithNewline(path);
     s.file.open(path, std::ios::app);
     if (!s.file.is_open()) {
         Write(LogLevel::Warning, "log: cannot open " + path.string());
         return;
     }
+    // A blank line between runs, after the end of a line an earlier run may not have finished.
+    if (lastLineCut) s.file << '\n';
     if (earlierRuns) s.file << '\n';
     s.file << "=== " << TimeStamp() << ' ' << heading << '\n';
     s.file.flush();

@@ -37,6 +37,7 @@ public:
         fd_ = -1;
         return ::close(fd) == 0 ? std::error_code{} : LastError();
     }
+    int descriptor() const override { return fd_; }
 
 private:
     int fd_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/SavedField.h"
 
 struct Item {
     int64_t value = 0;
@@ -18,8 +19,7 @@ struct Item {
 };
 
 struct ItemData {
-    // No field comes near this many balls; a saved one that holds more was not written by the game.
-    static constexpr size_t MaxBalls = 400;
+    static constexpr size_t MaxBalls = saved_field::MaxBalls;
 
     std::string version;
     std::vector<Item> data;

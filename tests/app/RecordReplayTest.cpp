@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/GameProcess.h"
 
@@ -32,6 +34,15 @@ std::string HashOf(const std::string& out) {
     return std::regex_search(out, m, line) ? m[1].str() : "";
 }
 
+// The names in the data folder's crash folder.
+std::vector<std::string> CrashFolder(const std::filesystem::path& data) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "crash", ec))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 std::vector<std::string> Headless(const std::filesystem::path& data, std::vector<std::string> more) {
     std::vector<std::string> args{"--headless", "--data-dir", data.string()};
     args.insert(args.end(), more.begin(), more.end());
@@ -52,6 +63,10 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
         const char* name;
         std::vector<std::string> input;
     };
+    // Replays play in a data folder of their own under the temporary folder, and leave none behind.
+    const auto tmp = dir / "tmp";
+    std::filesystem::create_directories(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
     const Case cases[] = {{"script", {"--script", (dir / "script.jsonl").string()}}, {"bot", {"--autoplay", "12"}}};
     for (const Case& c : cases) {
         const auto file = dir / ("recorded-" + std::string(c.name) + ".jsonl");
@@ -68,6 +83,8 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
         EXPECT_NE(replay.out.find("(as recorded)"), std::string::npos) << c.name << replay.out;
         EXPECT_EQ(HashOf(replay.out).size(), 16u) << c.name;
     }
+    EXPECT_TRUE(CrashFolder(data).empty()) << "runs that end well leave no capsule";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a replay leaves its data folder behind";
 
     std::string altered = ReadText(dir / "recorded-script.jsonl");
     const size_t x = altered.find("\"x\":700");
@@ -77,6 +94,7 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
     Result replay = RunGame(dir, {"--replay", (dir / "altered.jsonl").string()});
     EXPECT_EQ(replay.exitCode, 1);
     EXPECT_NE(replay.out.find("the replay differs"), std::string::npos) << replay.out;
+    unsetenv("TMPDIR");
 }
 
 // A fatal signal leaves a capsule in the data folder and says where; the capsule replays, the same
@@ -106,4 +124,29 @@ TEST(RecordReplayTest, ACrashLeavesACapsuleThatReplays) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(HashOf(first.out).size(), 16u) << first.out;
     EXPECT_EQ(HashOf(first.out), HashOf(second.out));
+
+    // The next start in that data folder keeps the capsule, and its own normal exit leaves nothing.
+    ASSERT_EQ(RunGame(dir, Headless(data, {"--frames", "5"})).exitCode, 0);
+    EXPECT_EQ(CrashFolder(data), std::vector<std::string>{capsule.filename().string()});
+}
+
+// Every run holds its capsule open from the start; one killed without a signal it can catch leaves
+// it empty, and the next start clears it.
+TEST(RecordReplayTest, AKilledRunLeavesNoCapsuleBehind) {
+    const auto dir = FreshFolder();
+    const auto data = dir / "data";
+    GameProcess game(dir, Headless(data, {"--seed", "5", "--autoplay", "100000"}));
+    ASSERT_GT(game.pid(), 0);
+    for (int i = 0; i < 600 && ReadText(dir / "stdout").find("autoplay:") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string own = "-" + std::to_string(game.pid()) + ".jsonl";
+    kill(game.pid(), SIGKILL);
+    EXPECT_EQ(game.Wait().exitCode, 128 + SIGKILL);
+    const auto left = CrashFolder(data);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].find(own), std::string::npos) << left[0];
+    EXPECT_EQ(std::filesystem::file_size(data / "crash" / left[0]), 0u);
+
+    ASSERT_EQ(RunGame(dir, Headless(data, {"--frames", "5"})).exitCode, 0);
+    EXPECT_TRUE(CrashFolder(data).empty());
 }

@@ -13,7 +13,7 @@ namespace {
 
 // The field after the scripted game below. A deliberate change to play, physics or content moves
 // it: run the test, check that the new behaviour is wanted, and paste the hash the failure prints.
-constexpr uint64_t kFieldHash = 0xeb915a159c6c0b3f;
+constexpr uint64_t kFieldHash = 0x441d39a153231f2f;
 
 class DeterminismTest : public PlayTest {
 protected:

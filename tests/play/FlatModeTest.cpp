@@ -24,6 +24,7 @@
 #include "engine/resources/SceneManager.h"
 #include "framework/Launch.h"
 #include "game/Level3d.h"
+#include "game/SavedField.h"
 #include "game/flat/PropParam.h"
 #include "shared/FlatScene.h"
 #include "shared/PlayScene.h"
@@ -318,6 +319,11 @@ TEST_F(FlatTest, ADamagedSavedFieldKeepsTheValidBallsAndTheTextAside) {
         EXPECT_EQ(field.data.size(), c.balls) << c.text;
         EXPECT_EQ(std::filesystem::exists(dataDir / "damaged"), c.damaged) << c.text;
     }
+    // More balls than any field holds: the first MaxBalls come back.
+    std::string crowd = R"({"version":"1","data":[)";
+    for (size_t i = 0; i <= saved_field::MaxBalls; ++i) crowd += std::string(i ? "," : "") + R"({"value":3})";
+    EXPECT_EQ(Level::ItemData::FromJson(crowd + "]}").data.size(), saved_field::MaxBalls);
+
     // Through the scene: the valid balls come back and play goes on.
     PlayerPrefs::SetString(Level::PrefsKey, cases[1].text);
     PlayerPrefs::Save();

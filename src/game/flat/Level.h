@@ -31,9 +31,9 @@ public:
         std::vector<Item> data;
 
         std::string ToJson() const;
-        // Keeps every valid ball; a ball with a value below 1 or a position that is not finite is
-        // skipped with a log line, text that is not JSON gives an empty field, and either way the
-        // damaged text is kept aside.
+        // Keeps every valid ball, up to saved_field::MaxBalls; a ball with a value below 1 or a
+        // position that is not finite is skipped with a log line, text that is not JSON gives an
+        // empty field, and either way the damaged text is kept aside.
         static ItemData FromJson(const std::string& text);
     };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <vector>
 
@@ -56,6 +57,27 @@ TEST_F(LogTest, TheConsoleShowsItsLevelAndAboveTheFileEverythingTimedInOneBlockP
     // The texts themselves are kept as written.
     EXPECT_NE(lines[1].find(" [I] TouchCt:0 first"), std::string::npos);
     EXPECT_NE(lines[8].find(" [E] 窗口类没有注册:MainWindow"), std::string::npos);
+}
+
+// A run killed in the middle of a line leaves it without its end; the next run's block still starts
+// on a line of its own, after the blank line.
+TEST_F(LogTest, TheNextRunEndsALineAnEarlierRunLeftCut) {
+    const auto file = dataDir / "log.txt";
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(file, std::ios::binary) << "=== 2026-01-01 00:00:00.000 game first\n2026-01-01 00:00:00.001 [I] cut";
+    Log::SetFile(file, "game second");
+    Log::Info("next");
+    Log::SetFile({});
+
+    const std::vector<std::string> lines = Lines(file);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "2026-01-01 00:00:00.001 [I] cut");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].rfind("=== ", 0), 0u) << lines[3];
+    EXPECT_NE(lines[4].find(" [I] next"), std::string::npos) << lines[4];
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.back(), '\n');
 }
 
 TEST_F(LogTest, AFileThatCannotBeOpenedIsReportedAndLinesStillReachTheConsole) {

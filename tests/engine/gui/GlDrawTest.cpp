@@ -1,8 +1,6 @@
 // The interface in a real OpenGL window over a 3D scene: the same picture as the CPU rasteriser.
-// ctest runs these under xvfb-run as test_gui_gl_xvfb (with DM_GL_TESTS=1); the plain run skips.
+// ctest runs these under a virtual display as test_engine_gui_gl_xvfb.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/GButton.h"
@@ -12,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/GlWindowFixture.h"
 #include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
@@ -66,12 +65,7 @@ class GlGui : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        if (!std::getenv("DM_GL_TESTS")) GTEST_SKIP() << "run under a virtual display by test_gui_gl_xvfb";
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.resizable = false;
-        ASSERT_TRUE(Engine::System<RenderSystem>().OpenWindow(options)) << "no OpenGL 3.3 window on the display";
+        OpenGlWindowOrSkip(540, 960);
     }
 };
 
@@ -88,11 +82,6 @@ TEST_F(GlGui, TheInterfaceDrawsOverTheSceneAsHeadlessDoes) {
     Image cpu = Engine::System<RenderSystem>().CaptureScreen();
     ASSERT_TRUE(cpu.SavePng(dataDir / "gui-cpu.png"));
     ASSERT_EQ(cpu.width(), gl.width());
-    long diff = 0;
-    for (int y = 0; y < gl.height(); ++y)
-        for (int x = 0; x < gl.width(); ++x) {
-            Color32 a = gl.at(x, y), b = cpu.at(x, y);
-            diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-        }
-    EXPECT_LT(diff / (gl.width() * gl.height() * 3.0), 3.0) << "mean channel difference";
+    ASSERT_EQ(cpu.height(), gl.height());
+    EXPECT_LT(MeanChannelDifference(gl, cpu), 3.0);
 }

@@ -1,9 +1,8 @@
-// The OpenGL backend in a real window. ctest runs these under xvfb-run as test_render_gl_xvfb
-// (with DM_GL_TESTS=1); in the plain run they skip.
+// The OpenGL backend in a real window. ctest runs these under a virtual display as
+// test_engine_render_gl_xvfb.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "tests/engine/GlWindowFixture.h"
 #include "tests/engine/render/SceneDrawing.h"
 
 using namespace engine;
@@ -12,12 +11,7 @@ class GlRender : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        if (!std::getenv("DM_GL_TESTS")) GTEST_SKIP() << "run under a virtual display by test_render_gl_xvfb";
-        WindowOptions options;
-        options.width = 120;
-        options.height = 160;
-        options.resizable = false;
-        ASSERT_TRUE(Engine::System<RenderSystem>().OpenWindow(options)) << "no OpenGL 3.3 window on the display";
+        OpenGlWindowOrSkip(120, 160);
     }
 };
 
@@ -39,13 +33,8 @@ TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
     MakeRedBallScene(*this, camera);
     Image cpu = Engine::System<RenderSystem>().CaptureScreen();
     ASSERT_EQ(cpu.width(), gl.width());
-    long diff = 0;
-    for (int y = 0; y < gl.height(); ++y)
-        for (int x = 0; x < gl.width(); ++x) {
-            Color32 a = gl.at(x, y), b = cpu.at(x, y);
-            diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-        }
-    EXPECT_LT(diff / (gl.width() * gl.height() * 3.0), 4.0) << "mean channel difference";
+    ASSERT_EQ(cpu.height(), gl.height());
+    EXPECT_LT(MeanChannelDifference(gl, cpu), 4.0);
 }
 
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,33 +11,25 @@
 #include "boot/ComponentTypes.h"
 #include "data/ArchiveManager.h"
 #include "data/GameData.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "framework/EventDispatcher.h"
 #include "framework/TimeStamp.h"
+#include "tests/engine/EngineFixture.h"
 
-class DataTest : public ::testing::Test {
+class DataTest : public EngineTest {
 protected:
     // 2024-03-01 08:00:00 UTC.
     static constexpr int64_t kStartUnixSeconds = 1709280000;
 
     void SetUp() override {
-        engine::Engine::Shutdown();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::path(DM_TEST_TMP) / (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dataDir);
-        engine::Application::SetPersistentDataPath(dataDir);
-        engine::PlayerPrefs::Reload();
-        engine::Log::ClearRecent();
+        EngineTest::SetUp();
         SetNow(kStartUnixSeconds);
         FreshProcess();
     }
     void TearDown() override {
         ResetGameManagers();
         TimeStamp::SetClock(nullptr);
-        engine::Engine::Shutdown();
+        EngineTest::TearDown();
     }
 
     // What a new start of the game sees: nothing in memory, the preferences file on disk.
@@ -80,8 +71,6 @@ protected:
             if (k == key) return v;
         return "<absent>";
     }
-
-    std::filesystem::path dataDir;
 };
 
 // Records every event id (and its parameter) that passes the bus while it lives.
