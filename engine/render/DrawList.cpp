@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Material.h"
 
@@ -12,6 +13,14 @@ bool SameKey(const DrawBatch& b, const Mesh* mesh, const ShaderInfo& shader, con
 }
 
 }  // namespace
+
+void DrawBatch::Add(InstanceData instance, const std::shared_ptr<const MeshDeformation>& deformation) {
+    if (deformation) {
+        instance.deformation = static_cast<int>(deformations.size());
+        deformations.push_back(deformation);
+    }
+    instances.push_back(instance);
+}
 
 size_t DrawList::instanceCount() const {
     size_t n = 0;
@@ -25,32 +34,76 @@ size_t DrawList::triangleCount() const {
     return n;
 }
 
+DrawCollector::DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& vp)
+    : cameraPosition_(cameraPosition), cameraForward_(cameraForward), cull_(true) {
+    // Each plane is the last row of the view-projection plus or minus one of the others.
+    for (int p = 0; p < 6; ++p) {
+        const int row = p / 2;
+        const float sign = p % 2 ? -1.0f : 1.0f;
+        float length = 0;
+        for (int c = 0; c < 4; ++c) {
+            planes_[p][c] = vp.at(3, c) + sign * vp.at(row, c);
+            if (c < 3) length += planes_[p][c] * planes_[p][c];
+        }
+        length = std::sqrt(length);
+        if (length > 0)
+            for (float& k : planes_[p]) k /= length;
+    }
+}
+
+bool DrawCollector::Visible(const Item& item) const {
+    // A deformed mesh may reach past its bounds; it is drawn.
+    if (!cull_ || (item.deformation && item.deformation->deformed())) return true;
+    const Bounds bounds = item.mesh->bounds();
+    const Vector3 centre = item.model.MultiplyPoint3x4(bounds.center);
+    const Vector3 e = bounds.extents;
+    const float radius = std::fabs(e.x) * item.model.MultiplyVector(Vector3::right()).magnitude() +
+                         std::fabs(e.y) * item.model.MultiplyVector(Vector3::up()).magnitude() +
+                         std::fabs(e.z) * item.model.MultiplyVector(Vector3::forward()).magnitude();
+    for (const auto& plane : planes_)
+        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) return false;
+    return true;
+}
+
 void DrawCollector::Add(Item item) {
-    if (!item.mesh || !item.material || item.mesh->triangles().empty()) return;
+    if (!item.mesh || !item.material || item.mesh->triangles().empty() || !Visible(item)) return;
     const Material& m = *item.material;
     std::shared_ptr<const Texture> texture = item.texture ? item.texture : m.mainTexture();
     if (!texture) texture = Texture2D::white();
+    TextureRect uvRect;
+    if (texture->atlasPlace.page) {
+        uvRect = texture->atlasPlace.rect;
+        texture = texture->atlasPlace.page;
+    }
     Color tint = m.tint();
     InstanceData instance{
         item.model,
         {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a},
         m.GetColor("_EmissionColor", Color::clear()),
-        Mathf::Clamp01(m.GetFloat("_Glossiness"))};
+        Mathf::Clamp01(m.GetFloat("_Glossiness")),
+        uvRect,
+        -1};
+    std::shared_ptr<const MeshDeformation> deformation;
+    if (item.deformation && item.deformation->deformed() &&
+        item.deformation->vertexCount() == item.mesh->vertexCount())
+        deformation = std::move(item.deformation);
     const ShaderInfo& shader = m.shaderInfo();
     if (!shader.transparent()) {
         // Few distinct keys: a linear search beats hashing here.
         for (auto& b : opaque_)
             if (SameKey(b, item.mesh.get(), shader, texture.get())) {
-                b.instances.push_back(instance);
+                b.Add(instance, deformation);
                 return;
             }
-        opaque_.push_back({item.mesh, shader, texture, {instance}});
+        opaque_.push_back({item.mesh, shader, texture, {}, {}});
+        opaque_.back().Add(instance, deformation);
         return;
     }
     Vector3 position =
         item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);
-    transparent_.push_back({{item.mesh, shader, texture, {instance}}, item.sortingOrder, depth});
+    transparent_.push_back({{item.mesh, shader, texture, {}, {}}, item.sortingOrder, depth});
+    transparent_.back().batch.Add(instance, deformation);
 }
 
 std::vector<DrawBatch> DrawCollector::Finish() {
@@ -63,9 +116,11 @@ std::vector<DrawBatch> DrawCollector::Finish() {
     size_t firstTransparent = out.size();
     for (auto& t : transparent_) {
         // Neighbours in the drawing order with the same key still share one call.
+        const DrawBatch& single = t.batch;
         if (out.size() > firstTransparent &&
-            SameKey(out.back(), t.batch.mesh.get(), t.batch.shader, t.batch.texture.get()))
-            out.back().instances.push_back(t.batch.instances[0]);
+            SameKey(out.back(), single.mesh.get(), single.shader, single.texture.get()))
+            out.back().Add(single.instances[0],
+                           single.deformations.empty() ? nullptr : single.deformations[0]);
         else
             out.push_back(std::move(t.batch));
     }

@@ -66,14 +66,16 @@ void Mesh::RecalculateNormals() {
 }
 
 Bounds Mesh::bounds() const {
-    if (vertices_.empty()) return {};
+    if (boundsVersion_ == version_) return bounds_;
+    boundsVersion_ = version_;
+    if (vertices_.empty()) return bounds_ = {};
     Vector3 lo = vertices_[0], hi = vertices_[0];
     for (const auto& v : vertices_)
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], v[k]);
             hi[k] = std::max(hi[k], v[k]);
         }
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    return bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {

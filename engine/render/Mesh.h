@@ -47,6 +47,7 @@ public:
     void SetTriangles(std::vector<uint32_t> t);
     void Clear();
     void RecalculateNormals();
+    // Kept until the vertices change.
     Bounds bounds() const;
 
     // The built-in shapes by name: "sphere", "box" (also "cube"), "quad", "cylinder", "chain",
@@ -61,6 +62,8 @@ private:
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
+    mutable Bounds bounds_;
+    mutable unsigned boundsVersion_ = ~0u;
 };
 
 // Procedural shapes, unit sized and centred on the origin.

@@ -130,20 +130,20 @@ void RubberEffect::Start() {
         data_ = std::move(cached.back());
         cached.pop_back();
         // A source mesh changed since the entry was made cannot be served by it.
-        reused = data_.originalMeshVexs.size() == originalMesh->vertexCount() && data_.workingMesh;
+        reused = data_.originalMeshVexs.size() == originalMesh->vertexCount() && data_.deformation;
     }
     if (reused) {
-        // The cached mesh may still show the last wobble of its previous ball.
-        data_.workingMesh->SetVertices(data_.originalMeshVexs);
-        filter->SetMesh(data_.workingMesh);
+        // The cached offsets may still hold the last wobble of their previous ball.
+        data_.deformation->Reset();
     } else {
         data_ = {};
-        data_.workingMesh = filter->mesh();
+        data_.deformation = std::make_shared<MeshDeformation>(originalMesh->vertexCount());
         data_.originalMeshVexs = originalMesh->vertices();
         data_.activeVertex.resize(data_.originalMeshVexs.size());
         for (size_t i = 0; i < data_.activeVertex.size(); ++i) data_.activeVertex[i] = static_cast<int>(i);
         data_.vr.resize(data_.activeVertex.size());
     }
+    filter->SetDeformation(data_.deformation);
     data_.awakeSprings.clear();
     Pose pose(transform());
     for (size_t k = 0; k < data_.activeVertex.size(); ++k) {
@@ -186,14 +186,14 @@ Bounds RubberEffect::WorldBounds() const {
 }
 
 void RubberEffect::updateMesh(float t) {
-    if (!data_.workingMesh) return;
+    if (!data_.deformation) return;
     float dt = std::min(20 * t, 5.0f);
     Pose pose(transform());
     Bounds bounds = WorldBounds();
     float top = bounds.max().y, height = bounds.extents.y * 2;
     // Only awake springs move; a spring coming to rest puts its vertex back to the rest shape, which
     // is where every sleeping vertex stays.
-    data_.workingMesh->EditVertices([&](std::vector<Vector3>& vertices) {
+    data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
         std::vector<uint32_t>& awake = data_.awakeSprings;
         size_t kept = 0;
         for (uint32_t k : awake) {
@@ -206,14 +206,15 @@ void RubberEffect::updateMesh(float t) {
             spring.intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
             spring.update(rest, dt);
             if (spring.sleeping) {
-                vertices[spring.indexId] = w;
+                offsets[spring.indexId] = Vector3::zero();
                 continue;
             }
             Vector3 p = pose.ToLocal(spring.pos);
-            vertices[spring.indexId] = w + (p - w) * std::clamp(spring.intensity, 0.0f, 1.0f);
+            offsets[spring.indexId] = (p - w) * std::clamp(spring.intensity, 0.0f, 1.0f);
             awake[kept++] = k;
         }
         awake.resize(kept);
+        return kept > 0;
     });
     if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.awakeSprings.empty()) {
         sleeping = true;
@@ -225,6 +226,8 @@ void RubberEffect::updateMesh(float t) {
 
 void RubberEffect::OnDestroy() {
     if (!originalMesh) return;
+    // The offsets go back to the pool; another ball's wobble must not show on this mesh.
+    if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(nullptr);
     destoryCaches(originalMesh->id()).push_back(std::move(data_));
     data_ = {};
     originalMesh = nullptr;

@@ -2,7 +2,8 @@
 // Makes a mesh wobble like rubber when its object moves. Every vertex follows its rest position
 // through a damped spring in world space; the drawn vertex blends rest and spring by the vertex's
 // height in the object's bounds, so the bottom stays put and the top lags. The effect sleeps once
-// every spring rests and the object is still; the ball wakes it on contact.
+// every spring rests and the object is still; the ball wakes it on contact. The wobble is drawn as
+// offsets on the shared mesh, so a wobbling ball stays in the batch of its look.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDeformation.h"
 
 class RubberEffect : public engine::Component {
 public:
@@ -38,7 +40,7 @@ public:
 
     // One effect's working data, kept after the effect is gone for the next one on the same mesh.
     struct CacheDestoryObject {
-        std::shared_ptr<engine::Mesh> workingMesh;
+        std::shared_ptr<engine::MeshDeformation> deformation;
         std::vector<engine::Vector3> originalMeshVexs;
         std::vector<VertexRubber> vr;
         std::vector<int> activeVertex;
@@ -62,7 +64,8 @@ public:
     void WakeUp();
     void updateMesh(float t);
 
-    const std::shared_ptr<engine::Mesh>& workingMesh() const { return data_.workingMesh; }
+    // What the wobble adds to the mesh's vertices; the filter draws with it.
+    const std::shared_ptr<engine::MeshDeformation>& deformation() const { return data_.deformation; }
     const std::vector<VertexRubber>& springs() const { return data_.vr; }
     size_t awakeSpringCount() const { return data_.awakeSprings.size(); }
 

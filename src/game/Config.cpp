@@ -73,10 +73,7 @@ std::shared_ptr<engine::Texture2D> Config::GenerateTexturePairs(int64_t value, b
     const LabelRenderer& renderer = CurrentLabelRenderer();
     engine::Image image =
         renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
-    auto texture = std::make_shared<engine::Texture2D>(std::move(image));
-    texture->name = "number " + labelText_;
-    texture->Apply();
-    return texture;
+    return labelAtlas_.Add(std::move(image), "number " + labelText_);
 }
 
 Config::ColorPair& Config::GetRandomColor() {

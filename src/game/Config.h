@@ -12,10 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"
-
-namespace engine {
-class Texture2D;
-}
+#include "engine/render/TextureAtlas.h"
 
 class Config : public engine::Component {
 public:
@@ -64,7 +61,8 @@ public:
 
     ColorPair& GetColorPair(int64_t value);
     // The number texture of a value, made on first request. The cache is keyed by value alone: the
-    // outline of the first request stays.
+    // outline of the first request stays. Every label sits on the labels' atlas: one batch draws the
+    // numbers of all balls.
     std::shared_ptr<engine::Texture2D> GetTexturePair(int64_t value, bool useBlackOutLine);
     std::shared_ptr<engine::Texture2D> GenerateTexturePairs(int64_t value, bool useBlackOutLine);
     ColorPair& GetRandomColor();
@@ -87,6 +85,7 @@ private:
     // The text the label camera shows and its outline; a chained ball keeps the previous outline.
     std::string labelText_;
     engine::Color labelOutline_ = engine::Color::black();
+    engine::TextureAtlas labelAtlas_;
     ColorPair fallbackColor_{0, engine::Color::white(), engine::Color::black()};
 };
 

@@ -94,6 +94,13 @@ protected:
         return effect;
     }
     static const std::vector<Vector3>& Rest() { return engine::Mesh::Primitive("sphere")->vertices(); }
+    // The vertices as drawn: the shared mesh plus the effect's offsets.
+    static std::vector<Vector3> Drawn(const RubberEffect* e) {
+        std::vector<Vector3> drawn = Rest();
+        const auto& offsets = e->deformation()->offsets();
+        for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = drawn[i] + offsets[i];
+        return drawn;
+    }
     static int Extreme(bool top) {
         const auto& v = Rest();
         int best = 0;
@@ -123,11 +130,12 @@ TEST_F(RubberMeshTest, TheBottomStaysAndTheTopFollowsItsSpringByTheIntensity) {
     for (Case c : {Case{T::Custom, 1, 1}, Case{T::Custom, 3, 1}, Case{T::HardRubber, 1, 0.5f}}) {
         SCOPED_TRACE(c.blend);
         RubberEffect* e = MakeSphere(c.preset, c.intensity);
-        ASSERT_TRUE(e->workingMesh());
-        EXPECT_NE(e->workingMesh(), engine::Mesh::Primitive("sphere")) << "draws its own copy";
-        EXPECT_EQ(e->GetComponent<engine::MeshFilter>()->sharedMesh(), e->workingMesh());
+        ASSERT_TRUE(e->deformation());
+        auto* filter = e->GetComponent<engine::MeshFilter>();
+        EXPECT_EQ(filter->sharedMesh(), engine::Mesh::Primitive("sphere")) << "the mesh stays shared";
+        EXPECT_EQ(filter->deformation(), e->deformation());
         Jolt(e, {0, 0.6f, 0});
-        const auto& drawn = e->workingMesh()->vertices();
+        const auto drawn = Drawn(e);
         int bottom = Extreme(false), top = Extreme(true);
         EXPECT_EQ(drawn[bottom].y, Rest()[bottom].y);
         Vector3 springLocal = SpringOf(e, top).pos - e->transform()->position();
@@ -145,44 +153,45 @@ TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndSleeps) {
     EXPECT_FALSE(e->sleeping);
     for (int frame = 0; frame < 600 && !e->sleeping; ++frame) Engine::RunFrames(1);
     ASSERT_TRUE(e->sleeping);
-    EXPECT_EQ(e->workingMesh()->vertices(), Rest());
+    EXPECT_EQ(Drawn(e), Rest());
+    EXPECT_FALSE(e->deformation()->deformed());
     for (const Spring& s : e->springs()) EXPECT_TRUE(s.sleeping);
 }
 
 TEST_F(RubberMeshTest, SleepingSetFromOutsideFreezesTheCurrentShape) {
     RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
     Jolt(e, {0, 1, 0});
-    auto frozen = e->workingMesh()->vertices();
+    auto frozen = Drawn(e);
     ASSERT_NE(frozen, Rest());
-    unsigned version = e->workingMesh()->version();
+    unsigned version = e->deformation()->version();
     e->sleeping = true;
     e->transform()->SetPosition({3, 3, 0});
     Engine::RunFrames(5);
-    EXPECT_EQ(e->workingMesh()->vertices(), frozen);
-    EXPECT_EQ(e->workingMesh()->version(), version) << "a sleeping effect does no work";
+    EXPECT_EQ(Drawn(e), frozen);
+    EXPECT_EQ(e->deformation()->version(), version) << "a sleeping effect does no work";
     e->WakeUp();
     Engine::RunFrames(1);
-    EXPECT_NE(e->workingMesh()->vertices(), frozen);
+    EXPECT_NE(Drawn(e), frozen);
 }
 
 TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingMeshInItsRestShape) {
     RubberEffect* first = MakeSphere(RubberEffect::RubberType::Jelly);
     Jolt(first, {0, 1, 0});
-    auto working = first->workingMesh();
-    ASSERT_NE(working->vertices(), Rest());
+    auto working = first->deformation();
+    ASSERT_NE(Drawn(first), Rest());
     engine::DestroyImmediate(first->gameObject());
 
     RubberEffect* second = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_EQ(second->workingMesh(), working);
-    EXPECT_EQ(second->workingMesh()->vertices(), Rest());
+    EXPECT_EQ(second->deformation(), working);
+    EXPECT_EQ(Drawn(second), Rest());
     EXPECT_TRUE(second->sleeping);
     // Its springs start at rest where the new object is, so waking it in place does not jolt it.
     second->WakeUp();
     Engine::RunFrames(1);
-    EXPECT_EQ(second->workingMesh()->vertices(), Rest());
+    EXPECT_EQ(Drawn(second), Rest());
 
     RubberEffect* third = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_NE(third->workingMesh(), working) << "an entry serves one effect at a time";
+    EXPECT_NE(third->deformation(), working) << "an entry serves one effect at a time";
 }
 
 TEST_F(RubberMeshTest, AnObjectWithoutAMeshLogsAndStaysOff) {

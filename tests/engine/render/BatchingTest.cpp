@@ -3,6 +3,7 @@
 #include "tests/engine/render/RenderFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TextureAtlas.h"
 
 using namespace engine;
 
@@ -10,7 +11,7 @@ TEST_F(RenderTest, BatchesGroupByMeshShaderAndTexture) {
     Camera* camera = MakeCamera();
     auto& render = Engine::System<RenderSystem>();
     // A hundred balls, each with its own material copy and colour: one batch.
-    for (int i = 0; i < 100; ++i) MakeBall({i * 0.1f, 0, 0}, Color(i / 100.0f, 0, 0, 1));
+    for (int i = 0; i < 100; ++i) MakeBall({i * 0.04f, 0, 0}, Color(i / 100.0f, 0, 0, 1));
     DrawList list = render.BuildDrawList(*camera);
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].instances.size(), 100u);
@@ -63,4 +64,58 @@ TEST_F(RenderTest, TransparentDrawingComesAfterOpaqueBackToFront) {
     EXPECT_FLOAT_EQ(depthOf(list.batches[1]), 5);
     EXPECT_FLOAT_EQ(depthOf(list.batches[2]), 3);
     EXPECT_FLOAT_EQ(depthOf(list.batches[3]), 1);
+}
+
+TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirLook) {
+    Camera* camera = MakeCamera();
+    auto& render = Engine::System<RenderSystem>();
+    auto mesh = Mesh::Primitive("sphere");
+    auto wobble = std::make_shared<MeshDeformation>(mesh->vertexCount());
+    wobble->EditOffsets([](std::vector<Vector3>& offsets) {
+        offsets[3] = {0, 0.2f, 0};
+        return true;
+    });
+    auto atRest = std::make_shared<MeshDeformation>(mesh->vertexCount());
+    TextureAtlas atlas(64, 1);
+    auto one = atlas.Add(Image(10, 10, {255, 0, 0, 255}), "one");
+    auto two = atlas.Add(Image(20, 10, {0, 255, 0, 255}), "two");
+    const Texture2D* page = static_cast<const Texture2D*>(one->atlasPlace.page.get());
+    ASSERT_EQ(page, two->atlasPlace.page.get());
+    EXPECT_EQ(page->image().at(1, 1), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(page->image().at(13, 1), (Color32{0, 255, 0, 255}));
+    EXPECT_FLOAT_EQ(two->atlasPlace.rect.u, 13 / 64.0f);
+    EXPECT_FLOAT_EQ(two->atlasPlace.rect.v, 53 / 64.0f) << "v counts from the bottom of the page";
+    EXPECT_EQ(two->image().width(), 20) << "the texture keeps its own pixels";
+
+    MakeBall({0, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(wobble);
+    MakeBall({1, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(atRest);
+    MakeBall({2, 0, 0}, Color::red())->material()->SetMainTexture(one);
+    MakeBall({3, 0, 0}, Color::red())->material()->SetMainTexture(two);
+    DrawList list = render.BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 2u) << "plain and deformed balls share one batch, the page another";
+    const DrawBatch& plain = list.batches[0];
+    ASSERT_EQ(plain.instances.size(), 2u);
+    ASSERT_EQ(plain.deformations.size(), 1u) << "a deformation at rest draws the mesh as it is";
+    EXPECT_EQ(plain.instances[0].deformation, 0);
+    EXPECT_EQ(plain.instances[1].deformation, -1);
+    EXPECT_EQ(plain.deformations[0], wobble);
+    EXPECT_EQ(list.batches[1].texture.get(), page);
+    EXPECT_FLOAT_EQ(list.batches[1].instances[1].uvRect.width, 20 / 64.0f);
+
+    // A picture larger than a page draws alone; a full page opens the next.
+    EXPECT_FALSE(atlas.Add(Image(80, 8), "wide")->atlasPlace.page);
+    for (int i = 0; i < 8; ++i) atlas.Add(Image(30, 30), "block");
+    EXPECT_EQ(atlas.pageCount(), 3u);
+}
+
+TEST_F(RenderTest, ObjectsOutsideTheViewAreLeftOut) {
+    Camera* camera = MakeCamera();  // at z = -10 looking along +z
+    auto& render = Engine::System<RenderSystem>();
+    MakeBall({0, 0, 0}, Color::red());
+    MakeBall({0, 0, -20}, Color::red());     // behind the camera
+    MakeBall({500, 0, 0}, Color::red());     // far to the side
+    MakeBall({0, 0, 5000}, Color::red());    // past the far plane
+    MakeBall({4.6f, 0, 0}, Color::red());    // its edge still inside the view
+    MakeBall({0, 0, 0}, Color::red())->transform()->SetLocalScale({2000, 2000, 2000});  // around the camera
+    EXPECT_EQ(render.BuildDrawList(*camera).instanceCount(), 3u);
 }

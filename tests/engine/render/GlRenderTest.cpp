@@ -13,6 +13,9 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         if (!std::getenv("DM_GL_TESTS")) GTEST_SKIP() << "run under a virtual display by test_render_gl_xvfb";
+        OpenTestWindow();
+    }
+    static void OpenTestWindow() {
         WindowOptions options;
         options.width = 120;
         options.height = 160;
@@ -47,6 +50,21 @@ TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
             diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
         }
     EXPECT_LT(diff / (gl.width() * gl.height() * 3.0), 4.0) << "mean channel difference";
+}
+
+TEST_F(GlRender, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
+    Camera* camera;
+    MakeDeformedBallScene(*this, camera, false);
+    Engine::RunFrames(1);
+    Image own = Engine::System<RenderSystem>().CaptureScreen();
+    Engine::Shutdown();
+    OpenTestWindow();
+    MakeDeformedBallScene(*this, camera, true);
+    Engine::RunFrames(1);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 2) << "the body and the decal";
+    Image shared = Engine::System<RenderSystem>().CaptureScreen();
+    ASSERT_EQ(shared.width(), own.width());
+    EXPECT_LT(MeanDifference(shared, own), 0.5);
 }
 
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
