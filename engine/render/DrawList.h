@@ -52,7 +52,10 @@ struct DrawList {
     CameraClearFlags clear = CameraClearFlags::SolidColor;
     Color clearColor = Color::black();
     LightData light;
-    std::vector<DrawBatch> batches;  // in drawing order: opaque first, then transparent back to front
+    // In drawing order: opaque first, then decals, then the other transparent drawing back to front.
+    // A decal lies on the opaque surface it is drawn on, which hides whatever is behind it, so decals
+    // need no order among themselves and batch like opaque drawing.
+    std::vector<DrawBatch> batches;
 
     size_t instanceCount() const;
     size_t triangleCount() const;
@@ -91,11 +94,14 @@ private:
         float depth;
     };
     bool Visible(const Item& item) const;
+    static bool Joinable(const DrawBatch& a, const DrawBatch& b);
+    // transparent_[begin, end) as one batch of one mesh.
+    DrawBatch Join(size_t begin, size_t end);
 
     Vector3 cameraPosition_, cameraForward_;
     bool cull_ = false;
     float planes_[6][4] = {};  // the view's side, near and far planes, inside >= 0
-    std::vector<DrawBatch> opaque_;
+    std::vector<DrawBatch> opaque_, decals_;
     std::vector<Transparent> transparent_;
 };
 

@@ -82,8 +82,10 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     Mesh mesh;
-    if (name == "sphere")
+    if (name == "sphere") {
         mesh = MeshShapes::Sphere();
+        mesh.closed = true;
+    }
     else if (name == "box" || name == "cube")
         mesh = MeshShapes::Box();
     else if (name == "quad")

@@ -22,6 +22,9 @@ struct Bounds {
 class Mesh {
 public:
     std::string name;
+    // A closed surface whose triangles wind counter-clockwise seen from outside: nothing ever sees
+    // its back faces, so drawing skips them.
+    bool closed = false;
     uint64_t id() const { return id_.value(); }
     unsigned version() const { return version_; }
 

@@ -75,6 +75,7 @@ private:
         Screen sa = Project(a), sb = Project(b), sc = Project(c);
         float area = (sb.x - sa.x) * (sc.y - sa.y) - (sb.y - sa.y) * (sc.x - sa.x);
         if (std::fabs(area) < 1e-9f) return;
+        if (area < 0 && batch_.mesh->closed) return;  // a back face, as GL culls it
         int W = t_.color->width(), H = t_.color->height();
         int x0 = std::max(0, static_cast<int>(std::floor(std::min({sa.x, sb.x, sc.x}))));
         int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({sa.x, sb.x, sc.x}))));

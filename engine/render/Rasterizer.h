@@ -8,6 +8,7 @@
 //           of sight to the object's centre (0..1); nothing is drawn outside
 //   blend:  opaque writes rgb with alpha 1; alpha: rgb over, alpha a + dst.a * (1 - a);
 //           additive: rgb + src.rgb * a, alpha kept. Depth test less-or-equal; opaque writes depth.
+//   a closed mesh skips its back faces (clockwise on the screen)
 #include <vector>
 
 #include "engine/render/DrawList.h"

@@ -12,6 +12,8 @@
 namespace engine {
 namespace {
 
+constexpr float kUnseenLength = 1e-3f;
+
 std::shared_ptr<Material> TrailMaterial() {
     static auto material = std::make_shared<Material>("Particles/Alpha Blended");
     return material;
@@ -34,9 +36,11 @@ void TrailRenderer::LateUpdate() {
 
 void TrailRenderer::Collect(DrawCollector& out, const Camera& camera) {
     if (points_.empty() || time <= 0) return;
-    // An object at rest leaves a trail of no length, which shows nothing.
+    // An object at rest leaves a trail far shorter than a pixel, which shows nothing.
     const Vector3 here = transform()->position();
-    if (std::all_of(points_.begin(), points_.end(), [&](const Point& p) { return p.position == here; })) return;
+    if (std::all_of(points_.begin(), points_.end(),
+                    [&](const Point& p) { return (p.position - here).sqrMagnitude() < kUnseenLength * kUnseenLength; }))
+        return;
     float now = Time::time();
     std::vector<StripPoint> strip;
     auto add = [&](Vector3 p, float age) {

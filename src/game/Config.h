@@ -85,7 +85,8 @@ private:
     // The text the label camera shows and its outline; a chained ball keeps the previous outline.
     std::string labelText_;
     engine::Color labelOutline_ = engine::Color::black();
-    engine::TextureAtlas labelAtlas_;
+    // Sixteen 256 x 256 labels a page, each with its border of two pixels.
+    engine::TextureAtlas labelAtlas_{4 * (256 + 2 * 2), 2};
     ColorPair fallbackColor_{0, engine::Color::white(), engine::Color::black()};
 };
 

@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/render/TrailRenderer.h"
 
 using namespace engine;
 
@@ -118,4 +119,34 @@ TEST_F(RenderTest, ObjectsOutsideTheViewAreLeftOut) {
     MakeBall({4.6f, 0, 0}, Color::red());    // its edge still inside the view
     MakeBall({0, 0, 0}, Color::red())->transform()->SetLocalScale({2000, 2000, 2000});  // around the camera
     EXPECT_EQ(render.BuildDrawList(*camera).instanceCount(), 3u);
+}
+
+TEST_F(RenderTest, TrailsNextToEachOtherInTheDrawingOrderShareOneCallAndTrailsAtRestNone) {
+    Camera* camera = MakeCamera();
+    auto& render = Engine::System<RenderSystem>();
+    std::vector<TrailRenderer*> trails;
+    for (int i = 0; i < 3; ++i) {
+        auto* trail = GameObject::Create("Trail")->AddComponent<TrailRenderer>();
+        trail->startColor = trail->endColor = Color(1, i / 2.0f, 0, 0.5f);
+        trails.push_back(trail);
+    }
+    trails[2]->material()->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 1));  // a tint of its own joins too
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 3; ++i) trails[i]->transform()->SetPosition({i * 1.0f, frame * 0.5f, i * 1.0f});
+        Engine::RunFrames(1);
+    }
+    DrawList list = render.BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 1u);
+    const DrawBatch& joined = list.batches[0];
+    ASSERT_EQ(joined.instances.size(), 1u);
+    EXPECT_EQ(joined.instances[0].color, Color::white()) << "each trail's tint is in its vertex colours";
+    ASSERT_FALSE(joined.mesh->colors().empty());
+    // Back to front: the farthest trail (z = 2, tinted) first.
+    EXPECT_NEAR(joined.mesh->vertices()[0].z, 2, 0.1f);
+    EXPECT_FLOAT_EQ(joined.mesh->colors()[0].r, 0.5f);
+    EXPECT_NEAR(joined.mesh->vertices().back().z, 0, 0.1f);
+    EXPECT_EQ(joined.mesh->triangles().size(), 3 * 4 * 6u) << "four quads a trail of five points";
+
+    Engine::RunSeconds(1);  // standing still: the trails shrink to where their objects are
+    EXPECT_EQ(render.BuildDrawList(*camera).batches.size(), 0u);
 }
