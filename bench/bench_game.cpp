@@ -9,6 +9,8 @@
 // balls whose wobble still runs at the end, and their moving springs (a resting pile wants none).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -154,3 +157,37 @@ BENCHMARK_CAPTURE(BM_GameFrame, Resting, 400, 100)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What a ball holds: the heap in use before and after another n balls join a field of n, per ball,
+// once every new ball has started and run (its object tree, body, collider, effects and wobble).
+void BM_MemoryPerBall(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "memory";
+    Log::SetConsoleLevel(LogLevel::Error);
+    double perBall = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        play::FreshProcess(dataDir);
+        play::SaveField(play::Pile(count));
+        if (!play::StartGame(1)) {
+            state.SkipWithError("the play scene did not start");
+            break;
+        }
+        Level3d::Instance->canMerge = false;
+        Level3d::Instance->alreadyDead = true;
+        for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
+        auto prefab = Resources::LoadPrefab("Model/ballBase");
+        const double before = static_cast<double>(mallinfo2().uordblks);
+        for (int i = 0; i < count; ++i) {
+            Vector3 at{-6 + (i % 12) * 1.1f, 2 + (i / 12) * 1.1f, 0};
+            GameObject* ball = Instantiate(*prefab, at, Quaternion::identity(), Level3d::Instance->transform());
+            if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr) prop->UpdateValue(2LL << (i % 4), false);
+        }
+        for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
+        perBall = (static_cast<double>(mallinfo2().uordblks) - before) / count;
+        Engine::Shutdown();
+    }
+    std::filesystem::remove_all(dataDir);
+    state.counters["bytes_per_ball"] = perBall;
+}
+BENCHMARK(BM_MemoryPerBall)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -24,26 +24,21 @@ public:
     // A spring never lags further than this behind its rest position.
     static constexpr float MaxLag = 1.1f;
 
+    // Spring k moves vertex k. Only what lasts from step to step is kept: the settings are the
+    // effect's, the same for every spring.
     struct VertexRubber {
-        int indexId = 0;
-        float mass = 1, stiffness = 0.2f, damping = 0.7f;
-        float intensity = 1;
-        engine::Vector3 pos, target, originalPos;
-        engine::Vector3 force, acc;
+        engine::Vector3 pos, vel;
         bool sleeping = true;
-        engine::Vector3 vel;
 
         // Puts the spring at rest at `worldPos`.
-        void Init(engine::Vector3 worldPos, float mass, float stiffness, float damping);
-        void update(engine::Vector3 restWorld, float dt);
+        void Init(engine::Vector3 worldPos);
+        void update(engine::Vector3 restWorld, float dt, float mass, float stiffness, float damping);
     };
 
     // One effect's working data, kept after the effect is gone for the next one on the same mesh.
     struct CacheDestoryObject {
         std::shared_ptr<engine::MeshDeformation> deformation;
-        std::vector<engine::Vector3> originalMeshVexs;
         std::vector<VertexRubber> vr;
-        std::vector<int> activeVertex;
         std::vector<uint32_t> awakeSprings;  // indices into vr of the springs not at rest
     };
 

@@ -19,25 +19,25 @@ constexpr float Step60 = 20.0f / 60.0f;  // the spring step of one 60 Hz frame
 
 TEST(RubberSpring, AJellySpringJumpedAwayIsHeldAtMaxLagThenSwingsBackAndRests) {
     Spring s;
-    s.Init({0, 0, 0}, 1, 0.45f, 0.95f);
+    s.Init({0, 0, 0});
     EXPECT_TRUE(s.sleeping);
     s.sleeping = false;
     Vector3 rest{0, 2, 0};
-    s.update(rest, Step60);
+    s.update(rest, Step60, 1, 0.45f, 0.95f);
     float firstVel = 0.45f * 1.1f * Step60 * 0.95f;
     EXPECT_NEAR(s.pos.y, 2 - 1.1f + firstVel, 1e-5f) << "pulled to 1.1 behind, then one step on";
     EXPECT_NEAR(s.pos.x, 0, 1e-6f);
     bool overshot = false;
     int steps = 0;
     for (; !s.sleeping && steps < 2000; ++steps) {
-        s.update(rest, Step60);
+        s.update(rest, Step60, 1, 0.45f, 0.95f);
         overshot |= s.pos.y > rest.y;
     }
     EXPECT_TRUE(overshot) << "damping 0.95 lets it swing past the rest position";
     EXPECT_TRUE(s.sleeping);
     EXPECT_EQ(s.pos.y, rest.y) << "a spring that rests sits exactly on its rest position";
     Vector3 asleep = s.pos;
-    s.update({5, 5, 5}, Step60);
+    s.update({5, 5, 5}, Step60, 1, 0.45f, 0.95f);
     EXPECT_EQ(s.pos.x, asleep.x) << "a sleeping spring does not move";
 }
 
@@ -70,9 +70,9 @@ TEST(RubberSettings, PresetsApplyAndOutOfRangeValuesAreClamped) {
         EXPECT_FLOAT_EQ(e.m_Stiffness, c.wantStiffness);
     }
     Spring limp;
-    limp.Init({0, 0, 0}, 1, 0, 0.7f);
+    limp.Init({0, 0, 0});
     limp.sleeping = false;
-    limp.update({0.5f, 0, 0}, Step60);
+    limp.update({0.5f, 0, 0}, Step60, 1, 0, 0.7f);
     EXPECT_TRUE(limp.sleeping) << "without stiffness a woken spring rests at its first step";
     EXPECT_EQ(limp.pos.x, 0.5f);
 }
@@ -108,11 +108,7 @@ protected:
             if (top ? v[i].y > v[best].y : v[i].y < v[best].y) best = i;
         return best;
     }
-    static const Spring& SpringOf(RubberEffect* e, int vertex) {
-        for (const Spring& s : e->springs())
-            if (s.indexId == vertex) return s;
-        throw std::logic_error("no spring");
-    }
+    static const Spring& SpringOf(RubberEffect* e, int vertex) { return e->springs().at(vertex); }
     // Moves the object and lets one frame of wobble run.
     static void Jolt(RubberEffect* e, Vector3 by) {
         e->transform()->SetPosition(e->transform()->position() + by);
