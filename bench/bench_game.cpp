@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -191,3 +192,24 @@ void BM_MemoryPerBall(benchmark::State& state) {
     state.counters["bytes_per_ball"] = perBall;
 }
 BENCHMARK(BM_MemoryPerBall)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Start-up: a fresh process state (no managers, no cached content) to the end of the play scene's
+// first frame, headless.
+void BM_StartUp(benchmark::State& state) {
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "startup";
+    Log::SetConsoleLevel(LogLevel::Error);
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        const auto start = std::chrono::steady_clock::now();
+        play::FreshProcess(dataDir);
+        if (!SceneManager::LoadScene("Main")) {
+            state.SkipWithError("the play scene did not load");
+            break;
+        }
+        Engine::Frame(1.0f / 60.0f);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Engine::Shutdown();
+    }
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

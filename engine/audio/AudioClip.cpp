@@ -1,8 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -30,14 +27,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
         Log::Error("AudioClip: no sound file for '" + std::string(path) + "'");
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
+    auto bytes = Resources::ReadBytes(*file);
+    if (!bytes) {
         Log::Error("AudioClip: cannot read " + file->string());
         return nullptr;
     }
     std::string error;
-    auto wav = DecodeWav(bytes, error);
+    auto wav = DecodeWav(*bytes, error);
     if (!wav) {
         Log::Error("AudioClip: " + file->string() + " is not a usable sound: " + error);
         return nullptr;

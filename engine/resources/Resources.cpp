@@ -1,7 +1,6 @@
 #include "engine/resources/Resources.h"
 
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -41,13 +40,18 @@ ResourceState& R() {
     return state;
 }
 
-std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
+
+std::optional<std::vector<uint8_t>> Resources::ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
+}
 
 void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
     R().roots = std::move(roots);

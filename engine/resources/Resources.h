@@ -45,6 +45,8 @@ public:
     // Whether a path is acceptable at all (relative, no ".." part, not empty).
     static bool IsSafePath(std::string_view path);
 
+    // A whole file's bytes in one read; nullopt when it cannot be read.
+    static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file);
     static std::shared_ptr<const TextAsset> LoadText(std::string_view path);
     static std::shared_ptr<const Prefab> LoadPrefab(std::string_view path);
 
