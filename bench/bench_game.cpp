@@ -26,6 +26,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
 #include "shared/PlayScene.h"
@@ -178,6 +179,8 @@ void BM_MemoryPerBall(benchmark::State& state) {
         Level3d::Instance->alreadyDead = true;
         for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
         auto prefab = Resources::LoadPrefab("Model/ballBase");
+        // Wobble data left by balls of earlier runs would serve the new ones and hide what they hold.
+        RubberEffect::destoryCaches(Mesh::Primitive("sphere")->id()).clear();
         const double before = static_cast<double>(mallinfo2().uordblks);
         for (int i = 0; i < count; ++i) {
             Vector3 at{-6 + (i % 12) * 1.1f, 2 + (i / 12) * 1.1f, 0};
