@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 300
 TEST_FUZZ_SECONDS ?= 5
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test soak bench fuzz fuzz-build release asan package clean
+.PHONY: deps play test soak bench fuzz fuzz-build release asan debug package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -14,6 +14,10 @@ deps:
 release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
 
 asan: deps
 	cmake --preset asan
@@ -39,8 +43,10 @@ soak: asan release
 package: release
 	cd build/release && cpack -G DEB -B $(CURDIR)/build/package
 
-bench: release
-	@bash scripts/bench.sh build/release/bench
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@bash scripts/bench.sh build/bench/bench
 
 fuzz-build: deps
 	cmake --preset fuzz

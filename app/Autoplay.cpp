@@ -13,6 +13,8 @@
 #include "framework/EventID.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
+#include "services/AdSdkManager.h"
+#include "services/AdsIDs.h"
 
 using namespace engine;
 
@@ -20,8 +22,18 @@ namespace {
 
 // Seconds of unscaled time the bot lets pass after a drop before it aims again.
 constexpr float kSettle = 0.45f;
+// Seconds a booster's model takes to fly from its button onto the ball in hand.
+constexpr float kBoosterFlight = 0.8f;
 
-Vector2 PressPoint() { return {Screen::width() * 0.5f, Screen::height() * 0.55f}; }
+Vector2 PressPoint() {
+    return {Screen::width() * 0.5f, Screen::height() * 0.55f};
+}
+
+Vector2 AimPoint(float aimX) {
+    Vector2 p = PressPoint();
+    p.x += Screen::CentimetresToPixels(aimX / 8.0f);
+    return p;
+}
 
 struct MergeCounter {
     int* merges;
@@ -30,28 +42,37 @@ struct MergeCounter {
 
 }  // namespace
 
-void Autoplay::Start(int drops) {
+void Autoplay::Start(int drops, bool smart) {
     Autoplay& bot = Engine::System<Autoplay>();
     bot.target_ = drops;
-    std::printf("autoplay: %d drops, seed %u\n", drops, Random::seed());
+    bot.smart_ = smart;
+    std::printf("autoplay: %d drops, seed %u, %s bot\n", drops, Random::seed(), smart ? "smart" : "simple");
 }
 
-void Autoplay::Aim() {
-    Level3d* level = Level3d::Instance;
-    PropParam3d* hand = level->GetCurBall();
-    float best = -1e9f;
-    bool found = false;
-    for (PropParam3d* ball : level->FieldBalls()) {
-        if (ball->curValue() != hand->curValue() || ball->isAbsorb) continue;
-        float y = ball->transform()->position().y;
-        if (y > best) {
-            best = y;
-            aimX_ = ball->transform()->position().x;
-            found = true;
-        }
+// As the booster buttons do: spend one from the stock, or watch a rewarded advertisement for it.
+void Autoplay::TakeBooster() {
+    bool random = plan_.booster == Booster::RandomBall;
+    int stock = random ? EventID::RandomBallCount : EventID::MagnetCount;
+    auto use = [this, random] {
+        (random ? randomUsed_ : magnetsUsed_)++;
+        if (Level3d* level = Level3d::Instance) random ? level->UseRandomBall() : level->SetMagnetBall();
+    };
+    (random ? sinceRandom_ : sinceMagnet_) = 0;
+    GameData* data = GameData::Singleton();
+    if (data->GetStatisticCount(stock) > 0) {
+        data->AddStatisticCount(stock, -1, true);
+        use();
+        return;
     }
-    if (!found) aimX_ = Random::Range(-level->border + 0.5f, level->border - 0.5f);
-    aimX_ = std::clamp(aimX_ + Random::Range(-0.15f, 0.15f), -level->border, level->border);
+    boosterPending_ = true;
+    const std::string& placement = random ? AdsIDs::AdScene_reward_ball : AdsIDs::AdScene_reward_magnet;
+    AdSdkManager::Instance()->ShowRewardedVideo(
+        placement,
+        [this, use] {
+            ++afterAds_;
+            use();
+        },
+        {}, [this] { boosterPending_ = false; });
 }
 
 void Autoplay::ResolveLostRound() {
@@ -59,18 +80,37 @@ void Autoplay::ResolveLostRound() {
     // Keep three balls after a (stand-in) advertisement every other time, start over otherwise.
     bool revive = level->FieldBalls().size() >= 3 && (revives_ + restarts_) % 2 == 0;
     (revive ? revives_ : restarts_)++;
-    std::printf("autoplay: round lost after %d drops; %s\n", drops_, revive ? "revive keeping three balls" : "start over");
+    std::printf("autoplay: round lost after %d drops; %s\n", drops_,
+                revive ? "revive keeping three balls" : "start over");
     level->ClearBall(revive);
+}
+
+void Autoplay::CountDrop() {
+    ++drops_;
+    ++sinceRandom_;
+    ++sinceMagnet_;
+    if (plan_.holdSeconds > 0) ++chargedDrops_;
+    FieldReading field = ReadField(*Level3d::Instance);
+    double share = field.balls ? static_cast<double>(field.chained) / field.balls : 0;
+    chainedShareSum_ += share;
+    // A handful of balls after a clear says little about the share; a field of ten does.
+    if (field.balls >= 10) chainedShareMax_ = std::max(chainedShareMax_, share);
+    if (drops_ % 50 == 0 && drops_ < target_) Report(false);
 }
 
 void Autoplay::Report(bool final) const {
     Level3d* level = Level3d::Instance;
     GameData* data = GameData::Singleton();
-    std::printf("autoplay: %s%d drops, %d merges, largest %lld, score %lld, best %lld, rooms opened %d, game overs %d "
-                "(%d revives, %d restarts)\n",
-                final ? "done: " : "", drops_, merges_, static_cast<long long>(largest_),
-                static_cast<long long>(data->curTotalScore()), static_cast<long long>(data->bestScore()),
-                level ? level->roomsOpened : 0, level ? level->gameOvers : 0, revives_, restarts_);
+    FieldReading field = level ? ReadField(*level) : FieldReading{};
+    std::printf(
+        "autoplay: %s%d drops, %d merges, largest %lld, score %lld, best %lld, rooms opened %d, game overs %d "
+        "(%d revives, %d restarts), chained share %.0f%% on average, %.0f%% at most (10 balls or more), "
+        "%d of %d balls now; boosters used: %d random balls, %d magnets (%d after an ad), %d charged drops\n",
+        final ? "done: " : "", drops_, merges_, static_cast<long long>(largest_),
+        static_cast<long long>(data->curTotalScore()), static_cast<long long>(data->bestScore()),
+        level ? level->roomsOpened : 0, level ? level->gameOvers : 0, revives_, restarts_,
+        drops_ ? 100 * chainedShareSum_ / drops_ : 0.0, 100 * chainedShareMax_, field.chained, field.balls, randomUsed_,
+        magnetsUsed_, afterAds_, chargedDrops_);
     std::fflush(stdout);
 }
 
@@ -88,7 +128,8 @@ void Autoplay::Play(InputSystem& input) {
     if (!listening_) {
         static MergeCounter counter;
         counter.merges = &merges_;
-        EventDispatcher::Singleton()->AddListener(EventID::UpdateScore, EventAction::Bind<&MergeCounter::OnScore>(&counter));
+        EventDispatcher::Singleton()->AddListener(EventID::UpdateScore,
+                                                  EventAction::Bind<&MergeCounter::OnScore>(&counter));
         listening_ = true;
     }
     largest_ = std::max(largest_, level->curMaxValue);
@@ -96,7 +137,7 @@ void Autoplay::Play(InputSystem& input) {
     if (level->gameOvers != seenGameOvers_) {
         seenGameOvers_ = level->gameOvers;
         // A round can end with the pointer down (a dead zone while aiming): let go of it first.
-        if (step_ == Step::Drag || step_ == Step::Lift) input.MouseButtonUp(0, PressPoint());
+        if (step_ == Step::Drag || step_ == Step::Hold || step_ == Step::Lift) input.MouseButtonUp(0, PressPoint());
         step_ = Step::Wait;
         waitUntil_ = now + 0.5f;
         ResolveLostRound();
@@ -111,29 +152,37 @@ void Autoplay::Play(InputSystem& input) {
                 return;
             }
             if (!level->GetCurBall() || level->isUnlocking || level->duringMagnet || !level->canTouch) return;
-            Aim();
+            plan_ = PlanDrop(*level, smart_, sinceRandom_, sinceMagnet_);
+            if (plan_.booster != Booster::None) {
+                TakeBooster();
+                step_ = Step::Booster;
+                waitUntil_ = now + kBoosterFlight;
+                return;
+            }
             step_ = Step::Press;
+            return;
+        case Step::Booster:
+            if (boosterPending_) waitUntil_ = now + kBoosterFlight;
+            if (now < waitUntil_) return;
+            step_ = level->GetCurBall() ? Step::Press : Step::Wait;
             return;
         case Step::Press:
             input.MouseButtonDown(0, PressPoint());
             step_ = Step::Drag;
             return;
-        case Step::Drag: {
-            Vector2 p = PressPoint();
-            p.x += Screen::CentimetresToPixels(aimX_ / 8.0f);
-            input.MouseMove(p);
-            step_ = Step::Lift;
+        case Step::Drag:
+            input.MouseMove(AimPoint(plan_.aimX));
+            step_ = plan_.holdSeconds > 0 ? Step::Hold : Step::Lift;
+            waitUntil_ = now + plan_.holdSeconds;
             return;
-        }
-        case Step::Lift: {
-            Vector2 p = PressPoint();
-            p.x += Screen::CentimetresToPixels(aimX_ / 8.0f);
-            input.MouseButtonUp(0, p);
-            ++drops_;
-            if (drops_ % 50 == 0 && drops_ < target_) Report(false);
+        case Step::Hold:
+            if (now >= waitUntil_) step_ = Step::Lift;
+            return;
+        case Step::Lift:
+            input.MouseButtonUp(0, AimPoint(plan_.aimX));
+            CountDrop();
             step_ = Step::Wait;
             waitUntil_ = now + kSettle;
             return;
-        }
     }
 }

@@ -21,6 +21,7 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR        where saves, settings and logs go\n"
            "  --frames N            run N frames, then quit\n"
            "  --autoplay N          a bot drops N balls, then quits\n"
+           "  --bot smart|simple    the autoplay bot: with boosters and charging (smart), or without\n"
            "  --script FILE         feed timed input events from a JSON-lines file\n"
            "  --dump FILE           write the game state as JSON at exit\n"
            "  --screenshot FILE     save a PNG of the last frame at exit\n"
@@ -53,7 +54,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
         else if (flag == "--verbose") verbose = true;
         else if (flag == "--seed") {
             unsigned s = 0;
-            if (!value(v) || !ParseNumber(v, s)) return error.empty() ? (error = "--seed takes a whole number", false) : false;
+            if (!value(v) || !ParseNumber(v, s))
+                return error.empty() ? (error = "--seed takes a whole number", false) : false;
             seed = s;
         } else if (flag == "--frames" || flag == "--autoplay") {
             int n = 0;
@@ -73,6 +75,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error) {
                         " a side, for example 1080x1920";
                 return false;
             }
+        } else if (flag == "--bot") {
+            if (!value(v)) return false;
+            if (v != "smart" && v != "simple") {
+                error = "--bot takes smart or simple";
+                return false;
+            }
+            smartBot = v == "smart";
         } else if (flag == "--data-dir") {
             if (!value(dataDir)) return false;
         } else if (flag == "--script") {

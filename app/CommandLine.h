@@ -15,6 +15,7 @@ struct CommandLine {
     std::string scene = "Main";
     int frames = -1;  // -1: until the game quits
     int autoplay = 0;
+    bool smartBot = true;  // --bot smart|simple
     std::string script;
     std::string dump;
     std::string screenshot;

@@ -76,8 +76,7 @@ void FlatAutoplay::Report(bool final) const {
     // Every accepted drop adds a ball; every merge and every spike takes one away.
     const int merges = (drops_ - refused_) - spikes_ - (balls - std::max(startBalls_, 0));
     std::printf("flat autoplay: %s%d drops, %d refused, %d merges, %d spikes, largest %lld, balls %d\n",
-                final ? "done: " : "", drops_, refused_, merges, spikes_, static_cast<long long>(largest_),
-                balls);
+                final ? "done: " : "", drops_, refused_, merges, spikes_, static_cast<long long>(largest_), balls);
     std::fflush(stdout);
 }
 

@@ -6,11 +6,11 @@
 #include "Autoplay.h"
 #include "FlatAutoplay.h"
 #include "StateDump.h"
+#include "boot/ComponentTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
-#include "boot/ComponentTypes.h"
 #include "framework/LeanTweenExt.h"
 #include "framework/TimeStamp.h"
 #include "sdk/ads/AdMediation.h"
@@ -27,10 +27,8 @@ bool RegisterGame(const CommandLine& cl) {
     if (!cl.script.empty() && !engine::ScriptPlayer::LoadFile(cl.script)) return false;
     if (cl.autoplay > 0) {
         // The flat mode has a bot of its own.
-        if (cl.scene == "Flat")
-            FlatAutoplay::Start(cl.autoplay);
-        else
-            Autoplay::Start(cl.autoplay);
+        if (cl.scene == "Flat") FlatAutoplay::Start(cl.autoplay);
+        else Autoplay::Start(cl.autoplay, cl.smartBot);
     }
     return true;
 }
@@ -44,4 +42,6 @@ void UseGameClock(double start) {
     LeanTweenExt::SetWallClock([start] { return static_cast<int64_t>(start + engine::Time::unscaledTime()); });
 }
 
-bool FinishGame(const CommandLine& cl) { return cl.dump.empty() || WriteStateDump(cl.dump); }
+bool FinishGame(const CommandLine& cl) {
+    return cl.dump.empty() || WriteStateDump(cl.dump);
+}

@@ -113,9 +113,8 @@ void Recording::PollInput() {
 }
 
 void Recording::FormatRun() {
-    int n =
-        std::snprintf(runLine_, sizeof runLine_, "{\"do\":\"frames\",\"frame\":%d,\"dt\":%.9g,\"n\":%d}\n",
-                      runStart_, static_cast<double>(runDelta_), runLength_);
+    int n = std::snprintf(runLine_, sizeof runLine_, "{\"do\":\"frames\",\"frame\":%d,\"dt\":%.9g,\"n\":%d}\n",
+                          runStart_, static_cast<double>(runDelta_), runLength_);
     runLineSize_ = n > 0 ? std::min(static_cast<size_t>(n), sizeof runLine_ - 1) : 0;
 }
 
@@ -129,14 +128,12 @@ bool Recording::Save(const std::filesystem::path& file, const std::string& state
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << header_ << body_;
     out.write(runLine_, static_cast<std::streamsize>(runLineSize_));
-    out << engine::ToJson(Json{{"do", "end"}, {"frame", engine::Time::frameCount()}, {"hash", stateHash}})
-        << '\n';
+    out << engine::ToJson(Json{{"do", "end"}, {"frame", engine::Time::frameCount()}, {"hash", stateHash}}) << '\n';
     out.flush();
     if (!out) {
         engine::Log::Error("record: cannot write " + file.string());
         return false;
     }
-    engine::Log::Info("record: " + std::to_string(engine::Time::frameCount()) + " frames written to " +
-                      file.string());
+    engine::Log::Info("record: " + std::to_string(engine::Time::frameCount()) + " frames written to " + file.string());
     return true;
 }

@@ -41,17 +41,15 @@ bool ReadHeader(const Json& h, CommandLine& cl, std::string& error) {
         auto it = h.find(key);
         return it != h.end() && ((*it).*kind)();
     };
-    if (!is("seed", &Json::is_number_unsigned) || !is("scene", &Json::is_string) ||
-        !is("screen", &Json::is_array) || !is("dpi", &Json::is_number) || !is("flags", &Json::is_object) ||
-        !is("autoplay", &Json::is_number_integer))
+    if (!is("seed", &Json::is_number_unsigned) || !is("scene", &Json::is_string) || !is("screen", &Json::is_array) ||
+        !is("dpi", &Json::is_number) || !is("flags", &Json::is_object) || !is("autoplay", &Json::is_number_integer))
         return error = "the header lacks its seed, scene, screen, dpi, flags or autoplay", false;
     if (h["seed"].get<uint64_t>() > UINT32_MAX) return error = "the seed is out of range", false;
     cl.seed = h["seed"].get<unsigned>();
     cl.scene = h["scene"].get<std::string>();
     const Json& screen = h["screen"];
     auto side = [](const Json& j) {
-        return j.is_number_integer() && j.get<int64_t>() > 0 &&
-               j.get<int64_t>() <= CommandLine::MaxScreenSide;
+        return j.is_number_integer() && j.get<int64_t>() > 0 && j.get<int64_t>() <= CommandLine::MaxScreenSide;
     };
     const double dpi = h["dpi"].get<double>();
     if (screen.size() != 2 || !side(screen[0]) || !side(screen[1]) || !(dpi > 0 && dpi <= 10000))
@@ -87,17 +85,14 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
         start = end + 1;
         ++line;
         auto json = engine::ParseJson(row);
-        const std::string what =
-            json && json->is_object() && json->contains("do") && (*json)["do"].is_string()
-                ? (*json)["do"].get<std::string>()
-                : "";
+        const std::string what = json && json->is_object() && json->contains("do") && (*json)["do"].is_string()
+                                     ? (*json)["do"].get<std::string>()
+                                     : "";
         if (!header) {
-            if (what != "record")
-                return error = file.string() + " does not start with a recording's header", false;
+            if (what != "record") return error = file.string() + " does not start with a recording's header", false;
             if (!ReadHeader(*json, cl, error)) return error = file.string() + ": " + error, false;
             // The clock counts seconds since 1970; anything else starts the game clock at 0.
-            if (json->contains("clock") && (*json)["clock"].is_number())
-                clockStart_ = (*json)["clock"].get<double>();
+            if (json->contains("clock") && (*json)["clock"].is_number()) clockStart_ = (*json)["clock"].get<double>();
             if (!(clockStart_ >= 0 && clockStart_ < 1e11)) clockStart_ = 0;
             if (json->contains("files") && (*json)["files"].is_object()) files_ = (*json)["files"];
             for (const auto& entry : files_.items()) {
@@ -105,23 +100,19 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
                 auto known = [&name](const char* start) { return name == start; };
                 if (!entry.value().is_string() ||
                     std::none_of(std::begin(RecordedStartFiles), std::end(RecordedStartFiles), known))
-                    return error =
-                               file.string() + ": the header names an unknown start file \"" + name + "\"",
-                           false;
+                    return error = file.string() + ": the header names an unknown start file \"" + name + "\"", false;
             }
             header = true;
         } else if (what == "frames") {
             const Json& f = *json;
             if (!f.contains("frame") || !f["frame"].is_number_integer() || !f.contains("n") ||
                 !f["n"].is_number_integer() || !f.contains("dt") || !f["dt"].is_number())
-                return error = file.string() + " line " + std::to_string(line) + ": a damaged frames line",
-                       false;
+                return error = file.string() + " line " + std::to_string(line) + ": a damaged frames line", false;
             const int64_t first = f["frame"].get<int64_t>(), n = f["n"].get<int64_t>();
             const double dt = f["dt"].get<double>();
             if (first != static_cast<int64_t>(frameTimes_.size()) + 1 || n < 1 ||
                 static_cast<size_t>(n) > kMaxFrames - frameTimes_.size() || !(dt >= 0 && dt <= 1))
-                return error = file.string() + " line " + std::to_string(line) + ": frames out of order",
-                       false;
+                return error = file.string() + " line " + std::to_string(line) + ": frames out of order", false;
             frameTimes_.insert(frameTimes_.end(), static_cast<size_t>(n), static_cast<float>(dt));
         } else if (what == "end") {
             if (json->contains("hash") && (*json)["hash"].is_string())
@@ -131,24 +122,21 @@ bool Replay::Load(const std::filesystem::path& file, CommandLine& cl, std::strin
             events_ += '\n';
             if (json && json->is_object() && json->contains("frame") && (*json)["frame"].is_number_integer())
                 lastEventFrame_ = std::max(lastEventFrame_, std::clamp<int64_t>((*json)["frame"].get<int64_t>(), 0,
-                                                                               static_cast<int64_t>(kMaxFrames)));
+                                                                                static_cast<int64_t>(kMaxFrames)));
         }
     }
     if (!header) return error = file.string() + " is empty", false;
     cl.headless = true;
     cl.frames = -1;
     if (cl.dataDir.empty()) {
-        auto dir =
-            std::filesystem::temp_directory_path() / ("dropmerge-replay-" + std::to_string(::getpid()));
+        auto dir = std::filesystem::temp_directory_path() / ("dropmerge-replay-" + std::to_string(::getpid()));
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         cl.dataDir = dir.string();
     } else {
         std::error_code ec;
         if (std::filesystem::exists(cl.dataDir, ec) && !std::filesystem::is_empty(cl.dataDir, ec))
-            return error =
-                       "--replay needs an empty --data-dir: it would overwrite the saves in " + cl.dataDir,
-                   false;
+            return error = "--replay needs an empty --data-dir: it would overwrite the saves in " + cl.dataDir, false;
     }
     return true;
 }

@@ -19,9 +19,10 @@ namespace {
 
 Json BallJson(const PropParam3d& ball) {
     engine::Vector3 p = ball.transform()->position();
-    return Json{{"value", ball.curValue()},           {"lastValue", ball.lastValue},   {"pos", {p.x, p.y, p.z}},
-                {"lockLv", ball.lockLv()},            {"burning", ball.burning},       {"coinBall", ball.coinBall()},
-                {"trailIndex", ball.trailIndex},      {"scale", ball.transform()->localScale().x}};
+    return Json{{"value", ball.curValue()},      {"lastValue", ball.lastValue},
+                {"pos", {p.x, p.y, p.z}},        {"lockLv", ball.lockLv()},
+                {"burning", ball.burning},       {"coinBall", ball.coinBall()},
+                {"trailIndex", ball.trailIndex}, {"scale", ball.transform()->localScale().x}};
 }
 
 Json GameDataJson() {

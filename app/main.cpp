@@ -85,12 +85,9 @@ int main(int argc, char** argv) {
     // A person in front of the window closes ads on their card; the bot and headless runs do not.
     if (windowed && cl.autoplay <= 0) sdk::AdMediation::SetPresenter(std::make_unique<AdCardPresenter>());
     if (!SceneManager::LoadScene(cl.scene)) return 1;
-    if (replay)
-        replay->Play();
-    else if (cl.headless)
-        RunHeadless(cl);
-    else
-        RunWindowed(cl);
+    if (replay) replay->Play();
+    else if (cl.headless) RunHeadless(cl);
+    else RunWindowed(cl);
     const std::string hash = StateHash();
     const bool replayedAlike = !replay || replay->Report(hash);
     const bool recorded = cl.record.empty() || recording.Save(cl.record, hash);

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "boot/ComponentTypes.h"
 #include "audio/AudioHelper.h"
+#include "boot/ComponentTypes.h"
 #include "data/GameData.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"

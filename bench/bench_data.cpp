@@ -29,8 +29,7 @@ void BM_LoadAuthoredDataFile(benchmark::State& state) {
         manager.loadAll(asset->bytes);
         benchmark::DoNotOptimize(manager.t_skinContainer.getList().data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(asset->bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(asset->bytes.size()));
 }
 BENCHMARK(BM_LoadAuthoredDataFile);
 
@@ -42,8 +41,7 @@ std::string SyntheticField(int balls) {
         json += R"({"value":)" + std::to_string(int64_t{2} << (i % 40)) + R"(,"pos":{"x":)" +
                 std::to_string(-5.5 + (i % 12)) + R"(,"y":)" + std::to_string(0.8 * (i / 12)) +
                 R"(,"z":0.0},"rot":{"x":12.5,"y":-3.25,"z":170.0},"lockLevel":)" + std::to_string(i % 4) +
-                R"(,"trailIndex":-1,"burning":false,"lastValue":0,"coinBall":)" +
-                (i % 17 ? "false" : "true") + "}";
+                R"(,"trailIndex":-1,"burning":false,"lastValue":0,"coinBall":)" + (i % 17 ? "false" : "true") + "}";
     }
     return json + "]}";
 }

@@ -80,8 +80,7 @@ bool CopyScene(b2World& bare, std::string& error) {
 
 void BM_FlatFrame(benchmark::State& state, int settleFrames, int frames) {
     const int count = static_cast<int>(state.range(0));
-    const auto dataDir =
-        std::filesystem::temp_directory_path() / "dropmerge-bench-flat" / std::to_string(count);
+    const auto dataDir = std::filesystem::temp_directory_path() / "dropmerge-bench-flat" / std::to_string(count);
     double gameTotal = 0, bareTotal = 0;
     size_t ballsAtStart = 0, ballsAtEnd = 0;
     Log::SetConsoleLevel(LogLevel::Error);

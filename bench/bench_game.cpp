@@ -21,12 +21,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/resources/Resources.h"
-#include "engine/resources/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/SceneManager.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
 #include "shared/PlayScene.h"
@@ -185,7 +185,8 @@ void BM_MemoryPerBall(benchmark::State& state) {
         for (int i = 0; i < count; ++i) {
             Vector3 at{-6 + (i % 12) * 1.1f, 2 + (i / 12) * 1.1f, 0};
             GameObject* ball = Instantiate(*prefab, at, Quaternion::identity(), Level3d::Instance->transform());
-            if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr) prop->UpdateValue(2LL << (i % 4), false);
+            if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr)
+                prop->UpdateValue(2LL << (i % 4), false);
         }
         for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
         perBall = (static_cast<double>(mallinfo2().uordblks) - before) / count;

@@ -68,8 +68,7 @@ void BM_WindowFrame(benchmark::State& state) {
     BuildField(static_cast<int>(state.range(0)));
     auto& render = Engine::System<RenderSystem>();
     for (auto _ : state) Engine::Frame(1.0f / 60.0f);
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = render.lastFrame().drawCalls;
     state.counters["width"] = Screen::width();
     state.counters["height"] = Screen::height();

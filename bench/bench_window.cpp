@@ -29,8 +29,7 @@ void BM_GameSceneInWindow(benchmark::State& state) {
     WindowOptions options;
     options.vsync = false;
     options.allowOffscreen = true;
-    if (!Engine::System<RenderSystem>().OpenWindow(options) || !SceneManager::LoadScene("Main") ||
-        !Level3d::Instance) {
+    if (!Engine::System<RenderSystem>().OpenWindow(options) || !SceneManager::LoadScene("Main") || !Level3d::Instance) {
         state.SkipWithError("no OpenGL 3.3 window or no play scene");
         Engine::Shutdown();
         return;
@@ -41,8 +40,7 @@ void BM_GameSceneInWindow(benchmark::State& state) {
     for (int i = 0; i < balls; ++i) {
         Vector3 at{-6 + (i % 12) * 1.1f, -9 + (i / 12) * 1.1f, 0};
         GameObject* ball = Instantiate(*prefab, at, Quaternion::identity(), Level3d::Instance->transform());
-        if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr)
-            prop->UpdateValue(2LL << (i % 10), false);
+        if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr) prop->UpdateValue(2LL << (i % 10), false);
     }
     // A steady state: no merges (whose flights and effects come and go) and no lost round.
     Level3d::Instance->canMerge = false;
@@ -50,14 +48,20 @@ void BM_GameSceneInWindow(benchmark::State& state) {
     Engine::RunFrames(30);  // let the rows settle
     auto& render = Engine::System<RenderSystem>();
     for (auto _ : state) Engine::Frame(1.0f / 60.0f);
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = render.lastFrame().drawCalls;
     state.counters["balls"] = balls;
     state.counters["width"] = Screen::width();
     state.counters["height"] = Screen::height();
     Engine::Shutdown();
 }
-BENCHMARK(BM_GameSceneInWindow)->Arg(0)->Arg(24)->Arg(60)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameSceneInWindow)
+    ->Arg(0)
+    ->Arg(24)
+    ->Arg(60)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

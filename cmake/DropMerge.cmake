@@ -17,12 +17,21 @@ endif()
 if(DM_WERROR)
   target_compile_options(dm_options INTERFACE -Werror)
 endif()
+# GCC 12's flow warnings misfire inside the standard library once it is inlined at -O2 and above
+# (GCC bugs 105329, 105651): std::string and std::vector code that is plainly in bounds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(dm_options INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
+endif()
 if(DM_SANITIZE)
   target_compile_options(dm_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                               -fno-omit-frame-pointer)
   target_link_options(dm_options INTERFACE -fsanitize=address,undefined)
   # Asserts abort here instead of logging.
   target_compile_definitions(dm_options INTERFACE DM_ASSERT_ABORTS=1)
+endif()
+if(DM_VALIDATION)
+  target_compile_definitions(dm_options INTERFACE DM_VALIDATION=1)
 endif()
 if(DM_LIBFUZZER)
   # clang 14 cannot emit the function sanitizer's prologue for coroutine parts ("cannot represent a
@@ -90,22 +99,29 @@ function(dm_bench name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE play_scenes benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE DM_TEST_TMP="${DM_TEST_TMP}")
+  if(DM_BENCH_TESTS)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+  endif()
 endfunction()
 
 # dm_fuzz(NAME SOURCE): a fuzz target. With libFuzzer it is a real fuzzer; otherwise a ctest that
 # replays the seed corpus and a fixed run of random mutations through the same entry point.
+# Under libFuzzer its test fuzzes for a few seconds, new inputs going to the build folder, never
+# into the committed seeds.
 function(dm_fuzz name source)
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   if(DM_LIBFUZZER)
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE game)
-    target_compile_definitions(${name} PRIVATE DM_TEST_TMP="${DM_TEST_TMP}")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(found ${DM_TEST_TMP}/fuzz/${name})
+    file(MAKE_DIRECTORY ${found})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=5 -rss_limit_mb=2048 ${found} ${corpus})
   else()
     add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/StandaloneDriver.cpp)
-    target_link_libraries(${name} PRIVATE game)
-    target_compile_definitions(${name} PRIVATE DM_TEST_TMP="${DM_TEST_TMP}")
     if(DM_TESTS)
-      add_test(NAME ${name} COMMAND ${name} --runs 3000 ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+      add_test(NAME ${name} COMMAND ${name} --runs 3000 ${corpus})
     endif()
   endif()
+  target_link_libraries(${name} PRIVATE game)
+  target_compile_definitions(${name} PRIVATE DM_TEST_TMP="${DM_TEST_TMP}")
 endfunction()

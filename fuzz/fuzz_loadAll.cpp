@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (row->t_id() != id) __builtin_trap();
     if (manager.t_backGroundContainer.getMap().size() > manager.t_backGroundContainer.getList().size())
         __builtin_trap();
-    if (manager.t_anythingContainer.getMap().size() > manager.t_anythingContainer.getList().size())
-        __builtin_trap();
+    if (manager.t_anythingContainer.getMap().size() > manager.t_anythingContainer.getList().size()) __builtin_trap();
     return 0;
 }

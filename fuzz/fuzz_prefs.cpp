@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (value.is_string()) {
                 if (PlayerPrefs::GetString(key, "\x01") != value.get<std::string>()) __builtin_trap();
             } else if (value.is_number_integer() && !value.is_number_unsigned()) {
-                if (!PlayerPrefs::HasKey(key) || PlayerPrefs::GetInt64(key) != value.get<int64_t>())
-                    __builtin_trap();
+                if (!PlayerPrefs::HasKey(key) || PlayerPrefs::GetInt64(key) != value.get<int64_t>()) __builtin_trap();
             } else if (!value.is_number_unsigned() || value.get<uint64_t>() > uint64_t(INT64_MAX)) {
                 sound = false;
             }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     sdk::CloudSettings settings;
     if (auto object = sdk::ParseSettingsObject(text, "fuzz")) settings.Apply(*object, "fuzz");
-    if (!std::isfinite(settings.fetchDelay) || settings.fetchDelay < 0 || settings.fetchDelay > 3600)
-        std::abort();
+    if (!std::isfinite(settings.fetchDelay) || settings.fetchDelay < 0 || settings.fetchDelay > 3600) std::abort();
     return 0;
 }

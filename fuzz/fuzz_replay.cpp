@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!cl.headless || !cl.seed || cl.screenWidth < 1 || cl.screenWidth > CommandLine::MaxScreenSide ||
-        cl.screenHeight < 1 || cl.screenHeight > CommandLine::MaxScreenSide || !(cl.dpi > 0) ||
-        cl.autoplay < 0)
+        cl.screenHeight < 1 || cl.screenHeight > CommandLine::MaxScreenSide || !(cl.dpi > 0) || cl.autoplay < 0)
         __builtin_trap();
     return 0;
 }

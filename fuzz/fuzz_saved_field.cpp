@@ -1,8 +1,8 @@
 // The saved field is outside bytes: whatever sceneData holds must load without a crash.
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"

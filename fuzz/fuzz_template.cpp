@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "boot/ComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
-#include "boot/ComponentTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {

@@ -16,9 +16,8 @@ void AppendJsonLine(const std::filesystem::path& file, const engine::Json& recor
 }
 
 std::string UtcTimestamp(double secondsFromNow) {
-    auto when =
-        std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                               std::chrono::duration<double>(secondsFromNow));
+    auto when = std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                       std::chrono::duration<double>(secondsFromNow));
     std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm utc{};
     gmtime_r(&t, &utc);

@@ -27,8 +27,7 @@ void MainThread::AfterUpdate() {
     auto split = std::stable_partition(pending_.begin(), pending_.end(), notDue);
     std::vector<Pending> due(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
     for (auto& p : due) p.call();
 }
 

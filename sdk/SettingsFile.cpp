@@ -38,15 +38,12 @@ std::optional<engine::Json> ReadSettingsFile(const std::filesystem::path& file, 
     return ParseSettingsObject(text, file.string());
 }
 
-std::vector<SettingsLayer> ReadLayeredSettings(std::string_view resourcePath,
-                                               const std::string& overrideName) {
+std::vector<SettingsLayer> ReadLayeredSettings(std::string_view resourcePath, const std::string& overrideName) {
     std::vector<SettingsLayer> layers;
     if (auto file = engine::Resources::Resolve(resourcePath, {".json"})) {
-        if (auto object = ReadSettingsFile(*file, true))
-            layers.push_back({file->string(), std::move(*object)});
+        if (auto object = ReadSettingsFile(*file, true)) layers.push_back({file->string(), std::move(*object)});
     } else {
-        engine::Log::Error(std::string(resourcePath) +
-                           ": missing from the content folder, using the defaults");
+        engine::Log::Error(std::string(resourcePath) + ": missing from the content folder, using the defaults");
     }
     auto overrideFile = engine::Application::persistentDataPath() / overrideName;
     if (auto object = ReadSettingsFile(overrideFile, false))

@@ -25,7 +25,6 @@ struct SettingsLayer {
 
 // The committed default under the content roots (`resourcePath` like "Config/ads", a .json file),
 // then the override in the data folder (`overrideName` like "ads.json"), in the order to apply them.
-std::vector<SettingsLayer> ReadLayeredSettings(std::string_view resourcePath,
-                                               const std::string& overrideName);
+std::vector<SettingsLayer> ReadLayeredSettings(std::string_view resourcePath, const std::string& overrideName);
 
 }  // namespace sdk

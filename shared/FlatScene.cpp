@@ -24,8 +24,7 @@ void SaveField(const std::vector<Level::Item>& balls) {
 bool StartFlat(uint32_t seed) {
     engine::Random::InitState(seed);
     if (!engine::SceneManager::LoadScene("Flat")) return false;
-    for (int i = 0; i < 10 && !(Level::Instance && Level::Instance->curBall); ++i)
-        engine::Engine::Frame(1.0f / 60.0f);
+    for (int i = 0; i < 10 && !(Level::Instance && Level::Instance->curBall); ++i) engine::Engine::Frame(1.0f / 60.0f);
     return Level::Instance && Level::Instance->curBall;
 }
 

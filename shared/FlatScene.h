@@ -15,9 +15,13 @@ constexpr float kFloorTop = -12;
 // A ball's radius by value, as the flat scene's Config scales it (1.2 + 1.8 * 0.02 * value, up to 3).
 float Radius(int64_t value);
 
-inline float FloorY(int64_t value) { return kFloorTop + Radius(value); }
+inline float FloorY(int64_t value) {
+    return kFloorTop + Radius(value);
+}
 
-inline Level::Item Ball(int64_t value, float x, float y) { return {value, {x, y, 0}}; }
+inline Level::Item Ball(int64_t value, float x, float y) {
+    return {value, {x, y, 0}};
+}
 
 // A saved flat field holding these balls, as a previous run would have left it.
 void SaveField(const std::vector<Level::Item>& balls);

@@ -26,7 +26,9 @@ bool StartGame(uint32_t seed);
 float Radius(int64_t value);
 
 // The height at which a ball of this value rests on the first room's floor.
-inline float FloorY(int64_t value) { return kFloorTop + Radius(value); }
+inline float FloorY(int64_t value) {
+    return kFloorTop + Radius(value);
+}
 
 Item Ball(int64_t value, float x, float y);
 

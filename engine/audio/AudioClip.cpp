@@ -10,13 +10,11 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channel
                                                    std::vector<float> samples) {
     if (channels < 1 || channels > 8 || frequency < 1 || samples.empty() ||
         samples.size() % static_cast<size_t>(channels) != 0) {
-        Log::Error("AudioClip: '" + name + "' is not a sound (" + std::to_string(samples.size()) +
-                   " samples, " + std::to_string(channels) + " channels, " + std::to_string(frequency) +
-                   " Hz)");
+        Log::Error("AudioClip: '" + name + "' is not a sound (" + std::to_string(samples.size()) + " samples, " +
+                   std::to_string(channels) + " channels, " + std::to_string(frequency) + " Hz)");
         return nullptr;
     }
-    return std::shared_ptr<const AudioClip>(
-        new AudioClip(std::move(name), channels, frequency, std::move(samples)));
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, frequency, std::move(samples)));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {

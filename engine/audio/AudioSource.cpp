@@ -103,8 +103,7 @@ void AudioSource::LoadFields(Fields& fields) {
 }
 
 VoiceSettings AudioSource::Settings(float listenerVolume) const {
-    return VoiceSettings{volume_ * listenerVolume, pitch_, loop_, time_,
-                         gameObject() ? gameObject()->name : ""};
+    return VoiceSettings{volume_ * listenerVolume, pitch_, loop_, time_, gameObject() ? gameObject()->name : ""};
 }
 
 }  // namespace engine

@@ -21,8 +21,8 @@ AudioBackendKind& Choice() {
 
 std::unique_ptr<AudioBackend> MakeBackend() {
     const AudioBackendKind choice = Choice();
-    const bool wantMixer = choice == AudioBackendKind::Mixer ||
-                           (choice == AudioBackendKind::Automatic && !Application::isHeadless());
+    const bool wantMixer =
+        choice == AudioBackendKind::Mixer || (choice == AudioBackendKind::Automatic && !Application::isHeadless());
     if (wantMixer) {
         if (auto mixer = MixerAudioBackend::Open()) return mixer;
         Log::Warning("Audio: sounds are silent in this run");
@@ -111,8 +111,7 @@ void AudioSystem::SetPaused(bool paused) {
 void AudioSystem::ListenerEnabled(bool enabled) {
     activeListeners_ += enabled ? 1 : -1;
     if (enabled && activeListeners_ > 1)
-        Log::Warning("Audio: " + std::to_string(activeListeners_) +
-                     " audio listeners are active; there should be one");
+        Log::Warning("Audio: " + std::to_string(activeListeners_) + " audio listeners are active; there should be one");
 }
 
 }  // namespace engine

@@ -35,7 +35,7 @@ private:
 
     int channels_;
     size_t lookAhead_;
-    float release_;  // per-frame smoothing coefficient on the way back up
+    float release_;             // per-frame smoothing coefficient on the way back up
     std::vector<float> delay_;  // lookAhead_ frames of headroom-scaled input, a ring
     std::vector<float> needs_;  // the gain each of those frames needs, the same ring
     size_t cursor_ = 0;         // the slot whose frame goes out next

@@ -126,15 +126,13 @@ MixerAudioBackend::~MixerAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip,
-                                 const VoiceSettings& settings) {
+VoiceId MixerAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings) {
     State& s = *state_;
     std::shared_ptr<const Pcm> pcm = s.RenderFor(clip, settings.pitch);
     const size_t frames = pcm->size() / static_cast<size_t>(s.channels);
     // Where the clip position falls in the render; it plays at `pitch` times the device rate.
-    const auto offset =
-        std::min(frames - 1, static_cast<size_t>(std::max(0.0f, settings.startSeconds) / settings.pitch *
-                                                 static_cast<float>(s.rate)));
+    const auto offset = std::min(frames - 1, static_cast<size_t>(std::max(0.0f, settings.startSeconds) /
+                                                                 settings.pitch * static_cast<float>(s.rate)));
     if (settings.loop && offset > 0) {
         // A loop that starts midway: rotate a copy so that one whole turn begins at the position.
         auto rotated = std::make_shared<Pcm>(*pcm);
@@ -190,10 +188,8 @@ void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
 }
 
 void MixerAudioBackend::SetPaused(bool paused) {
-    if (paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
 
 }  // namespace engine

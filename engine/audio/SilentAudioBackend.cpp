@@ -4,13 +4,11 @@
 
 namespace engine {
 
-VoiceId SilentAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip,
-                                  const VoiceSettings& settings) {
+VoiceId SilentAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings) {
     // A long headless run plays without end: forget the older half of the finished voices.
     if (records_.size() >= kKeptRecords) {
         auto half = records_.begin() + static_cast<std::ptrdiff_t>(records_.size() / 2);
-        records_.erase(std::remove_if(records_.begin(), half, [](const PlayRecord& r) { return !r.playing; }),
-                       half);
+        records_.erase(std::remove_if(records_.begin(), half, [](const PlayRecord& r) { return !r.playing; }), half);
     }
     const VoiceId voice = nextVoice_++;
     records_.push_back(PlayRecord{voice, clip, settings, 0, true});

@@ -17,8 +17,8 @@ uint16_t Read16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 uint32_t Read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 bool IsTag(const uint8_t* p, const char* tag) {
     return std::memcmp(p, tag, 4) == 0;
@@ -53,8 +53,7 @@ std::optional<Format> ReadFormat(std::span<const uint8_t> chunk, std::string& er
     const bool pcm = f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool real = f.tag == kFormatFloat && (f.bits == 32 || f.bits == 64);
     if (!pcm && !real) {
-        error = "unsupported sample format " + std::to_string(f.tag) + " with " + std::to_string(f.bits) +
-                " bits";
+        error = "unsupported sample format " + std::to_string(f.tag) + " with " + std::to_string(f.bits) + " bits";
         return std::nullopt;
     }
     if (f.channels < 1 || f.channels > kMaxChannels) {
@@ -90,18 +89,14 @@ float DecodeSample(const uint8_t* p, const Format& f) {
         return std::clamp(value, -1.0f, 1.0f);
     }
     switch (f.bits) {
-        case 8:
-            return (static_cast<int>(p[0]) - 128) / 128.0f;  // 8-bit PCM is unsigned
-        case 16:
-            return static_cast<int16_t>(Read16(p)) / 32768.0f;
+        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;  // 8-bit PCM is unsigned
+        case 16: return static_cast<int16_t>(Read16(p)) / 32768.0f;
         case 24: {
-            int32_t v =
-                static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                     static_cast<uint32_t>(p[2]) << 24);
+            int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                             static_cast<uint32_t>(p[2]) << 24);
             return static_cast<float>(v >> 8) / 8388608.0f;
         }
-        default:
-            return static_cast<float>(static_cast<int32_t>(Read32(p)) / 2147483648.0);
+        default: return static_cast<float>(static_cast<int32_t>(Read32(p)) / 2147483648.0);
     }
 }
 

@@ -56,12 +56,24 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
     PlayerPrefs::Reload();
 }
 
-int Application::targetFrameRate() { return A().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
-bool Application::isFocused() { return A().focused; }
-bool Application::isPaused() { return A().paused; }
-bool Application::isHeadless() { return A().headless; }
-void Application::SetHeadless(bool headless) { A().headless = headless; }
+int Application::targetFrameRate() {
+    return A().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    A().targetFrameRate = fps;
+}
+bool Application::isFocused() {
+    return A().focused;
+}
+bool Application::isPaused() {
+    return A().paused;
+}
+bool Application::isHeadless() {
+    return A().headless;
+}
+void Application::SetHeadless(bool headless) {
+    A().headless = headless;
+}
 
 void Application::NotifyFocus(bool focus) {
     A().focused = focus;
@@ -73,14 +85,20 @@ void Application::NotifyPause(bool paused) {
     World::SendApplicationPause(paused);
 }
 
-void Application::NotifyQuit() { World::SendApplicationQuit(); }
+void Application::NotifyQuit() {
+    World::SendApplicationQuit();
+}
 
 void Application::Quit(int exitCode) {
     A().quit = true;
     if (exitCode != 0) A().exitCode = exitCode;
 }
-bool Application::quitRequested() { return A().quit; }
-int Application::exitCode() { return A().exitCode; }
+bool Application::quitRequested() {
+    return A().quit;
+}
+int Application::exitCode() {
+    return A().exitCode;
+}
 
 void Application::Reset() {
     AppState& a = A();

@@ -8,7 +8,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -25,8 +27,12 @@ CoroutineHandle Component::StartCoroutine(Coroutine work) {
     return CoroutineScheduler::Start(this, std::move(work));
 }
 
-void Component::StopCoroutine(CoroutineHandle handle) { CoroutineScheduler::Stop(handle); }
+void Component::StopCoroutine(CoroutineHandle handle) {
+    CoroutineScheduler::Stop(handle);
+}
 
-void Component::StopAllCoroutines() { CoroutineScheduler::StopAll(this); }
+void Component::StopAllCoroutines() {
+    CoroutineScheduler::StopAll(this);
+}
 
 }  // namespace engine

@@ -18,11 +18,17 @@ Registry& State() {
 
 }  // namespace
 
-void ComponentRegistry::Add(std::string name, Factory factory) { State().factories[std::move(name)] = std::move(factory); }
+void ComponentRegistry::Add(std::string name, Factory factory) {
+    State().factories[std::move(name)] = std::move(factory);
+}
 
-void ComponentRegistry::AddType(std::type_index type, const std::string& name) { State().names[type] = name; }
+void ComponentRegistry::AddType(std::type_index type, const std::string& name) {
+    State().names[type] = name;
+}
 
-bool ComponentRegistry::Has(std::string_view name) { return State().factories.find(name) != State().factories.end(); }
+bool ComponentRegistry::Has(std::string_view name) {
+    return State().factories.find(name) != State().factories.end();
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto it = State().factories.find(name);

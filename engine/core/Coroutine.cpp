@@ -36,8 +36,8 @@ struct Entry {
     Ref<Component> owner;
     Coroutine work;
     YieldInstruction wait;
-    int yieldFrame = 0;   // frame in which the current wait began
-    float resumeAt = 0;   // for timed waits
+    int yieldFrame = 0;  // frame in which the current wait began
+    float resumeAt = 0;  // for timed waits
     bool stopped = false;
 };
 
@@ -78,8 +78,7 @@ bool Ready(const Entry& e) {
     switch (e.wait.kind) {
         case YieldInstruction::Kind::NextFrame: return frame > e.yieldFrame;
         case YieldInstruction::Kind::Seconds: return frame > e.yieldFrame && Time::time() >= e.resumeAt;
-        case YieldInstruction::Kind::SecondsRealtime:
-            return frame > e.yieldFrame && Time::unscaledTime() >= e.resumeAt;
+        case YieldInstruction::Kind::SecondsRealtime: return frame > e.yieldFrame && Time::unscaledTime() >= e.resumeAt;
         case YieldInstruction::Kind::Async: return !e.wait.operation || e.wait.operation->isDone();
         case YieldInstruction::Kind::EndOfFrame: return false;
     }
@@ -132,14 +131,15 @@ void CoroutineScheduler::StopAll(const Component* owner) {
         if (e->owner.get() == owner || !e->owner) e->stopped = true;
 }
 
-void CoroutineScheduler::Tick() { ResumeWhere(Ready); }
+void CoroutineScheduler::Tick() {
+    ResumeWhere(Ready);
+}
 
 void CoroutineScheduler::EndOfFrame() {
     S().inEndOfFrame = true;
     int frame = Time::frameCount();
-    ResumeWhere([frame](const Entry& e) {
-        return e.wait.kind == YieldInstruction::Kind::EndOfFrame && e.yieldFrame <= frame;
-    });
+    ResumeWhere(
+        [frame](const Entry& e) { return e.wait.kind == YieldInstruction::Kind::EndOfFrame && e.yieldFrame <= frame; });
     S().inEndOfFrame = false;
 }
 

@@ -38,11 +38,15 @@ struct YieldInstruction {
     std::shared_ptr<AsyncOperation> operation;
 };
 
-inline YieldInstruction WaitForSeconds(float s) { return {YieldInstruction::Kind::Seconds, s, nullptr}; }
+inline YieldInstruction WaitForSeconds(float s) {
+    return {YieldInstruction::Kind::Seconds, s, nullptr};
+}
 inline YieldInstruction WaitForSecondsRealtime(float s) {
     return {YieldInstruction::Kind::SecondsRealtime, s, nullptr};
 }
-inline YieldInstruction WaitForEndOfFrame() { return {YieldInstruction::Kind::EndOfFrame, 0, nullptr}; }
+inline YieldInstruction WaitForEndOfFrame() {
+    return {YieldInstruction::Kind::EndOfFrame, 0, nullptr};
+}
 inline YieldInstruction WaitForAsync(std::shared_ptr<AsyncOperation> op) {
     return {YieldInstruction::Kind::Async, 0, std::move(op)};
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
+#include "engine/core/DebugStats.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -49,13 +50,18 @@ void Engine::Add(std::type_index type, std::unique_ptr<EngineSystem> system) {
     E().systems.emplace_back(type, std::move(system));
 }
 
-bool Engine::inFrame() { return E().inFrame; }
+bool Engine::inFrame() {
+    return E().inFrame;
+}
 
 void Engine::Frame(float unscaledDelta) {
     EngineState& e = E();
     e.inFrame = true;
     Time::BeginFrame(unscaledDelta);
-    EachSystem([](EngineSystem& s) { s.PollInput(); });
+    {
+        DM_PROFILE_ZONE("input");
+        EachSystem([](EngineSystem& s) { s.PollInput(); });
+    }
 
     const float fixed = Time::fixedDeltaTime();
     e.accumulator += Time::deltaTime();
@@ -65,20 +71,39 @@ void Engine::Frame(float unscaledDelta) {
         e.accumulator -= fixed;
         Time::BeginFixedStep();
         World::RunStarts();
-        World::RunFixedUpdate();
-        EachSystem([fixed](EngineSystem& s) { s.FixedStep(fixed); });
+        {
+            DM_PROFILE_ZONE("FixedUpdate");
+            World::RunFixedUpdate();
+        }
+        {
+            DM_PROFILE_ZONE("physics");
+            EachSystem([fixed](EngineSystem& s) { s.FixedStep(fixed); });
+        }
         Time::EndFixedStep();
     }
     if (e.accumulator < 0) e.accumulator = 0;
 
     World::RunStarts();
-    World::RunUpdate();
-    EachSystem([](EngineSystem& s) { s.AfterUpdate(); });
-    CoroutineScheduler::Tick();
-    World::RunLateUpdate();
-    EachSystem([](EngineSystem& s) { s.Render(); });
+    {
+        DM_PROFILE_ZONE("Update");
+        World::RunUpdate();
+    }
+    {
+        DM_PROFILE_ZONE("tweens, coroutines");
+        EachSystem([](EngineSystem& s) { s.AfterUpdate(); });
+        CoroutineScheduler::Tick();
+    }
+    {
+        DM_PROFILE_ZONE("LateUpdate");
+        World::RunLateUpdate();
+    }
+    {
+        DM_PROFILE_ZONE("render");
+        EachSystem([](EngineSystem& s) { s.Render(); });
+    }
     CoroutineScheduler::EndOfFrame();
     EachSystem([](EngineSystem& s) { s.EndOfFrame(); });
+    debug::EndFrame();
     World::RunDestroys();
     e.inFrame = false;
 }

@@ -28,7 +28,7 @@ public:
     void operator()(const char* key, Ref<GameObject>& v);
     void operator()(const char* key, std::vector<Ref<GameObject>>& v);
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void operator()(const char* key, T& v) {
         if (const Json* j = Take(key, "a number")) {
             if (j->is_number()) v = j->get<T>();
@@ -36,16 +36,16 @@ public:
         }
     }
     template <class T>
-        requires std::is_enum_v<T>
+    requires std::is_enum_v<T>
     void operator()(const char* key, T& v) {
         std::underlying_type_t<T> raw = static_cast<std::underlying_type_t<T>>(v);
         (*this)(key, raw);
         v = static_cast<T>(raw);
     }
     template <class T>
-        requires(std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, Vector3> ||
-                 std::is_same_v<T, Color>)
-    void operator()(const char* key, std::vector<T>& v) {
+    requires(std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, Vector3> ||
+             std::is_same_v<T, Color>) void
+    operator()(const char* key, std::vector<T>& v) {
         const Json* j = Take(key, "a list");
         if (!j) return;
         if (!j->is_array()) return Mismatch(key, "a list");

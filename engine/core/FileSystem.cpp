@@ -73,8 +73,7 @@ std::error_code MakeDirectories(FileSystem& fs, const std::filesystem::path& dir
 }
 
 std::error_code KeepUnderFreeName(FileSystem& fs, const std::filesystem::path& dir, const std::string& stem,
-                                  const std::string& ext, std::string_view bytes,
-                                  std::filesystem::path& kept) {
+                                  const std::string& ext, std::string_view bytes, std::filesystem::path& kept) {
     std::error_code ec = MakeDirectories(fs, dir);
     if (ec) return ec;
     for (int n = 0; n < 1000; ++n) {

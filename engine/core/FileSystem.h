@@ -65,7 +65,6 @@ std::error_code MakeDirectories(FileSystem& fs, const std::filesystem::path& dir
 // Keeps bytes in dir/<stem><ext>, or dir/<stem>-1<ext>, -2 … when taken: never over an earlier file.
 // Sets `kept` to the file written.
 std::error_code KeepUnderFreeName(FileSystem& fs, const std::filesystem::path& dir, const std::string& stem,
-                                  const std::string& ext, std::string_view bytes,
-                                  std::filesystem::path& kept);
+                                  const std::string& ext, std::string_view bytes, std::filesystem::path& kept);
 
 }  // namespace engine

@@ -95,8 +95,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_.children())
-            child->gameObject()->CollectInChildren(out, includeInactive);
+        for (Transform* child : transform_.children()) child->gameObject()->CollectInChildren(out, includeInactive);
     }
 
     Transform transform_;

@@ -11,6 +11,8 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     }
 }
 
-std::string ToJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string ToJson(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace engine

@@ -53,7 +53,8 @@ std::string TimeStamp() {
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     if (level == LogLevel::Error) ++s.errors;
-    if (s.console && level >= s.consoleLevel) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
+    if (s.console && level >= s.consoleLevel)
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(line.size()), line.data());
     if (s.file.is_open()) {
         s.file << TimeStamp() << ' ' << Prefix(level) << line << '\n';
         s.file.flush();
@@ -65,9 +66,13 @@ void Log::Write(LogLevel level, std::string_view line) {
     for (auto& [id, listener] : listeners) listener(level, line);
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 void Log::SetFile(const std::filesystem::path& path, std::string_view heading) {
     LogState& s = State();
@@ -105,7 +110,9 @@ bool Log::Contains(std::string_view fragment) {
     return false;
 }
 
-std::size_t Log::ErrorCount() { return State().errors; }
+std::size_t Log::ErrorCount() {
+    return State().errors;
+}
 
 void Log::ClearRecent() {
     State().recent.clear();
@@ -119,6 +126,8 @@ int Log::AddListener(Listener listener) {
     return id;
 }
 
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
+void Log::RemoveListener(int id) {
+    State().listeners.erase(id);
+}
 
 }  // namespace engine

@@ -93,7 +93,10 @@ bool Color::TryParseHtml(const char* text, Color& out) {
         unsigned byte = 0;
         for (int k = 0; k < 2; ++k) {
             char c = text[1 + i * 2 + k];
-            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
             if (d < 0) return false;
             byte = byte * 16 + unsigned(d);
         }

@@ -34,19 +34,35 @@ struct Vector2 {
     Vector2 operator-() const { return {-x, -y}; }
     Vector2 operator*(float s) const { return {x * s, y * s}; }
     Vector2 operator/(float s) const { return {x / s, y / s}; }
-    Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+    Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Vector2&) const = default;
     float magnitude() const { return std::sqrt(x * x + y * y); }
     float sqrMagnitude() const { return x * x + y * y; }
-    Vector2 normalized() const { float m = magnitude(); return m > 1e-5f ? *this / m : Vector2{}; }
+    Vector2 normalized() const {
+        float m = magnitude();
+        return m > 1e-5f ? *this / m : Vector2{};
+    }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-    static Vector2 Lerp(Vector2 a, Vector2 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+    static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+        t = Mathf::Clamp01(t);
+        return a + (b - a) * t;
+    }
     static constexpr Vector2 zero() { return {0, 0}; }
     static constexpr Vector2 one() { return {1, 1}; }
 };
-inline Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -58,16 +74,34 @@ struct Vector3 {
     Vector3 operator-() const { return {-x, -y, -z}; }
     Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     bool operator==(const Vector3&) const = default;
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     explicit operator Vector2() const { return {x, y}; }
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     float sqrMagnitude() const { return x * x + y * y + z * z; }
-    Vector3 normalized() const { float m = magnitude(); return m > 1e-5f ? *this / m : Vector3{}; }
+    Vector3 normalized() const {
+        float m = magnitude();
+        return m > 1e-5f ? *this / m : Vector3{};
+    }
     bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static Vector3 Cross(Vector3 a, Vector3 b) {
@@ -75,7 +109,10 @@ struct Vector3 {
     }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+        t = Mathf::Clamp01(t);
+        return a + (b - a) * t;
+    }
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
     static Vector3 MoveTowards(Vector3 cur, Vector3 target, float maxDelta) {
         Vector3 d = target - cur;
@@ -91,7 +128,9 @@ struct Vector3 {
     static constexpr Vector3 forward() { return {0, 0, 1}; }
     static constexpr Vector3 back() { return {0, 0, -1}; }
 };
-inline Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
@@ -127,9 +166,7 @@ struct Quaternion {
         Vector3 t = Vector3::Cross(u, v) * 2.0f;
         return v + t * w + Vector3::Cross(u, t);
     }
-    static float Dot(const Quaternion& a, const Quaternion& b) {
-        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    }
+    static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static float Angle(const Quaternion& a, const Quaternion& b) {
         float d = std::min(std::fabs(Dot(a, b)), 1.0f);
         return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
@@ -139,7 +176,8 @@ struct Quaternion {
         t = Mathf::Clamp01(t);
         float s = Dot(a, b) < 0 ? -1.0f : 1.0f;
         return Quaternion{a.x + (b.x * s - a.x) * t, a.y + (b.y * s - a.y) * t, a.z + (b.z * s - a.z) * t,
-                          a.w + (b.w * s - a.w) * t}.normalized();
+                          a.w + (b.w * s - a.w) * t}
+            .normalized();
     }
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
@@ -153,7 +191,10 @@ struct Color {
     bool operator==(const Color&) const = default;
     Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
-    static Color Lerp(Color x, Color y, float t) { t = Mathf::Clamp01(t); return x + (Color{y.r - x.r, y.g - x.g, y.b - x.b, y.a - x.a}) * t; }
+    static Color Lerp(Color x, Color y, float t) {
+        t = Mathf::Clamp01(t);
+        return x + (Color{y.r - x.r, y.g - x.g, y.b - x.b, y.a - x.a}) * t;
+    }
     // "#RRGGBB" or "#RRGGBBAA"; false and unchanged `out` when the text is not such a colour.
     static bool TryParseHtml(const char* text, Color& out);
     static constexpr Color white() { return {1, 1, 1, 1}; }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
@@ -31,6 +32,7 @@ public:
     }
     // Notes that a and b touch in this step; the event for the pair, to count its points on.
     Event& Touch(C* a, C* b, bool trigger, uint32_t firstPoint) {
+        DM_ASSERT(a && b && a != b, "a touching pair needs two different colliders");
         for (size_t j = stepPairsFrom_; j < events_.size(); ++j)
             if (events_[j].a == a && events_[j].b == b) return events_[j];
         Record& r = records_[Key(a, b)];
@@ -66,13 +68,27 @@ public:
         EndStep([](const C*, const C*) { return false; });
     }
     const std::vector<Event>& events() const { return events_; }
+    // Pairs touching now.
+    size_t touching() const { return records_.size(); }
 
     // The collider is about to be destroyed: its pairs end without callbacks.
     void Forget(const C* c) {
         for (Event& e : events_)
             if (e.a == c || e.b == c) e.a = e.b = nullptr;
-        std::erase_if(records_,
-                      [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
+        std::erase_if(records_, [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
+    }
+
+    // Every record sits under its own pair's key and was seen no later than now; every enter or stay
+    // of this step still has its record.
+    void Validate() const {
+        for (const auto& [key, r] : records_) {
+            DM_ASSERT(r.a && r.b, "a pair record lost a collider without Forget");
+            DM_ASSERT(!r.a || !r.b || Key(r.a, r.b) == key, "a pair record sits under another pair's key");
+            DM_ASSERT(r.seen <= step_, "a pair record was seen after the current step");
+        }
+        for (const Event& e : events_)
+            if (e.phase != Phase::Exit && e.a)
+                DM_ASSERT(records_.count(Key(e.a, e.b)) == 1, "an enter or stay event has no pair record");
     }
 
 private:

@@ -56,8 +56,7 @@ bool LogFailures(const std::vector<std::string>& failures) {
 
 std::string AsideStem(const std::filesystem::path& file) {
     auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return file.filename().string() + ".damaged-" + std::to_string(stamp);
 }
 
@@ -75,19 +74,17 @@ void MoveAside(PrefsState& p, const std::string& why) {
     if (!ec) ec = fs.SyncDirectory(folder);
     if (ec) {
         p.keepFile = "it is damaged and could not be kept aside";
-        Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why +
-                   ") and could not be kept aside (" + ec.message() +
-                   "); it stays as it is, this run starts empty and saves nothing over it");
+        Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why + ") and could not be kept aside (" +
+                   ec.message() + "); it stays as it is, this run starts empty and saves nothing over it");
         return;
     }
-    Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why + "); kept as " +
-               (folder / name).string() + ", starting empty");
+    Log::Error("PlayerPrefs: " + p.file.string() + " is damaged (" + why + "); kept as " + (folder / name).string() +
+               ", starting empty");
 }
 
 bool SoundValue(const Json& value) {
     if (value.is_string()) return true;
-    if (value.is_number_unsigned())
-        return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max());
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max());
     return value.is_number_integer();
 }
 
@@ -104,12 +101,11 @@ void SetAsideBadKeys(PrefsState& p, const std::string& text, const std::vector<s
                              " neither text nor a whole number, dropped; ";
     if (ec) {
         p.keepFile = "it is partly damaged and could not be kept aside";
-        Log::Error(what + "the file could not be kept aside (" + ec.message() +
-                   "), so this run saves nothing over it");
+        Log::Error(what + "the file could not be kept aside (" + ec.message() + "), so this run saves nothing over it");
         return;
     }
-    Log::Error(what + "the file is kept as " + kept.string() + ", the other " +
-               std::to_string(p.values.size()) + " keys stay");
+    Log::Error(what + "the file is kept as " + kept.string() + ", the other " + std::to_string(p.values.size()) +
+               " keys stay");
     p.writer.Write(p.file, ToJson(p.values));
     LogFailures(p.writer.Wait());
 }
@@ -149,10 +145,8 @@ PrefsState& Loaded() {
     }
     std::vector<std::string> bad;
     for (auto& [key, value] : parsed->items()) {
-        if (SoundValue(value))
-            p.values[key] = value;
-        else
-            bad.push_back(key);
+        if (SoundValue(value)) p.values[key] = value;
+        else bad.push_back(key);
     }
     if (!bad.empty()) SetAsideBadKeys(p, text, bad);
     return p;

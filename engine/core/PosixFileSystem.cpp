@@ -63,8 +63,7 @@ std::error_code PosixFileSystem::Read(const std::filesystem::path& file, size_t 
     if (::fstat(fd, &info) != 0) {
         ec = LastError();
     } else if (!S_ISREG(info.st_mode)) {
-        ec = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
-                                                        : std::errc::invalid_argument);
+        ec = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
     } else {
         char buffer[65536];
         for (;;) {

@@ -77,10 +77,8 @@ int PowerCutFileSystem::FolderOf(const std::filesystem::path& path, std::error_c
         return -1;
     }
     int folder = Find(path.lexically_normal().parent_path());
-    if (folder < 0)
-        ec = Error(std::errc::no_such_file_or_directory);
-    else if (!nodes_.at(folder).dir)
-        ec = Error(std::errc::not_a_directory);
+    if (folder < 0) ec = Error(std::errc::no_such_file_or_directory);
+    else if (!nodes_.at(folder).dir) ec = Error(std::errc::not_a_directory);
     return ec ? -1 : folder;
 }
 
@@ -145,8 +143,7 @@ std::error_code PowerCutFileSystem::SyncFile(int node) {
     return {};
 }
 
-std::error_code PowerCutFileSystem::Read(const std::filesystem::path& file, size_t limit,
-                                         std::string& bytes) {
+std::error_code PowerCutFileSystem::Read(const std::filesystem::path& file, size_t limit, std::string& bytes) {
     std::lock_guard lock(mutex_);
     bytes.clear();
     if (cutAfter_ && operations_ >= *cutAfter_) return Error(std::errc::io_error);
@@ -159,8 +156,7 @@ std::error_code PowerCutFileSystem::Read(const std::filesystem::path& file, size
     return {};
 }
 
-std::error_code PowerCutFileSystem::Rename(const std::filesystem::path& from,
-                                           const std::filesystem::path& to) {
+std::error_code PowerCutFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::lock_guard lock(mutex_);
     if (std::error_code ec = Begin()) return ec;
     std::error_code ec;

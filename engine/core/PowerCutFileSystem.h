@@ -24,8 +24,7 @@ public:
 
     PowerCutFileSystem();
 
-    std::error_code Open(const std::filesystem::path& file, Create how,
-                         std::unique_ptr<WritableFile>& opened) override;
+    std::error_code Open(const std::filesystem::path& file, Create how, std::unique_ptr<WritableFile>& opened) override;
     std::error_code Read(const std::filesystem::path& file, size_t limit, std::string& bytes) override;
     std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     std::error_code Remove(const std::filesystem::path& file) override;

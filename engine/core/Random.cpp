@@ -9,7 +9,9 @@ struct Generator {
     uint32_t seed;
 };
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -37,7 +39,9 @@ void Random::InitState(uint32_t seed) {
     G().seed = seed;
 }
 
-uint32_t Random::seed() { return G().seed; }
+uint32_t Random::seed() {
+    return G().seed;
+}
 
 uint32_t Random::NextUInt() {
     uint32_t* s = G().s;
@@ -58,7 +62,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>((static_cast<uint64_t>(NextUInt()) * span) >> 32));
 }
 
-float Random::value() { return static_cast<float>(NextUInt() / 4294967295.0); }
+float Random::value() {
+    return static_cast<float>(NextUInt() / 4294967295.0);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();

@@ -23,10 +23,18 @@ ScreenState& S() {
 
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-float Screen::dpi() { return S().dpi; }
-bool Screen::fullScreen() { return S().fullScreen; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+float Screen::dpi() {
+    return S().dpi;
+}
+bool Screen::fullScreen() {
+    return S().fullScreen;
+}
 
 void Screen::SetResolution(int width, int height) {
     if (width < 1 || height < 1) {
@@ -56,9 +64,13 @@ void Screen::ReportSize(int width, int height) {
     S().height = height;
 }
 
-void Screen::ReportFullScreen(bool value) { S().fullScreen = value; }
+void Screen::ReportFullScreen(bool value) {
+    S().fullScreen = value;
+}
 
-void Screen::SetWindowHooks(WindowHooks hooks) { S().hooks = std::move(hooks); }
+void Screen::SetWindowHooks(WindowHooks hooks) {
+    S().hooks = std::move(hooks);
+}
 
 void Screen::Reset() {
     WindowHooks hooks = std::move(S().hooks);

@@ -25,16 +25,36 @@ const auto processStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
-float Time::deltaTime() { return T().inFixed ? T().fixedDelta : T().delta; }
-float Time::unscaledDeltaTime() { return T().unscaledDelta; }
-float Time::time() { return T().inFixed ? T().fixedTime : T().time; }
-float Time::unscaledTime() { return T().unscaledTime; }
-float Time::fixedTime() { return T().fixedTime; }
-float Time::fixedDeltaTime() { return T().fixedDelta; }
-float Time::maximumDeltaTime() { return T().maxDelta; }
-float Time::timeScale() { return T().scale; }
-int Time::frameCount() { return T().frames; }
-bool Time::inFixedTimeStep() { return T().inFixed; }
+float Time::deltaTime() {
+    return T().inFixed ? T().fixedDelta : T().delta;
+}
+float Time::unscaledDeltaTime() {
+    return T().unscaledDelta;
+}
+float Time::time() {
+    return T().inFixed ? T().fixedTime : T().time;
+}
+float Time::unscaledTime() {
+    return T().unscaledTime;
+}
+float Time::fixedTime() {
+    return T().fixedTime;
+}
+float Time::fixedDeltaTime() {
+    return T().fixedDelta;
+}
+float Time::maximumDeltaTime() {
+    return T().maxDelta;
+}
+float Time::timeScale() {
+    return T().scale;
+}
+int Time::frameCount() {
+    return T().frames;
+}
+bool Time::inFixedTimeStep() {
+    return T().inFixed;
+}
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return Log::Error("Time: fixedDeltaTime must be > 0");
@@ -70,8 +90,12 @@ void Time::BeginFixedStep() {
     T().fixedTime += T().fixedDelta;
 }
 
-void Time::EndFixedStep() { T().inFixed = false; }
+void Time::EndFixedStep() {
+    T().inFixed = false;
+}
 
-void Time::Reset() { T() = TimeState{}; }
+void Time::Reset() {
+    T() = TimeState{};
+}
 
 }  // namespace engine

@@ -121,7 +121,9 @@ void Transform::SetLocalScale(Vector3 s) {
     ++poseVersion_;
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

@@ -31,7 +31,9 @@ WorldState& W() {
     return state;
 }
 
-bool Runnable(const Component* c) { return c && c->enabled() && !c->gameObject()->destroyPending(); }
+bool Runnable(const Component* c) {
+    return c && c->enabled() && !c->gameObject()->destroyPending();
+}
 
 // Collects an object and all its descendants, parents before children.
 void CollectTree(GameObject* root, std::vector<GameObject*>& out) {
@@ -104,7 +106,9 @@ void World::WakeNow(Component* c) {
     }
 }
 
-void World::BeginConstruction() { ++W().construction; }
+void World::BeginConstruction() {
+    ++W().construction;
+}
 
 void World::EndConstruction() {
     if (--W().construction > 0) return;
@@ -128,7 +132,9 @@ std::vector<GameObject*> World::Roots() {
     return roots;
 }
 
-size_t World::ObjectCount() { return W().live; }
+size_t World::ObjectCount() {
+    return W().live;
+}
 
 void World::RunStarts() {
     if (W().unstarted == 0) return;
@@ -229,10 +235,18 @@ void World::Clear() {
     w.construction = 0;
 }
 
-void Destroy(GameObject* object, float delaySeconds) { World::QueueDestroy(object, delaySeconds); }
-void Destroy(Component* component) { World::QueueDestroy(component); }
-void DestroyImmediate(GameObject* object) { World::DestroyNow(object); }
-void DestroyImmediate(Component* component) { World::DestroyNow(component); }
+void Destroy(GameObject* object, float delaySeconds) {
+    World::QueueDestroy(object, delaySeconds);
+}
+void Destroy(Component* component) {
+    World::QueueDestroy(component);
+}
+void DestroyImmediate(GameObject* object) {
+    World::DestroyNow(object);
+}
+void DestroyImmediate(Component* component) {
+    World::DestroyNow(component);
+}
 
 void World::QueueDestroy(GameObject* object, float delaySeconds) {
     if (!object || object->destroying_) return;

@@ -12,8 +12,7 @@ void GestureSystem::Add(GestureRecognizerBase* recognizer) {
 }
 
 void GestureSystem::Remove(GestureRecognizerBase* recognizer) {
-    std::erase_if(recognizers_,
-                  [recognizer](const Ref<GestureRecognizerBase>& r) { return !r || r == recognizer; });
+    std::erase_if(recognizers_, [recognizer](const Ref<GestureRecognizerBase>& r) { return !r || r == recognizer; });
 }
 
 void GestureSystem::PollInput() {

@@ -30,10 +30,8 @@ void SwipeRecognizer::Recognize(const std::vector<Touch>& touches, float now) {
     SwipeGesture g = Ended(*touch, now);
     g.move = move;
     g.velocity = velocity;
-    if (std::fabs(move.x) >= std::fabs(move.y))
-        g.direction = move.x < 0 ? SwipeDirection::Left : SwipeDirection::Right;
-    else
-        g.direction = move.y < 0 ? SwipeDirection::Down : SwipeDirection::Up;
+    if (std::fabs(move.x) >= std::fabs(move.y)) g.direction = move.x < 0 ? SwipeDirection::Left : SwipeDirection::Right;
+    else g.direction = move.y < 0 ? SwipeDirection::Down : SwipeDirection::Up;
     Raise(g);
 }
 

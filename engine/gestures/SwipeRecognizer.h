@@ -14,7 +14,6 @@ public:
 
     void Recognize(const std::vector<Touch>& touches, float now) override;
     void LoadFields(Fields& fields) override;
-
 };
 
 }  // namespace engine

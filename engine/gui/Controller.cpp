@@ -20,9 +20,13 @@ std::string Controller::GetPageName(int index) const {
     return index >= 0 && index < pageCount() ? pages_[index] : std::string();
 }
 
-void Controller::SetSelectedIndex(int index) { Select(index, true); }
+void Controller::SetSelectedIndex(int index) {
+    Select(index, true);
+}
 
-void Controller::SetSelectedIndexSilently(int index) { Select(index, false); }
+void Controller::SetSelectedIndexSilently(int index) {
+    Select(index, false);
+}
 
 void Controller::SetSelectedPage(std::string_view page) {
     int index = PageIndex(page);

@@ -86,7 +86,8 @@ void GButton::FireClick(bool downEffect) {
 
 void GButton::OnClickInternal(EventContext&) {
     std::shared_ptr<const AudioClip> clip = sound.empty() ? UIConfig::buttonSound : UIPackage::GetSound(sound);
-    if (clip && GRoot::exists()) GRoot::inst()->PlayOneShotSound(clip, soundVolumeScale * UIConfig::buttonSoundVolumeScale);
+    if (clip && GRoot::exists())
+        GRoot::inst()->PlayOneShotSound(clip, soundVolumeScale * UIConfig::buttonSoundVolumeScale);
     if (mode == ButtonMode::Check) {
         SetSelected(!selected_);
         onChanged.Call();

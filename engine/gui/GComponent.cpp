@@ -206,5 +206,4 @@ void GComponent::NotifyStage(bool added) {
             if (t->autoPlay && !t->playing()) t->Play();
 }
 
-
 }  // namespace engine::gui

@@ -60,7 +60,9 @@ void GGraph::DrawEllipse(float width, float height, Color fillColor) {
     shape_ = ShapeType::Ellipse;
 }
 
-void GGraph::Clear() { shape_ = ShapeType::None; }
+void GGraph::Clear() {
+    shape_ = ShapeType::None;
+}
 
 void GGraph::SetNativeObject(GameObject* object) {
     if (hosted_.get() == object) return;

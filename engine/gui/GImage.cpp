@@ -17,7 +17,9 @@ Color Tint(Color c, float alpha, bool grayed) {
     return {c.r, c.g, c.b, c.a * alpha};
 }
 
-void GImage::SetSprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+void GImage::SetSprite(std::shared_ptr<const Sprite> sprite) {
+    sprite_ = std::move(sprite);
+}
 
 void GImage::Draw(GuiPainter& painter, const Affine& toGlobal, float alpha, bool grayed) {
     if (sprite_) DrawSprite(painter, *sprite_, toGlobal, {0, 0, width(), height()}, alpha, grayed);
@@ -43,14 +45,14 @@ void GImage::DrawSprite(GuiPainter& painter, const Sprite& sprite, const Affine&
                           {px.x, px.y, px.width * amount, px.height}, c);
             return;
         case FillMethod::Vertical:  // fills from the bottom up
-            painter.Image(sprite.texture, m,
-                          {box.x, box.yMax() - box.height * amount, box.width, box.height * amount},
+            painter.Image(sprite.texture, m, {box.x, box.yMax() - box.height * amount, box.width, box.height * amount},
                           {px.x, px.yMax() - px.height * amount, px.width, px.height * amount}, c);
             return;
         case FillMethod::Radial360: {
             if (amount <= 0) return;
             // A fan from the centre, clockwise (or not) from the top, along the box's edge.
-            const float tw = static_cast<float>(sprite.texture->width()), th = static_cast<float>(sprite.texture->height());
+            const float tw = static_cast<float>(sprite.texture->width()),
+                        th = static_cast<float>(sprite.texture->height());
             auto vertex = [&](float fx, float fy) {  // fx, fy in 0..1 across the box
                 Vector2 p = m.Apply({box.x + box.width * fx, box.y + box.height * fy});
                 Vector2 uv{(px.x + px.width * fx) / tw, 1 - (px.y + px.height * fy) / th};

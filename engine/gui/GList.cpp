@@ -28,7 +28,9 @@ GList::GList() {
     });
 }
 
-bool GList::vertical() const { return layout == ListLayoutType::SingleColumn || layout == ListLayoutType::FlowHorizontal; }
+bool GList::vertical() const {
+    return layout == ListLayoutType::SingleColumn || layout == ListLayoutType::FlowHorizontal;
+}
 
 std::shared_ptr<GObject> GList::GetFromPool(const std::string& url) {
     const std::string& key = url.empty() ? defaultItem : url;
@@ -81,7 +83,9 @@ void GList::SetVirtual() {
     RemoveChildrenToPool();
 }
 
-int GList::numItems() const { return virtual_ ? numItems_ : numChildren(); }
+int GList::numItems() const {
+    return virtual_ ? numItems_ : numChildren();
+}
 
 void GList::SetNumItems(int count) {
     count = std::max(0, count);
@@ -118,7 +122,8 @@ float GList::contentLength() const {
         GObject* first = GetChildAt(0);
         float across = vertical() ? width() : height();
         float itemAcross = vertical() ? first->width() + columnGap : first->height() + columnGap;
-        perLine = lineItemCount > 0 ? lineItemCount : std::max(1, static_cast<int>((across + columnGap) / std::max(1.0f, itemAcross)));
+        perLine = lineItemCount > 0 ? lineItemCount
+                                    : std::max(1, static_cast<int>((across + columnGap) / std::max(1.0f, itemAcross)));
     }
     int lines = (count + perLine - 1) / perLine;
     return lines * extent - lineGap;
@@ -153,7 +158,9 @@ int GList::ChildIndexToItemIndex(int index) const {
     return virtual_ ? firstVirtual_ + index : index;
 }
 
-void GList::SetSelectedIndex(int index) { selected_ = index; }
+void GList::SetSelectedIndex(int index) {
+    selected_ = index;
+}
 
 void GList::RefreshVirtualList() {
     if (!virtual_) return;
@@ -192,7 +199,8 @@ void GList::LayoutItems() {
     if (layout == ListLayoutType::FlowHorizontal || layout == ListLayoutType::FlowVertical) {
         float across = vertical() ? width() : height();
         float itemAcross = vertical() ? iw + columnGap : ih + columnGap;
-        perLine = lineItemCount > 0 ? lineItemCount : std::max(1, static_cast<int>((across + columnGap) / std::max(1.0f, itemAcross)));
+        perLine = lineItemCount > 0 ? lineItemCount
+                                    : std::max(1, static_cast<int>((across + columnGap) / std::max(1.0f, itemAcross)));
     }
     const int base = virtual_ ? firstVirtual_ : 0;
     for (int i = 0; i < numChildren(); ++i) {

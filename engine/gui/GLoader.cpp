@@ -31,9 +31,13 @@ void GLoader::SetAutoSize(bool autoSize) {
     Layout();
 }
 
-GComponent* GLoader::component() const { return content_ ? content_->As<GComponent>() : nullptr; }
+GComponent* GLoader::component() const {
+    return content_ ? content_->As<GComponent>() : nullptr;
+}
 
-GMovieClip* GLoader::movieClip() const { return content_ ? content_->As<GMovieClip>() : nullptr; }
+GMovieClip* GLoader::movieClip() const {
+    return content_ ? content_->As<GMovieClip>() : nullptr;
+}
 
 void GLoader::Clear() {
     image_.SetSprite(nullptr);
@@ -66,7 +70,9 @@ void GLoader::OnExternalLoadSuccess(std::shared_ptr<const Texture> texture) {
     Layout();
 }
 
-void GLoader::OnExternalLoadFailed() { Layout(); }
+void GLoader::OnExternalLoadFailed() {
+    Layout();
+}
 
 Vector2 GLoader::ContentSize() const {
     if (const Sprite* s = image_.sprite()) return {s->rect.width, s->rect.height};
@@ -93,7 +99,10 @@ void GLoader::Layout() {
         case FillType::Scale: sx = sy = std::min(w / c.x, h / c.y); break;
         case FillType::ScaleMatchHeight: sx = sy = h / c.y; break;
         case FillType::ScaleMatchWidth: sx = sy = w / c.x; break;
-        case FillType::ScaleFree: sx = w / c.x; sy = h / c.y; break;
+        case FillType::ScaleFree:
+            sx = w / c.x;
+            sy = h / c.y;
+            break;
         case FillType::ScaleNoBorder: sx = sy = std::max(w / c.x, h / c.y); break;
     }
     float cw = c.x * sx, ch = c.y * sy;

@@ -65,7 +65,7 @@ private:
     std::string url_;
     FillType fill_ = FillType::None;
     bool autoSize_ = false;
-    GImage image_;  // the picture, drawn in the loader's box
+    GImage image_;                      // the picture, drawn in the loader's box
     std::shared_ptr<GObject> content_;  // a component or movie clip
     std::shared_ptr<const Texture> external_;
     Rect contentRect_;

@@ -66,7 +66,9 @@ void GObject::SetAlpha(float alpha) {
     UpdateGear(GearType::Look);
 }
 
-void GObject::SetVisible(bool visible) { visible_ = visible; }
+void GObject::SetVisible(bool visible) {
+    visible_ = visible;
+}
 
 void GObject::SetTouchable(bool touchable) {
     touchable_ = touchable;
@@ -90,13 +92,17 @@ void GObject::SetSortingOrder(int order) {
     if (parent_) parent_->ChildSortingOrderChanged(this);
 }
 
-void GObject::SetActive(bool active) { active_ = active; }
+void GObject::SetActive(bool active) {
+    active_ = active;
+}
 
 void GObject::RemoveFromParent() {
     if (parent_) parent_->RemoveChild(this);
 }
 
-bool GObject::onStage() const { return onStage_; }
+bool GObject::onStage() const {
+    return onStage_;
+}
 
 void GObject::NotifyStage(bool added) {
     if (onStage_ == added) return;
@@ -114,15 +120,33 @@ void GObject::Dispose() {
     if (parent_) parent_->RemoveChild(this);
 }
 
-GComponent* GObject::asCom() { return As<GComponent>(); }
-GButton* GObject::asButton() { return As<GButton>(); }
-GTextField* GObject::asTextField() { return As<GTextField>(); }
-GImage* GObject::asImage() { return As<GImage>(); }
-GLoader* GObject::asLoader() { return As<GLoader>(); }
-GList* GObject::asList() { return As<GList>(); }
-GProgressBar* GObject::asProgress() { return As<GProgressBar>(); }
-GGraph* GObject::asGraph() { return As<GGraph>(); }
-GMovieClip* GObject::asMovieClip() { return As<GMovieClip>(); }
+GComponent* GObject::asCom() {
+    return As<GComponent>();
+}
+GButton* GObject::asButton() {
+    return As<GButton>();
+}
+GTextField* GObject::asTextField() {
+    return As<GTextField>();
+}
+GImage* GObject::asImage() {
+    return As<GImage>();
+}
+GLoader* GObject::asLoader() {
+    return As<GLoader>();
+}
+GList* GObject::asList() {
+    return As<GList>();
+}
+GProgressBar* GObject::asProgress() {
+    return As<GProgressBar>();
+}
+GGraph* GObject::asGraph() {
+    return As<GGraph>();
+}
+GMovieClip* GObject::asMovieClip() {
+    return As<GMovieClip>();
+}
 
 Affine GObject::localToParent() const {
     // Scale and rotation turn about the pivot; as an anchor the pivot sits at (x, y).
@@ -213,9 +237,13 @@ void GObject::StartDrag(int touchId) {
     Stage::inst().BeginDrag(this, touchId);
 }
 
-void GObject::StopDrag() { Stage::inst().EndDrag(this); }
+void GObject::StopDrag() {
+    Stage::inst().EndDrag(this);
+}
 
-bool GObject::dragging() const { return Stage::inst().IsDragging(this); }
+bool GObject::dragging() const {
+    return Stage::inst().IsDragging(this);
+}
 
 void GObject::Draw(GuiPainter&, const Affine&, float, bool) {}
 

@@ -35,7 +35,8 @@ void GProgressBar::SetValue(double v) {
 
 void GProgressBar::TweenValue(double v, float duration) {
     double shown = value_;
-    if (tweening_) shown = tweenFrom_ + (value_ - tweenFrom_) * std::min(1.0, tweenTime_ / std::max(1e-6, tweenDuration_));
+    if (tweening_)
+        shown = tweenFrom_ + (value_ - tweenFrom_) * std::min(1.0, tweenTime_ / std::max(1e-6, tweenDuration_));
     tweenFrom_ = shown;
     value_ = v;
     tweenTime_ = 0;

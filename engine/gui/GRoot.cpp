@@ -24,7 +24,9 @@ GRoot::GRoot() {
 
 GRoot::~GRoot() = default;
 
-void GRoot::SetOnStage() { NotifyStage(true); }
+void GRoot::SetOnStage() {
+    NotifyStage(true);
+}
 
 GRoot* GRoot::inst() {
     if (!Root()) {
@@ -35,7 +37,9 @@ GRoot* GRoot::inst() {
     return Root().get();
 }
 
-bool GRoot::exists() { return Root() != nullptr; }
+bool GRoot::exists() {
+    return Root() != nullptr;
+}
 
 void GRoot::Shutdown() {
     if (auto root = std::move(Root())) root->Dispose();
@@ -57,9 +61,13 @@ void GRoot::ApplyScreenSize(int screenWidth, int screenHeight) {
     SetSize(screenWidth_ / scale_, screenHeight_ / scale_);
 }
 
-Vector2 GRoot::GlobalToRoot(Vector2 p) const { return localToParent().Inverse().Apply(p); }
+Vector2 GRoot::GlobalToRoot(Vector2 p) const {
+    return localToParent().Inverse().Apply(p);
+}
 
-Vector2 GRoot::RootToGlobal(Vector2 p) const { return localToParent().Apply(p); }
+Vector2 GRoot::RootToGlobal(Vector2 p) const {
+    return localToParent().Apply(p);
+}
 
 void GRoot::PlayOneShotSound(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
     if (!clip) return;

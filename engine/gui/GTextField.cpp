@@ -22,7 +22,9 @@ void GTextField::SetTextFormat(const TextFormat& format) {
     Fit();
 }
 
-void GTextField::SetColor(Color color) { format_.color = color; }  // the size stays
+void GTextField::SetColor(Color color) {
+    format_.color = color;
+}  // the size stays
 
 void GTextField::SetAutoSize(AutoSizeType type) {
     autoSize_ = type;

@@ -16,7 +16,9 @@ void GearBase::SetController(Controller* controller) {
     }
 }
 
-std::string GearBase::CurrentPage() const { return controller_ ? controller_->selectedPage() : std::string(); }
+std::string GearBase::CurrentPage() const {
+    return controller_ ? controller_->selectedPage() : std::string();
+}
 
 void GearDisplay::Apply() {
     bool shown = !controller_ || std::find(pages.begin(), pages.end(), CurrentPage()) != pages.end();

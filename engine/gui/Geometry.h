@@ -15,9 +15,7 @@ struct Rect {
     float xMax() const { return x + width; }
     float yMax() const { return y + height; }
     bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
-    bool Overlaps(const Rect& o) const {
-        return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax();
-    }
+    bool Overlaps(const Rect& o) const { return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax(); }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
@@ -28,8 +26,8 @@ struct Affine {
     Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // This transform after `inner`.
     Affine operator*(const Affine& inner) const {
-        return {a * inner.a + c * inner.b,   b * inner.a + d * inner.b,   a * inner.c + c * inner.d,
-                b * inner.c + d * inner.d,   a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     // The identity when the transform squashes everything to a line.
     Affine Inverse() const {

@@ -157,7 +157,8 @@ void GuiPainter::PushClip(const Affine& m, Rect local) {
     if (!clips_.empty()) {
         const Rect& o = clips_.back();
         float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
-        r = {x0, y0, std::max(0.0f, std::min(r.xMax(), o.xMax()) - x0), std::max(0.0f, std::min(r.yMax(), o.yMax()) - y0)};
+        r = {x0, y0, std::max(0.0f, std::min(r.xMax(), o.xMax()) - x0),
+             std::max(0.0f, std::min(r.yMax(), o.yMax()) - y0)};
     }
     clips_.push_back(r);
 }
@@ -166,7 +167,9 @@ void GuiPainter::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-int GuiPainter::drawCalls() const { return static_cast<int>(batches_.size()); }
+int GuiPainter::drawCalls() const {
+    return static_cast<int>(batches_.size());
+}
 
 bool GuiPainter::hasHosted() const {
     for (const Batch& b : batches_)

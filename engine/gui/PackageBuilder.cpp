@@ -153,7 +153,8 @@ void PackageBuilder::Common(GObject& o, const Json& d, const PackageReader& w) {
 
 std::shared_ptr<GObject> PackageBuilder::Child(UIPackage& pkg, const Json& d, const PackageReader& w) {
     if (++objects_ > MaxObjects) {
-        if (!exhausted_) w.Problem("more than " + std::to_string(MaxObjects) + " objects in one component; the rest is left out");
+        if (!exhausted_)
+            w.Problem("more than " + std::to_string(MaxObjects) + " objects in one component; the rest is left out");
         exhausted_ = true;
         return nullptr;
     }
@@ -173,7 +174,8 @@ std::shared_ptr<GObject> PackageBuilder::Child(UIPackage& pkg, const Json& d, co
         int flip = w.Choice(d, "flip", {"none", "h", "v", "both"}, 0);
         image->flipX = flip == 1 || flip == 3;
         image->flipY = flip == 2 || flip == 3;
-        image->fillMethod = static_cast<FillMethod>(w.Choice(d, "fillMethod", {"none", "horizontal", "vertical", "radial"}, 0));
+        image->fillMethod =
+            static_cast<FillMethod>(w.Choice(d, "fillMethod", {"none", "horizontal", "vertical", "radial"}, 0));
         image->fillAmount = w.Number(d, "fillAmount", 1);
         object = image;
     } else if (kind == "text") {
@@ -210,7 +212,8 @@ std::shared_ptr<GObject> PackageBuilder::Child(UIPackage& pkg, const Json& d, co
         loader->align = static_cast<AlignType>(w.Choice(d, "align", {"left", "center", "right"}, 0));
         loader->verticalAlign = static_cast<VertAlignType>(w.Choice(d, "valign", {"top", "middle", "bottom"}, 0));
         loader->SetColor(w.Colour(d, "color", Color::white()));
-        loader->SetFillMethod(static_cast<FillMethod>(w.Choice(d, "fillMethod", {"none", "horizontal", "vertical", "radial"}, 0)));
+        loader->SetFillMethod(
+            static_cast<FillMethod>(w.Choice(d, "fillMethod", {"none", "horizontal", "vertical", "radial"}, 0)));
         loader->SetFillAmount(w.Number(d, "fillAmount", 1));
         std::string url = w.Text(d, "url");
         if (!url.empty() && url.starts_with(UIPackage::UrlPrefix) && !UIPackage::GetItemByURL(url))
@@ -253,8 +256,8 @@ std::shared_ptr<GObject> PackageBuilder::Child(UIPackage& pkg, const Json& d, co
         Vector2 size = w.Pair(d, "size", {0, 0});
         list->SetSize(size.x, size.y);
         list->defaultItem = w.Text(d, "defaultItem");
-        list->layout = static_cast<ListLayoutType>(
-            w.Choice(d, "layout", {"column", "row", "flowHorizontal", "flowVertical"}, 0));
+        list->layout =
+            static_cast<ListLayoutType>(w.Choice(d, "layout", {"column", "row", "flowHorizontal", "flowVertical"}, 0));
         list->lineGap = w.Integer(d, "lineGap", 0, -10000, 10000);
         list->columnGap = w.Integer(d, "columnGap", 0, -10000, 10000);
         list->lineItemCount = w.Integer(d, "lineItemCount", 0, 0, 1000);
@@ -278,7 +281,7 @@ void PackageBuilder::Links(GComponent& com, GObject& child, const Json& d, const
         for (const Json& r : rels) {
             if (!r.is_object()) continue;
             std::string target = w.Text(r, "target");
-            GObject* t = target.empty() ? static_cast<GObject*>(&com)
+            GObject* t = target.empty()      ? static_cast<GObject*>(&com)
                          : target == "#root" ? static_cast<GObject*>(GRoot::inst())
                                              : com.GetChild(target);
             if (!t || t == &child) {
@@ -289,8 +292,8 @@ void PackageBuilder::Links(GComponent& com, GObject& child, const Json& d, const
                 for (const Json& type : types) {
                     Json one = {{"type", type}};
                     int k = w.Choice(one, "type",
-                                     {"width", "height", "size", "left-left", "right-right", "top-top",
-                                      "bottom-bottom", "center-center", "middle-middle"},
+                                     {"width", "height", "size", "left-left", "right-right", "top-top", "bottom-bottom",
+                                      "center-center", "middle-middle"},
                                      -1);
                     if (k >= 0) child.AddRelation(t, static_cast<RelationType>(k));
                 }
@@ -306,7 +309,9 @@ void PackageBuilder::Links(GComponent& com, GObject& child, const Json& d, const
     auto controllerOf = [&](const Json& g, const char* gear) -> Controller* {
         std::string name = w.Text(g, "controller");
         Controller* c = com.GetController(name);
-        if (!c) w.Problem(std::string("gear '") + gear + "' names controller '" + name + "', which does not exist; dropped");
+        if (!c)
+            w.Problem(std::string("gear '") + gear + "' names controller '" + name +
+                      "', which does not exist; dropped");
         return c;
     };
     if (const Json& g = Member(gears, "display"); g.is_object()) {
@@ -386,7 +391,8 @@ void PackageBuilder::Transitions(GComponent& com, const Json& list, const Packag
             auto value = [&](const char* key, Vector2 fallback) {
                 if (item.action == TransitionAction::XY || item.action == TransitionAction::Scale)
                     return w.Pair(i, key, fallback);
-                if (item.action == TransitionAction::Visible) return Vector2{w.Flag(i, key, fallback.x != 0) ? 1.0f : 0.0f, 0};
+                if (item.action == TransitionAction::Visible)
+                    return Vector2{w.Flag(i, key, fallback.x != 0) ? 1.0f : 0.0f, 0};
                 return Vector2{w.Number(i, key, fallback.x), 0};
             };
             if (item.action == TransitionAction::Sound) {

@@ -101,7 +101,8 @@ Color PackageReader::Colour(const Json& o, const char* key, Color fallback) cons
     return c;
 }
 
-int PackageReader::Choice(const Json& o, const char* key, std::initializer_list<const char*> names, int fallback) const {
+int PackageReader::Choice(const Json& o, const char* key, std::initializer_list<const char*> names,
+                          int fallback) const {
     auto it = o.find(key);
     if (it == o.end()) return fallback;
     if (it->is_string()) {
@@ -118,12 +119,11 @@ int PackageReader::Choice(const Json& o, const char* key, std::initializer_list<
 }
 
 Ease PackageReader::EaseOf(const Json& o, const char* key, Ease fallback) const {
-    static const char* const names[] = {"Linear",    "InQuad",    "OutQuad",    "InOutQuad",    "InCubic",  "OutCubic",
-                                        "InOutCubic", "InQuart",  "OutQuart",   "InOutQuart",   "InQuint",  "OutQuint",
-                                        "InOutQuint", "InSine",   "OutSine",    "InOutSine",    "InExpo",   "OutExpo",
-                                        "InOutExpo",  "InCirc",   "OutCirc",    "InOutCirc",    "InBack",   "OutBack",
-                                        "InOutBack",  "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce",
-                                        "InOutBounce"};
+    static const char* const names[] = {
+        "Linear",    "InQuad",     "OutQuad",    "InOutQuad",    "InCubic",    "OutCubic",  "InOutCubic", "InQuart",
+        "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InSine",    "OutSine",    "InOutSine",
+        "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+        "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
     auto it = o.find(key);
     if (it == o.end()) return fallback;
     if (it->is_string())

@@ -70,7 +70,10 @@ void Relations::TargetSizeChanged(GObject* target, float dw, float dh) {
         switch (i.type) {
             case RelationType::Width: w += dw; break;
             case RelationType::Height: h += dh; break;
-            case RelationType::Size: w += dw; h += dh; break;
+            case RelationType::Size:
+                w += dw;
+                h += dh;
+                break;
             case RelationType::Left_Left: break;
             case RelationType::Top_Top: break;
             case RelationType::Right_Right: x += dw; break;

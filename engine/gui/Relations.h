@@ -8,11 +8,11 @@ namespace engine::gui {
 class GObject;
 
 enum class RelationType {
-    Width,          // width grows as the target's does
+    Width,  // width grows as the target's does
     Height,
-    Size,           // both
-    Left_Left,      // keeps its distance to the target's left edge (a no-op for the parent)
-    Right_Right,    // keeps its distance to the target's right edge
+    Size,         // both
+    Left_Left,    // keeps its distance to the target's left edge (a no-op for the parent)
+    Right_Right,  // keeps its distance to the target's right edge
     Top_Top,
     Bottom_Bottom,
     Center_Center,  // keeps its horizontal offset from the target's centre

@@ -92,7 +92,8 @@ void Stage::HandleTouch(int touchId, int phase, Vector2 p) {
     }
 }
 
-void Stage::Dispatch(std::vector<std::shared_ptr<GObject>>& chain, EventListener GObject::*listener, EventContext& context) {
+void Stage::Dispatch(std::vector<std::shared_ptr<GObject>>& chain, EventListener GObject::*listener,
+                     EventContext& context) {
     for (auto& o : chain) {
         if (o->isDisposed()) continue;
         (o.get()->*listener).CallBubble(context);
@@ -140,8 +141,8 @@ void Stage::Moved(int id, Vector2 p) {
     Vector2 travel = p - f.downPosition;
     if (travel.magnitude() > UIConfig::clickDragSensitivity) f.clickCancelled = true;
 
-    if (auto candidate = f.dragCandidate.lock(); candidate && f.dragging.expired() &&
-                                                 travel.magnitude() > UIConfig::touchDragSensitivity)
+    if (auto candidate = f.dragCandidate.lock();
+        candidate && f.dragging.expired() && travel.magnitude() > UIConfig::touchDragSensitivity)
         BeginDrag(candidate.get(), id);
     if (auto dragged = f.dragging.lock(); dragged && dragged->parent()) {
         Vector2 local = dragged->parent()->GlobalToLocal(p);

@@ -55,7 +55,8 @@ private:
     void Began(int id, Vector2 p);
     void Moved(int id, Vector2 p);
     void Ended(int id, Vector2 p);
-    void Dispatch(std::vector<std::shared_ptr<GObject>>& chain, EventListener GObject::*listener, EventContext& context);
+    void Dispatch(std::vector<std::shared_ptr<GObject>>& chain, EventListener GObject::*listener,
+                  EventContext& context);
     std::map<int, Finger> fingers_;
     Vector2 lastPosition_;
     bool endedOverUI_ = false;  // a finger over the interface lifted this frame

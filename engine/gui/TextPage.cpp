@@ -44,8 +44,12 @@ void TextPage::PaintWhite() {
 TextPage::~TextPage() = default;
 
 TextPage::Key TextPage::MakeKey(const std::string& text, const TextFormat& format, float pixelScale) {
-    return {text, format.font, static_cast<int>(std::lround(format.size * pixelScale * 4)), Pack(format.color),
-            Pack(format.outlineColor), static_cast<int>(std::lround(format.outline * pixelScale * 4))};
+    return {text,
+            format.font,
+            static_cast<int>(std::lround(format.size * pixelScale * 4)),
+            Pack(format.color),
+            Pack(format.outlineColor),
+            static_cast<int>(std::lround(format.outline * pixelScale * 4))};
 }
 
 Vector2 TextPage::Measure(const std::string& text, const TextFormat& format) {

@@ -24,7 +24,7 @@ public:
     ~TextPage();
 
     struct Entry {
-        Rect pixels;     // on the page, y down
+        Rect pixels;                  // on the page, y down
         float width = 0, height = 0;  // the picture's size in pixels
         unsigned lastFrame = 0;
     };

@@ -41,13 +41,17 @@ float Transition::totalDuration() const {
     return total;
 }
 
-void Transition::Play(std::function<void()> onComplete) { Start(playTimes, 0, false, std::move(onComplete)); }
+void Transition::Play(std::function<void()> onComplete) {
+    Start(playTimes, 0, false, std::move(onComplete));
+}
 
 void Transition::Play(int times, float delay, std::function<void()> onComplete) {
     Start(times, delay, false, std::move(onComplete));
 }
 
-void Transition::PlayReverse(std::function<void()> onComplete) { Start(1, 0, true, std::move(onComplete)); }
+void Transition::PlayReverse(std::function<void()> onComplete) {
+    Start(1, 0, true, std::move(onComplete));
+}
 
 GObject* Transition::Target(const TransitionItem& item) const {
     if (item.targetName.empty()) return owner_;

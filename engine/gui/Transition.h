@@ -19,15 +19,15 @@ class GObject;
 enum class TransitionAction { XY, Scale, Rotation, Alpha, Visible, Sound };
 
 struct TransitionItem {
-    float time = 0;            // seconds from the start of the timeline
-    std::string targetName;    // a child's name; empty: the component itself
+    float time = 0;          // seconds from the start of the timeline
+    std::string targetName;  // a child's name; empty: the component itself
     TransitionAction action = TransitionAction::XY;
-    float duration = 0;        // 0: the value is set at `time`; otherwise a tween to `to`
+    float duration = 0;  // 0: the value is set at `time`; otherwise a tween to `to`
     Ease ease = Ease::OutQuad;
     // XY, Scale: (x, y); Rotation, Alpha: x; Visible: x != 0.
     Vector2 from, to;
-    bool hasFrom = true;       // false: a tween starts from the target's value at its time
-    std::string sound;         // Sound: "ui://Package/item" or a resource path
+    bool hasFrom = true;  // false: a tween starts from the target's value at its time
+    std::string sound;    // Sound: "ui://Package/item" or a resource path
     float volume = 1;
 };
 

@@ -11,7 +11,9 @@ UIObjectFactory::LoaderCreator& Creator() {
 }
 }  // namespace
 
-void UIObjectFactory::SetLoaderExtension(LoaderCreator creator) { Creator() = std::move(creator); }
+void UIObjectFactory::SetLoaderExtension(LoaderCreator creator) {
+    Creator() = std::move(creator);
+}
 
 std::shared_ptr<GLoader> UIObjectFactory::NewLoader() {
     if (Creator())
@@ -19,6 +21,8 @@ std::shared_ptr<GLoader> UIObjectFactory::NewLoader() {
     return std::make_shared<GLoader>();
 }
 
-void UIObjectFactory::Reset() { Creator() = nullptr; }
+void UIObjectFactory::Reset() {
+    Creator() = nullptr;
+}
 
 }  // namespace engine::gui

@@ -7,8 +7,8 @@
 #include "engine/gui/GObject.h"
 #include "engine/gui/PackageBuilder.h"
 #include "engine/gui/PackageReader.h"
-#include "engine/resources/Resources.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 
 namespace engine::gui {
 
@@ -32,7 +32,9 @@ bool SplitUrl(std::string_view url, std::string_view& pkg, std::string_view& ite
 }
 }  // namespace
 
-std::string PackageItem::url() const { return UIPackage::GetItemURL(owner ? owner->name() : "", name); }
+std::string PackageItem::url() const {
+    return UIPackage::GetItemURL(owner ? owner->name() : "", name);
+}
 
 std::string UIPackage::GetItemURL(std::string_view pkg, std::string_view item) {
     return std::string(UrlPrefix) + std::string(pkg) + "/" + std::string(item);
@@ -121,8 +123,9 @@ UIPackage* UIPackage::Read(std::string_view text, const std::string& where, std:
                     at.Child(spriteName).Problem("rect lies outside the atlas; left out");
                     continue;
                 }
-                if (auto g = s.find("grid"); g != s.end() && g->is_array() && g->size() == 4 &&
-                                             std::all_of(g->begin(), g->end(), [](const Json& v) { return v.is_number(); }))
+                if (auto g = s.find("grid");
+                    g != s.end() && g->is_array() && g->size() == 4 &&
+                    std::all_of(g->begin(), g->end(), [](const Json& v) { return v.is_number(); }))
                     for (int k = 0; k < 4; ++k) sprite->grid[k] = std::max(0.0f, (*g)[k].get<float>());
                 PackageItem item;
                 item.name = spriteName;
@@ -157,11 +160,14 @@ UIPackage* UIPackage::Read(std::string_view text, const std::string& where, std:
             item.type = PackageItemType::MovieClip;
             item.owner = pkg.get();
             item.interval = std::max(0.01f, w.Number(c, "interval", 0.1f));
-            if (auto frames = c.is_object() ? c.find("frames") : c.end(); c.is_object() && frames != c.end() && frames->is_array())
+            if (auto frames = c.is_object() ? c.find("frames") : c.end();
+                c.is_object() && frames != c.end() && frames->is_array())
                 for (const Json& f : *frames) {
                     PackageItem* picture = f.is_string() ? pkg->GetItem(f.get<std::string>()) : nullptr;
                     if (picture && picture->type == PackageItemType::Image) item.frames.push_back(picture->sprite);
-                    else w.Problem("frame " + (f.is_string() ? "'" + f.get<std::string>() + "'" : f.dump()) + " is not in the atlas; skipped");
+                    else
+                        w.Problem("frame " + (f.is_string() ? "'" + f.get<std::string>() + "'" : f.dump()) +
+                                  " is not in the atlas; skipped");
                 }
             pkg->items_[clipName] = std::move(item);
         }
@@ -193,7 +199,9 @@ void UIPackage::RemovePackage(std::string_view name) {
     if (it != Packages().end()) Packages().erase(it);
 }
 
-void UIPackage::RemoveAllPackages() { Packages().clear(); }
+void UIPackage::RemoveAllPackages() {
+    Packages().clear();
+}
 
 PackageItem* UIPackage::GetItem(std::string_view name) {
     auto it = items_.find(name);

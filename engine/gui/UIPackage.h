@@ -28,11 +28,11 @@ struct PackageItem {
     PackageItemType type = PackageItemType::Image;
     std::string url() const;
     class UIPackage* owner = nullptr;
-    std::shared_ptr<const Sprite> sprite;                 // Image
-    std::vector<std::shared_ptr<const Sprite>> frames;    // MovieClip
-    float interval = 0.1f;                                // MovieClip
-    std::string soundPath;                                // Sound: a resource path
-    const Json* component = nullptr;                      // Component: its description
+    std::shared_ptr<const Sprite> sprite;               // Image
+    std::vector<std::shared_ptr<const Sprite>> frames;  // MovieClip
+    float interval = 0.1f;                              // MovieClip
+    std::string soundPath;                              // Sound: a resource path
+    const Json* component = nullptr;                    // Component: its description
 };
 
 class UIPackage {

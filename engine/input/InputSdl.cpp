@@ -22,30 +22,22 @@ Vector2 FromWindow(Uint32 windowId, int x, int y) {
     int w = Screen::width(), h = Screen::height();
     if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
     if (w < 1 || h < 1) return {static_cast<float>(x), static_cast<float>(Screen::height() - y)};
-    return FromNormalised(static_cast<float>(x) / static_cast<float>(w),
-                          static_cast<float>(y) / static_cast<float>(h));
+    return FromNormalised(static_cast<float>(x) / static_cast<float>(w), static_cast<float>(y) / static_cast<float>(h));
 }
 
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        case SDL_BUTTON_MIDDLE:
-            return 2;
-        default:
-            return -1;
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
     }
 }
 
 KeyCode KeyOf(SDL_Keycode sym) {
-    if (sym >= SDLK_a && sym <= SDLK_z)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
-    if (sym >= SDLK_F1 && sym <= SDLK_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
     static constexpr std::pair<SDL_Keycode, KeyCode> kOthers[] = {
         {SDLK_BACKSPACE, KeyCode::Backspace},
         {SDLK_TAB, KeyCode::Tab},
@@ -102,10 +94,8 @@ bool InputSdl::Feed(const void* sdlEvent) {
             int button = ButtonIndex(e.button.button);
             if (e.button.which == SDL_TOUCH_MOUSEID || button < 0) return false;
             Vector2 at = FromWindow(e.button.windowID, e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                input.MouseButtonDown(button, at);
-            else
-                input.MouseButtonUp(button, at);
+            if (e.type == SDL_MOUSEBUTTONDOWN) input.MouseButtonDown(button, at);
+            else input.MouseButtonUp(button, at);
             return true;
         }
         case SDL_FINGERDOWN:
@@ -113,26 +103,20 @@ bool InputSdl::Feed(const void* sdlEvent) {
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
             Vector2 at = FromNormalised(e.tfinger.x, e.tfinger.y);
-            if (e.type == SDL_FINGERDOWN)
-                input.FingerDown(e.tfinger.fingerId, at);
-            else if (e.type == SDL_FINGERMOTION)
-                input.FingerMove(e.tfinger.fingerId, at);
-            else
-                input.FingerUp(e.tfinger.fingerId, at);
+            if (e.type == SDL_FINGERDOWN) input.FingerDown(e.tfinger.fingerId, at);
+            else if (e.type == SDL_FINGERMOTION) input.FingerMove(e.tfinger.fingerId, at);
+            else input.FingerUp(e.tfinger.fingerId, at);
             return true;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             KeyCode key = KeyOf(e.key.keysym.sym);
             if (key == KeyCode::None) return false;
-            if (e.type == SDL_KEYUP)
-                input.KeyUp(key);
-            else if (!e.key.repeat)
-                input.KeyDown(key);
+            if (e.type == SDL_KEYUP) input.KeyUp(key);
+            else if (!e.key.repeat) input.KeyDown(key);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -189,15 +189,13 @@ Touch* InputSystem::TouchOf(const Pointer& p) {
 
 int InputSystem::FreeFingerId() const {
     for (int id = 0;; ++id) {
-        bool used =
-            std::any_of(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
+        bool used = std::any_of(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
         if (!used) return id;
     }
 }
 
 bool InputSystem::AnyTouchEnding() const {
-    return std::any_of(touches_.begin(), touches_.end(),
-                       [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Ended; });
 }
 
 void InputSystem::MovePointer(Vector2 position) {

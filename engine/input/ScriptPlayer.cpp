@@ -39,8 +39,8 @@ bool ScriptPlayer::LoadFile(const std::filesystem::path& path) {
         return false;
     }
     Load(text);
-    Log::Info("script: " + path.string() + ", " +
-              std::to_string(Engine::System<ScriptPlayer>().events_.size()) + " events");
+    Log::Info("script: " + path.string() + ", " + std::to_string(Engine::System<ScriptPlayer>().events_.size()) +
+              " events");
     return true;
 }
 
@@ -81,26 +81,17 @@ void ScriptPlayer::Play(const ScriptEvent& event) {
             input.KeyDown(event.key);
             input.KeyUp(event.key);
             break;
-        case ScriptEvent::Kind::KeyDown:
-            input.KeyDown(event.key);
-            break;
-        case ScriptEvent::Kind::KeyUp:
-            input.KeyUp(event.key);
-            break;
-        case ScriptEvent::Kind::Focus:
-            Application::NotifyFocus(event.focus);
-            break;
-        case ScriptEvent::Kind::Quit:
-            Application::Quit();
-            break;
+        case ScriptEvent::Kind::KeyDown: input.KeyDown(event.key); break;
+        case ScriptEvent::Kind::KeyUp: input.KeyUp(event.key); break;
+        case ScriptEvent::Kind::Focus: Application::NotifyFocus(event.focus); break;
+        case ScriptEvent::Kind::Quit: Application::Quit(); break;
         case ScriptEvent::Kind::Click:
             input.Hear(event);
             if (!Clicks()) {
-                Log::Warning("script line " + std::to_string(event.line) + ": no UI to click \"" +
-                             event.path + "\"; ignored");
+                Log::Warning("script line " + std::to_string(event.line) + ": no UI to click \"" + event.path +
+                             "\"; ignored");
             } else if (!Clicks()(event.path)) {
-                Log::Error("script line " + std::to_string(event.line) + ": no UI element \"" + event.path +
-                           "\"");
+                Log::Error("script line " + std::to_string(event.line) + ": no UI element \"" + event.path + "\"");
             }
             break;
     }

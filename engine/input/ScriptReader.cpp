@@ -15,11 +15,9 @@ struct Kinds {
     ScriptEvent::Kind kind;
 };
 constexpr Kinds kKinds[] = {
-    {"down", ScriptEvent::Kind::Down},   {"move", ScriptEvent::Kind::Move},
-    {"up", ScriptEvent::Kind::Up},       {"key", ScriptEvent::Kind::Key},
-    {"keydown", ScriptEvent::Kind::KeyDown}, {"keyup", ScriptEvent::Kind::KeyUp},
-    {"focus", ScriptEvent::Kind::Focus}, {"click", ScriptEvent::Kind::Click},
-    {"quit", ScriptEvent::Kind::Quit},
+    {"down", ScriptEvent::Kind::Down},   {"move", ScriptEvent::Kind::Move},       {"up", ScriptEvent::Kind::Up},
+    {"key", ScriptEvent::Kind::Key},     {"keydown", ScriptEvent::Kind::KeyDown}, {"keyup", ScriptEvent::Kind::KeyUp},
+    {"focus", ScriptEvent::Kind::Focus}, {"click", ScriptEvent::Kind::Click},     {"quit", ScriptEvent::Kind::Quit},
 };
 // A recording's own lines: its header, its frame times and its end, read by the replayer.
 constexpr std::string_view kRecordingLines[] = {"record", "frames", "end"};
@@ -71,10 +69,10 @@ std::optional<ScriptEvent> ReadLine(std::string_view text, int line, std::string
     if (what == json->end() || !what->is_string()) return fail("\"do\" is missing");
     const std::string name = what->get<std::string>();
     int64_t frame = -1;
-    if (!OptionalInteger(*json, "frame", 0, INT32_MAX, frame)) return fail("\"frame\" must be a whole number, 0 or more");
+    if (!OptionalInteger(*json, "frame", 0, INT32_MAX, frame))
+        return fail("\"frame\" must be a whole number, 0 or more");
     event.frame = static_cast<int>(frame);
-    auto kind =
-        std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kinds& k) { return k.name == name; });
+    auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kinds& k) { return k.name == name; });
     if (kind == std::end(kKinds)) return fail("unknown \"do\": \"" + name + "\"");
     event.kind = kind->kind;
 
@@ -104,8 +102,7 @@ std::optional<ScriptEvent> ReadLine(std::string_view text, int line, std::string
         }
         case ScriptEvent::Kind::Focus: {
             auto value = json->find("value");
-            if (value == json->end() || !value->is_boolean())
-                return fail("\"focus\" needs \"value\": true or false");
+            if (value == json->end() || !value->is_boolean()) return fail("\"focus\" needs \"value\": true or false");
             event.focus = value->get<bool>();
             break;
         }
@@ -116,8 +113,7 @@ std::optional<ScriptEvent> ReadLine(std::string_view text, int line, std::string
             event.path = path->get<std::string>();
             break;
         }
-        case ScriptEvent::Kind::Quit:
-            break;
+        case ScriptEvent::Kind::Quit: break;
     }
     return event;
 }
@@ -149,10 +145,8 @@ std::vector<ScriptEvent> ScriptReader::Parse(std::string_view text) {
         start = end + 1;
         if (Blank(line) || RecordingLine(line)) continue;
         std::string problem;
-        if (auto event = ReadLine(line, number, problem))
-            events.push_back(std::move(*event));
-        else
-            Log::Error("script line " + std::to_string(number) + ": " + problem);
+        if (auto event = ReadLine(line, number, problem)) events.push_back(std::move(*event));
+        else Log::Error("script line " + std::to_string(number) + ": " + problem);
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
@@ -175,17 +169,10 @@ std::string ScriptReader::Line(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::Key:
         case ScriptEvent::Kind::KeyDown:
-        case ScriptEvent::Kind::KeyUp:
-            line["key"] = std::string(KeyCodeName(event.key));
-            break;
-        case ScriptEvent::Kind::Focus:
-            line["value"] = event.focus;
-            break;
-        case ScriptEvent::Kind::Click:
-            line["path"] = event.path;
-            break;
-        case ScriptEvent::Kind::Quit:
-            break;
+        case ScriptEvent::Kind::KeyUp: line["key"] = std::string(KeyCodeName(event.key)); break;
+        case ScriptEvent::Kind::Focus: line["value"] = event.focus; break;
+        case ScriptEvent::Kind::Click: line["path"] = event.path; break;
+        case ScriptEvent::Kind::Quit: break;
     }
     return ToJson(line);
 }

@@ -46,8 +46,7 @@ void Collider::SetCenter(Vector3 value) {
 void Collider::SetMaterial(PhysicMaterial value) {
     if (!std::isfinite(value.friction) || !std::isfinite(value.bounciness) || value.friction < 0 ||
         value.bounciness < 0) {
-        Log::Error("Collider: refused a material with negative or non-finite values for " +
-                   gameObject()->name);
+        Log::Error("Collider: refused a material with negative or non-finite values for " + gameObject()->name);
         return;
     }
     material_ = value;
@@ -73,16 +72,14 @@ void Collider::LoadFields(Fields& fields) {
 namespace {
 
 bool Usable(Vector3 scale) {
-    return scale.isFinite() && std::fabs(scale.x) > 1e-6f && std::fabs(scale.y) > 1e-6f &&
-           std::fabs(scale.z) > 1e-6f;
+    return scale.isFinite() && std::fabs(scale.x) > 1e-6f && std::fabs(scale.y) > 1e-6f && std::fabs(scale.z) > 1e-6f;
 }
 
 }  // namespace
 
 void SphereCollider::SetRadius(float value) {
     if (!(value > 0) || !std::isfinite(value)) {
-        Log::Error("SphereCollider: refused a radius that is not positive and finite for " +
-                   gameObject()->name);
+        Log::Error("SphereCollider: refused a radius that is not positive and finite for " + gameObject()->name);
         return;
     }
     radius_ = value;
@@ -100,8 +97,7 @@ void SphereCollider::LoadFields(Fields& fields) {
     Collider::LoadFields(fields);
     float radius = radius_;
     fields("radius", radius);
-    if (radius > 0 && std::isfinite(radius))
-        radius_ = radius;
+    if (radius > 0 && std::isfinite(radius)) radius_ = radius;
     else
         Log::Error("SphereCollider: " + gameObject()->name + " has a radius that is not positive; keeping " +
                    std::to_string(radius_));
@@ -119,10 +115,8 @@ void BoxCollider::SetSize(Vector3 value) {
 bool BoxCollider::Describe(Vector3 s, ShapeDesc& out) const {
     if (!Usable(s)) return false;
     Vector3 half = Vector3::Scale(size_, s) * 0.5f;
-    out = ShapeDesc{Shape::Box,
-                    Vector3::Scale(center(), s),
-                    {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)},
-                    0};
+    out = ShapeDesc{
+        Shape::Box, Vector3::Scale(center(), s), {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)}, 0};
     return true;
 }
 
@@ -130,11 +124,8 @@ void BoxCollider::LoadFields(Fields& fields) {
     Collider::LoadFields(fields);
     Vector3 size = size_;
     fields("size", size);
-    if (size.isFinite() && size.x > 0 && size.y > 0 && size.z > 0)
-        size_ = size;
-    else
-        Log::Error("BoxCollider: " + gameObject()->name +
-                   " has a size that is not positive; keeping its size");
+    if (size.isFinite() && size.x > 0 && size.y > 0 && size.z > 0) size_ = size;
+    else Log::Error("BoxCollider: " + gameObject()->name + " has a size that is not positive; keeping its size");
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ class Rigidbody;
 namespace physics {
 struct Proxy;
 class ContactBook;
-}
+}  // namespace physics
 
 struct PhysicMaterial {
     float friction = 0.6f;

@@ -103,15 +103,9 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
     if (e.trigger) {
         ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
             switch (e.phase) {
-                case Phase::Enter:
-                    c.OnTriggerEnter(other);
-                    break;
-                case Phase::Stay:
-                    c.OnTriggerStay(other);
-                    break;
-                case Phase::Exit:
-                    c.OnTriggerExit(other);
-                    break;
+                case Phase::Enter: c.OnTriggerEnter(other); break;
+                case Phase::Stay: c.OnTriggerStay(other); break;
+                case Phase::Exit: c.OnTriggerExit(other); break;
             }
         });
         return;
@@ -119,15 +113,9 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
     FillCollision(e, fromA);
     ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
         switch (e.phase) {
-            case Phase::Enter:
-                c.OnCollisionEnter(scratch_);
-                break;
-            case Phase::Stay:
-                c.OnCollisionStay(scratch_);
-                break;
-            case Phase::Exit:
-                c.OnCollisionExit(scratch_);
-                break;
+            case Phase::Enter: c.OnCollisionEnter(scratch_); break;
+            case Phase::Stay: c.OnCollisionStay(scratch_); break;
+            case Phase::Exit: c.OnCollisionExit(scratch_); break;
         }
     });
 }

@@ -27,8 +27,8 @@ public:
     static void SetGravity(Vector3 value);
 
     // Every collider touching or inside the sphere, in no particular order.
-    static std::vector<Collider*> OverlapSphere(
-        Vector3 center, float radius, QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
+                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     // The nearest collider along the ray within `maxDistance`.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e6f,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -92,10 +93,8 @@ void ApplyBodySettings(Proxy& p, Vector3 gravity) {
     btVector3 inertia(0, 0, 0);
     float mass = rb.isKinematic() ? 0.0f : rb.mass();
     if (mass > 0) {
-        if (p.shapeOwners.empty() || !p.shape)
-            inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
-        else
-            p.shape->calculateLocalInertia(mass, inertia);
+        if (p.shapeOwners.empty() || !p.shape) inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
+        else p.shape->calculateLocalInertia(mass, inertia);
     }
     b->setMassProps(mass, inertia);
     b->updateInertiaTensor();
@@ -104,10 +103,8 @@ void ApplyBodySettings(Proxy& p, Vector3 gravity) {
     using RC = RigidbodyConstraints;
     int f = rb.constraints();
     auto free = [f](int flag) { return f & flag ? 0.0f : 1.0f; };
-    b->setLinearFactor(
-        btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
-    b->setAngularFactor(
-        btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
+    b->setLinearFactor(btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
+    b->setAngularFactor(btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
     if (!p.shapeOwners.empty()) {
         PhysicMaterial m = p.shapeOwners.front()->material();
         b->setFriction(m.friction);
@@ -133,6 +130,8 @@ Proxy& PhysicsWorld::Impl::NewProxy(ProxyKind kind) {
 }
 
 void PhysicsWorld::Impl::RemoveProxy(Proxy& proxy) {
+    DM_ASSERT(proxy.index < proxies.size() && proxies[proxy.index].get() == &proxy,
+              "removing a physics proxy this world does not hold");
     if (proxy.object) WakeTouching(proxy.object.get());
     RemoveFromWorld(proxy);
     size_t i = proxy.index;
@@ -143,10 +142,8 @@ void PhysicsWorld::Impl::RemoveProxy(Proxy& proxy) {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     if (p.inWorld || !p.object) return;
-    if (btRigidBody* body = p.body())
-        world.addRigidBody(body);
-    else
-        world.addCollisionObject(p.object.get());
+    if (btRigidBody* body = p.body()) world.addRigidBody(body);
+    else world.addCollisionObject(p.object.get());
     p.inWorld = true;
 }
 
@@ -160,10 +157,8 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* object) {
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getBody0() == object)
-            const_cast<btCollisionObject*>(m->getBody1())->activate();
-        else if (m->getBody1() == object)
-            const_cast<btCollisionObject*>(m->getBody0())->activate();
+        if (m->getBody0() == object) const_cast<btCollisionObject*>(m->getBody1())->activate();
+        else if (m->getBody1() == object) const_cast<btCollisionObject*>(m->getBody0())->activate();
     }
 }
 
@@ -236,8 +231,7 @@ void PhysicsWorld::Detach(Rigidbody& rb) {
     rb.angularVelocity_ = FromBt(b->getAngularVelocity());
     std::vector<Collider*> members = p->colliders;
     for (auto& other : impl_->proxies)
-        if (other->kind == ProxyKind::Trigger && other->rigidbody == &rb)
-            members.push_back(other->colliders[0]);
+        if (other->kind == ProxyKind::Trigger && other->rigidbody == &rb) members.push_back(other->colliders[0]);
     for (Collider* c : members) Detach(*c);
     rb.proxy_ = nullptr;
     impl_->RemoveProxy(*p);
@@ -266,8 +260,7 @@ void PhysicsWorld::Detach(Collider& c) {
     c.proxy_ = nullptr;
     if (p->kind == ProxyKind::Body) {
         p->colliders.erase(std::find(p->colliders.begin(), p->colliders.end(), &c));
-        p->shapeOwners.erase(std::remove(p->shapeOwners.begin(), p->shapeOwners.end(), &c),
-                             p->shapeOwners.end());
+        p->shapeOwners.erase(std::remove(p->shapeOwners.begin(), p->shapeOwners.end(), &c), p->shapeOwners.end());
         p->shapeDirty = true;
         impl_->WakeTouching(p->object.get());
         p->object->activate();
@@ -323,10 +316,8 @@ void PhysicsWorld::Sync() {
             Vector3 scale = p.follows->lossyScale();
             if (!(scale == p.scale)) p.shapeDirty = true;
         }
-        if (p.shapeDirty)
-            Rebuild(p);
-        else if (moved)
-            Teleport(p);
+        if (p.shapeDirty) Rebuild(p);
+        else if (moved) Teleport(p);
         p.poseStamp = stamp;
         if (p.hasMoveTarget) {
             p.object->setWorldTransform(p.moveTarget);  // the step turns the move into velocity
@@ -436,7 +427,10 @@ void PhysicsWorld::FixedStep(float dt) {
     w.world.stepSimulation(dt, 0, dt);
     WriteBack();
     w.contacts.Gather(w.dispatcher);
+    DM_VALIDATE(w.Validate());
     w.contacts.Dispatch();
+    DM_VALIDATE(w.Validate());
+    w.Report();
 }
 
 void PhysicsWorld::WriteBack() {

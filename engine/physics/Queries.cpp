@@ -55,8 +55,7 @@ struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
-                                                   QueryTriggerInteraction triggers) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, QueryTriggerInteraction triggers) {
     if (!center.isFinite() || !std::isfinite(radius) || radius < 0) {
         Log::Error("Physics.OverlapSphere: refused a non-finite centre or a negative radius");
         return {};
@@ -73,12 +72,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     return std::move(collector.found);
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                           QueryTriggerInteraction triggers, RaycastHit& hit) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, QueryTriggerInteraction triggers,
+                           RaycastHit& hit) {
     Vector3 dir = direction.normalized();
     if (!origin.isFinite() || !direction.isFinite() || dir.sqrMagnitude() == 0 || !(maxDistance > 0)) {
-        if (!origin.isFinite() || !direction.isFinite())
-            Log::Error("Physics.Raycast: refused a non-finite ray");
+        if (!origin.isFinite() || !direction.isFinite()) Log::Error("Physics.Raycast: refused a non-finite ray");
         return false;
     }
     Sync();
@@ -106,8 +104,7 @@ void Physics::SetGravity(Vector3 value) {
     PhysicsWorld::Instance().SetGravity(value);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius,
-                                              QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, QueryTriggerInteraction triggers) {
     return PhysicsWorld::Instance().OverlapSphere(center, radius, triggers);
 }
 

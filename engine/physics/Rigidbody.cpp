@@ -141,18 +141,10 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     btRigidBody* b = proxy_->body();
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force:
-            b->applyCentralForce(f);
-            break;
-        case ForceMode::Acceleration:
-            b->applyCentralForce(f * mass_);
-            break;
-        case ForceMode::Impulse:
-            b->applyCentralImpulse(f);
-            break;
-        case ForceMode::VelocityChange:
-            b->applyCentralImpulse(f * mass_);
-            break;
+        case ForceMode::Force: b->applyCentralForce(f); break;
+        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
+        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: b->applyCentralImpulse(f * mass_); break;
     }
     b->activate();
 }
@@ -163,12 +155,8 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     btRigidBody* b = proxy_->body();
     btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force:
-            b->applyTorque(t);
-            break;
-        case ForceMode::Impulse:
-            b->applyTorqueImpulse(t);
-            break;
+        case ForceMode::Force: b->applyTorque(t); break;
+        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
         // Spin changes regardless of the inertia, through the body's own frame.
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
@@ -181,8 +169,7 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     b->activate();
 }
 
-void Rigidbody::AddExplosionForce(float force, Vector3 at, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vector3 at, float radius, float upwardsModifier, ForceMode mode) {
     if (Refuse(!std::isfinite(force) || !at.isFinite() || !std::isfinite(radius) || radius < 0 ||
                    !std::isfinite(upwardsModifier),
                "an explosion with a non-finite value or a negative radius"))
@@ -224,8 +211,7 @@ void Rigidbody::LoadFields(Fields& fields) {
     fields("useGravity", useGravity_);
     fields("constraints", constraints_);
     constraints_ &= RigidbodyConstraints::FreezeAll;
-    if (mass > 0 && std::isfinite(mass))
-        mass_ = mass;
+    if (mass > 0 && std::isfinite(mass)) mass_ = mass;
     else
         Log::Error("Rigidbody: " + gameObject()->name + " has a mass that is not positive; keeping " +
                    std::to_string(mass_));

@@ -42,8 +42,7 @@ void Collider2D::SetIsTrigger(bool value) {
 }
 
 void Collider2D::SetOffset(Vector2 value) {
-    if (!Finite(value))
-        return Log::Error("Collider2D: refused a non-finite offset for " + gameObject()->name);
+    if (!Finite(value)) return Log::Error("Collider2D: refused a non-finite offset for " + gameObject()->name);
     offset_ = value;
     ShapeChanged();
 }
@@ -98,17 +97,15 @@ void CircleCollider2D::LoadFields(Fields& fields) {
     Collider2D::LoadFields(fields);
     float radius = radius_;
     fields("radius", radius);
-    if (radius > 0 && std::isfinite(radius))
-        radius_ = radius;
+    if (radius > 0 && std::isfinite(radius)) radius_ = radius;
     else
-        Log::Error("CircleCollider2D: " + gameObject()->name +
-                   " has a radius that is not positive; keeping " + std::to_string(radius_));
+        Log::Error("CircleCollider2D: " + gameObject()->name + " has a radius that is not positive; keeping " +
+                   std::to_string(radius_));
 }
 
 void BoxCollider2D::SetSize(Vector2 value) {
     if (!Finite(value) || !(value.x > 0 && value.y > 0))
-        return Log::Error("BoxCollider2D: refused a size that is not positive and finite for " +
-                          gameObject()->name);
+        return Log::Error("BoxCollider2D: refused a size that is not positive and finite for " + gameObject()->name);
     size_ = value;
     ShapeChanged();
 }
@@ -116,8 +113,7 @@ void BoxCollider2D::SetSize(Vector2 value) {
 bool BoxCollider2D::Describe(Vector3 s, ShapeDesc& out) const {
     if (!Usable(s)) return false;
     Vector2 scaled{offset().x * s.x, offset().y * s.y};
-    out =
-        ShapeDesc{Shape::Box, scaled, {std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f}, 0};
+    out = ShapeDesc{Shape::Box, scaled, {std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f}, 0};
     return true;
 }
 
@@ -125,11 +121,8 @@ void BoxCollider2D::LoadFields(Fields& fields) {
     Collider2D::LoadFields(fields);
     Vector2 size = size_;
     fields("size", size);
-    if (Finite(size) && size.x > 0 && size.y > 0)
-        size_ = size;
-    else
-        Log::Error("BoxCollider2D: " + gameObject()->name +
-                   " has a size that is not positive; keeping its size");
+    if (Finite(size) && size.x > 0 && size.y > 0) size_ = size;
+    else Log::Error("BoxCollider2D: " + gameObject()->name + " has a size that is not positive; keeping its size");
 }
 
 }  // namespace engine

@@ -49,15 +49,9 @@ void ContactBook2D::Deliver(const Event& e, bool fromA) {
     if (e.trigger) {
         physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
             switch (e.phase) {
-                case Phase::Enter:
-                    c.OnTriggerEnter2D(other);
-                    break;
-                case Phase::Stay:
-                    c.OnTriggerStay2D(other);
-                    break;
-                case Phase::Exit:
-                    c.OnTriggerExit2D(other);
-                    break;
+                case Phase::Enter: c.OnTriggerEnter2D(other); break;
+                case Phase::Stay: c.OnTriggerStay2D(other); break;
+                case Phase::Exit: c.OnTriggerExit2D(other); break;
             }
         });
         return;
@@ -77,15 +71,9 @@ void ContactBook2D::Deliver(const Event& e, bool fromA) {
     }
     physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
         switch (e.phase) {
-            case Phase::Enter:
-                c.OnCollisionEnter2D(k);
-                break;
-            case Phase::Stay:
-                c.OnCollisionStay2D(k);
-                break;
-            case Phase::Exit:
-                c.OnCollisionExit2D(k);
-                break;
+            case Phase::Enter: c.OnCollisionEnter2D(k); break;
+            case Phase::Stay: c.OnCollisionStay2D(k); break;
+            case Phase::Exit: c.OnCollisionExit2D(k); break;
         }
     });
 }

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/PoseStamp.h"
+#include "engine/core/Time.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -33,19 +34,16 @@ float AngleOf(const Transform* t) {
 b2BodyType TypeOf(const Body& b) {
     if (!b.rigidbody) return b2_staticBody;
     switch (b.rigidbody->bodyType()) {
-        case RigidbodyType2D::Dynamic:
-            return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic:
-            return b2_kinematicBody;
-        case RigidbodyType2D::Static:
-            break;
+        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+        case RigidbodyType2D::Static: break;
     }
     return b2_staticBody;
 }
 
 // The collider's shape in the body's frame.
-bool MakeShape(const Collider2D& c, const Transform* bodyTransform, b2CircleShape& circle,
-               b2PolygonShape& box, b2Shape*& out) {
+bool MakeShape(const Collider2D& c, const Transform* bodyTransform, b2CircleShape& circle, b2PolygonShape& box,
+               b2Shape*& out) {
     Collider2D::ShapeDesc d;
     if (!c.Describe(c.transform()->lossyScale(), d)) {
         Log::Error("Physics2D: " + c.gameObject()->name + " has a collider of zero size; it takes no part");
@@ -53,8 +51,8 @@ bool MakeShape(const Collider2D& c, const Transform* bodyTransform, b2CircleShap
     }
     const Transform* t = c.transform();
     float bodyAngle = AngleOf(bodyTransform), angle = AngleOf(t) - bodyAngle;
-    Vector2 world = Vector2(t->position()) +
-                    Vector2(Quaternion::Euler(0, 0, AngleOf(t) * Mathf::Rad2Deg) * Vector3(d.offset));
+    Vector2 world =
+        Vector2(t->position()) + Vector2(Quaternion::Euler(0, 0, AngleOf(t) * Mathf::Rad2Deg) * Vector3(d.offset));
     Vector2 rel = world - Vector2(bodyTransform->position());
     float cs = std::cos(-bodyAngle), sn = std::sin(-bodyAngle);
     b2Vec2 local(rel.x * cs - rel.y * sn, rel.x * sn + rel.y * cs);
@@ -245,8 +243,7 @@ void PhysicsWorld2D::Sync() {
         uint64_t stamp = physics::PoseStamp(b.follows);
         bool moved = stamp != b.poseStamp;
         if (moved && !(b.follows->lossyScale() == b.scale)) b.shapeDirty = true;
-        if (b.shapeDirty)
-            Rebuild(b);
+        if (b.shapeDirty) Rebuild(b);
         else if (moved) {
             b.body->SetTransform(ToB2(Vector2(b.follows->position())), AngleOf(b.follows));
             b.body->SetAwake(true);
@@ -299,6 +296,7 @@ void PhysicsWorld2D::FixedStep(float dt) {
         b.poseStamp = physics::PoseStamp(t);
     }
     w.contacts.Gather(w.world);
+    DM_VALIDATE(w.contacts.Validate());
     w.contacts.Dispatch();
 }
 

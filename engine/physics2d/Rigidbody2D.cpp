@@ -142,19 +142,15 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     b2Vec2 f{force.x, force.y};
     if (constraints_ & RigidbodyConstraints2D::FreezePositionX) f.x = 0;
     if (constraints_ & RigidbodyConstraints2D::FreezePositionY) f.y = 0;
-    if (mode == ForceMode2D::Force)
-        body_->body->ApplyForceToCenter(f, true);
-    else
-        body_->body->ApplyLinearImpulseToCenter(f, true);
+    if (mode == ForceMode2D::Force) body_->body->ApplyForceToCenter(f, true);
+    else body_->body->ApplyLinearImpulseToCenter(f, true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (Refuse(!std::isfinite(torque), "a non-finite torque")) return;
     if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return;
-    if (mode == ForceMode2D::Force)
-        body_->body->ApplyTorque(torque, true);
-    else
-        body_->body->ApplyAngularImpulse(torque, true);
+    if (mode == ForceMode2D::Force) body_->body->ApplyTorque(torque, true);
+    else body_->body->ApplyAngularImpulse(torque, true);
 }
 
 bool Rigidbody2D::IsSleeping() const {
@@ -177,10 +173,8 @@ void Rigidbody2D::LoadFields(Fields& fields) {
     fields("angularDrag", angularDrag);
     fields("constraints", constraints_);
     constraints_ &= RigidbodyConstraints2D::FreezeAll;
-    if (static_cast<int>(bodyType_) < 0 || static_cast<int>(bodyType_) > 2)
-        bodyType_ = RigidbodyType2D::Dynamic;
-    if (mass > 0 && std::isfinite(mass))
-        mass_ = mass;
+    if (static_cast<int>(bodyType_) < 0 || static_cast<int>(bodyType_) > 2) bodyType_ = RigidbodyType2D::Dynamic;
+    if (mass > 0 && std::isfinite(mass)) mass_ = mass;
     else
         Log::Error("Rigidbody2D: " + gameObject()->name + " has a mass that is not positive; keeping " +
                    std::to_string(mass_));

@@ -53,8 +53,7 @@ float Camera::aspect() const {
 Matrix4x4 Camera::worldToCameraMatrix() const {
     // Camera space looks down -z (GL's habit) while the camera's forward is +z in the world.
     const Transform* t = transform();
-    return Matrix4x4::Scale({1, 1, -1}) *
-           Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse();
+    return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse();
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
@@ -115,22 +114,16 @@ void Camera::LoadFields(Fields& fields) {
     fields("cullingMask", cullingMask);
     std::string clear;
     fields("clearFlags", clear);
-    if (clear == "SolidColor")
-        clearFlags = CameraClearFlags::SolidColor;
-    else if (clear == "Depth")
-        clearFlags = CameraClearFlags::Depth;
-    else if (clear == "Nothing")
-        clearFlags = CameraClearFlags::Nothing;
-    else if (clear == "Skybox")
-        clearFlags = CameraClearFlags::Skybox;
-    else if (!clear.empty())
-        Log::Error("Camera: unknown clearFlags '" + clear + "'");
+    if (clear == "SolidColor") clearFlags = CameraClearFlags::SolidColor;
+    else if (clear == "Depth") clearFlags = CameraClearFlags::Depth;
+    else if (clear == "Nothing") clearFlags = CameraClearFlags::Nothing;
+    else if (clear == "Skybox") clearFlags = CameraClearFlags::Skybox;
+    else if (!clear.empty()) Log::Error("Camera: unknown clearFlags '" + clear + "'");
     std::vector<int> size;
     fields("targetTexture", size);
     if (size.size() == 2 && size[0] > 0 && size[1] > 0 && size[0] <= 8192 && size[1] <= 8192)
         targetTexture = std::make_shared<RenderTexture>(size[0], size[1]);
-    else if (!size.empty())
-        Log::Error("Camera: targetTexture must be [width, height] of 1 to 8192 pixels");
+    else if (!size.empty()) Log::Error("Camera: targetTexture must be [width, height] of 1 to 8192 pixels");
 }
 
 }  // namespace engine

@@ -125,16 +125,14 @@ void DrawCollector::Add(Item item) {
         texture = texture->atlasPlace.page;
     }
     Color tint = m.tint();
-    InstanceData instance{
-        item.model,
-        {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a},
-        m.GetColor("_EmissionColor", Color::clear()),
-        Mathf::Clamp01(m.GetFloat("_Glossiness")),
-        uvRect,
-        -1};
+    InstanceData instance{item.model,
+                          {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a},
+                          m.GetColor("_EmissionColor", Color::clear()),
+                          Mathf::Clamp01(m.GetFloat("_Glossiness")),
+                          uvRect,
+                          -1};
     std::shared_ptr<const MeshDeformation> deformation;
-    if (item.deformation && item.deformation->deformed() &&
-        item.deformation->vertexCount() == item.mesh->vertexCount())
+    if (item.deformation && item.deformation->deformed() && item.deformation->vertexCount() == item.mesh->vertexCount())
         deformation = std::move(item.deformation);
     const ShaderInfo& shader = m.shaderInfo();
     if (!shader.transparent() || shader.decal) {
@@ -149,8 +147,7 @@ void DrawCollector::Add(Item item) {
         group.back().Add(instance, deformation);
         return;
     }
-    Vector3 position =
-        item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
+    Vector3 position = item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);
     transparent_.push_back({{item.mesh, shader, texture, {}, {}}, item.sortingOrder, depth});
     transparent_.back().batch.Add(instance, deformation);
@@ -159,11 +156,10 @@ void DrawCollector::Add(Item item) {
 std::vector<DrawBatch> DrawCollector::Finish() {
     std::vector<DrawBatch> out = std::move(opaque_);
     std::move(decals_.begin(), decals_.end(), std::back_inserter(out));
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const Transparent& a, const Transparent& b) {
-                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-                         return a.depth > b.depth;
-                     });
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.depth > b.depth;
+    });
     size_t firstTransparent = out.size();
     for (size_t i = 0; i < transparent_.size();) {
         // Neighbours in the drawing order with the same key still share one call; so do runs of
@@ -178,10 +174,8 @@ std::vector<DrawBatch> DrawCollector::Finish() {
         const DrawBatch& single = transparent_[i].batch;
         if (out.size() > firstTransparent &&
             SameKey(out.back(), single.mesh.get(), single.shader, single.texture.get()))
-            out.back().Add(single.instances[0],
-                           single.deformations.empty() ? nullptr : single.deformations[0]);
-        else
-            out.push_back(std::move(transparent_[i].batch));
+            out.back().Add(single.instances[0], single.deformations.empty() ? nullptr : single.deformations[0]);
+        else out.push_back(std::move(transparent_[i].batch));
         ++i;
     }
     opaque_.clear();

@@ -38,8 +38,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        lines.push_back(
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) return lines;
         start = end + 1;
     }
@@ -87,8 +86,8 @@ std::shared_ptr<Font> Font::Load(std::string_view name) {
         if (font) Log::Warning("Font: '" + std::string(name) + "' not found, using " + font->file().string());
     }
     if (!font) {
-        Log::Error(std::string("Font: no font file found (looked in the content's Fonts/ and for ") +
-                   kDefaultFont + ".ttf in the system font folders); install fonts-dejavu-core");
+        Log::Error(std::string("Font: no font file found (looked in the content's Fonts/ and for ") + kDefaultFont +
+                   ".ttf in the system font folders); install fonts-dejavu-core");
         return nullptr;
     }
     open[std::string(name)] = font;

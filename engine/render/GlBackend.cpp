@@ -210,17 +210,15 @@ GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
         const int sizes[4] = {3, 3, 2, 4};
         for (int a = 0, offset = 0; a < 4; offset += sizes[a], ++a) {
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(
-                a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(offset * sizeof(float))));
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset * sizeof(float))));
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const GLsizei istride = kInstanceFloats * sizeof(float);
         for (int a = 0; a < kInstanceAttributes; ++a) {
             glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(
-                4 + a, 4, GL_FLOAT, GL_FALSE, istride,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
             glVertexAttribDivisor(4 + a, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -243,8 +241,8 @@ GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_DYNAMIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->triangles().size() * sizeof(uint32_t),
-                 mesh->triangles().data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->triangles().size() * sizeof(uint32_t), mesh->triangles().data(),
+                 GL_DYNAMIC_DRAW);
     g.indexCount = static_cast<int>(mesh->triangles().size());
     return g;
 }
@@ -298,8 +296,7 @@ GlBackend::GpuTarget& GlBackend::TargetFor(const std::shared_ptr<const RenderTex
     return g;
 }
 
-void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-                     int height) {
+void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
     if (target) {
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFor(target).fbo);
         target->gpuNewer_ = true;
@@ -356,20 +353,30 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
             float* d = &instances[i * kInstanceFloats];
             std::copy(in.model.m, in.model.m + 16, d);
             const TextureRect& r = in.uvRect;
-            float extra[16] = {in.color.r,    in.color.g,    in.color.b,    in.color.a,
-                               in.emission.r, in.emission.g, in.emission.b, in.glossiness,
-                               r.u,           r.v,           r.width,       r.height,
-                               static_cast<float>(in.deformation), 0, 0, 0};
+            float extra[16] = {in.color.r,
+                               in.color.g,
+                               in.color.b,
+                               in.color.a,
+                               in.emission.r,
+                               in.emission.g,
+                               in.emission.b,
+                               in.glossiness,
+                               r.u,
+                               r.v,
+                               r.width,
+                               r.height,
+                               static_cast<float>(in.deformation),
+                               0,
+                               0,
+                               0};
             std::copy(extra, extra + 16, d + 16);
         }
         if (!batch.deformations.empty()) UploadOffsets(batch);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, instances.size() * sizeof(float), instances.data());
-        if (batch.mesh->closed)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
+        if (batch.mesh->closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));

@@ -19,8 +19,7 @@ public:
     static std::unique_ptr<GlBackend> Create(Window& window);
     ~GlBackend() override;
 
-    void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-              int height) override;
+    void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) override;
     Image ReadScreen(int width, int height) override;
     void Fetch(RenderTexture& target) override;
     void Present() override;
@@ -56,9 +55,9 @@ private:
 
     Window& window_;
     unsigned program_ = 0, instanceBuffer_ = 0, offsetTexture_ = 0;
-    int uViewProj_ = -1, uLit_ = -1, uOpaque_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1,
-        uTexture_ = -1, uDecal_ = -1, uCameraPosition_ = -1, uCameraForward_ = -1, uCameraUp_ = -1,
-        uOrthographic_ = -1, uVertexCount_ = -1;
+    int uViewProj_ = -1, uLit_ = -1, uOpaque_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTexture_ = -1,
+        uDecal_ = -1, uCameraPosition_ = -1, uCameraForward_ = -1, uCameraUp_ = -1, uOrthographic_ = -1,
+        uVertexCount_ = -1;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;

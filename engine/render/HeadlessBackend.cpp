@@ -5,8 +5,7 @@
 
 namespace engine {
 
-void HeadlessBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-                           int height) {
+void HeadlessBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
     Image* color = target ? &target->pixels_ : &screen_;
     std::vector<float>* depth = target ? &textureDepth_ : &screenDepth_;
     if (color->width() != width || color->height() != height) *color = Image(width, height);

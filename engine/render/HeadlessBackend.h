@@ -9,8 +9,7 @@ namespace engine {
 
 class HeadlessBackend : public RenderBackend {
 public:
-    void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-              int height) override;
+    void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) override;
     Image ReadScreen(int width, int height) override;
     void Fetch(RenderTexture&) override {}
     bool drawsEveryFrame() const override { return false; }

@@ -44,8 +44,8 @@ void LineRenderer::Collect(DrawCollector& out, const Camera& camera) {
         points.push_back({p, Mathf::Lerp(startWidth, endWidth, f), Color::Lerp(startColor, endColor, f)});
     }
     BuildStrip(*strip_, points, camera.transform()->position());
-    out.Add({strip_, &DrawMaterial(*LineMaterial()), nullptr, Matrix4x4::identity(), Color::white(),
-             sortingOrder, transform()->position(), nullptr});
+    out.Add({strip_, &DrawMaterial(*LineMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
+             transform()->position(), nullptr});
 }
 
 void LineRenderer::LoadFields(Fields& fields) {

@@ -29,10 +29,8 @@ float Material::GetFloat(std::string_view property, float fallback) const {
 }
 
 void Material::SetTexture(const std::string& property, std::shared_ptr<Texture> texture) {
-    if (texture)
-        textures_[property] = std::move(texture);
-    else
-        textures_.erase(property);
+    if (texture) textures_[property] = std::move(texture);
+    else textures_.erase(property);
 }
 
 std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
@@ -49,10 +47,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& json, const std::string
     }
     for (const auto& [key, value] : json.items()) {
         if (key == "shader") {
-            if (value.is_string())
-                material->SetShader(value.get<std::string>());
-            else
-                Log::Error("Material: '" + where + "': shader must be a name");
+            if (value.is_string()) material->SetShader(value.get<std::string>());
+            else Log::Error("Material: '" + where + "': shader must be a name");
         } else if (value.is_number()) {
             material->SetFloat(key, value.get<float>());
         } else if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
@@ -71,10 +67,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& json, const std::string
         } else if (value.is_string()) {
             std::string text = value.get<std::string>();
             Color c;
-            if (Color::TryParseHtml(text.c_str(), c))
-                material->SetColor(key, c);
-            else if (auto texture = Texture2D::Load(text))
-                material->SetTexture(key, texture);
+            if (Color::TryParseHtml(text.c_str(), c)) material->SetColor(key, c);
+            else if (auto texture = Texture2D::Load(text)) material->SetTexture(key, texture);
         } else {
             Log::Error("Material: '" + where + "': cannot read the value of " + key);
         }

@@ -85,19 +85,12 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
     if (name == "sphere") {
         mesh = MeshShapes::Sphere();
         mesh.closed = true;
-    }
-    else if (name == "box" || name == "cube")
-        mesh = MeshShapes::Box();
-    else if (name == "quad")
-        mesh = MeshShapes::Quad();
-    else if (name == "cylinder")
-        mesh = MeshShapes::Cylinder();
-    else if (name == "chain")
-        mesh = MeshShapes::Chain();
-    else if (name == "magnet")
-        mesh = MeshShapes::Magnet();
-    else if (name == "colorball")
-        mesh = MeshShapes::ColorBall();
+    } else if (name == "box" || name == "cube") mesh = MeshShapes::Box();
+    else if (name == "quad") mesh = MeshShapes::Quad();
+    else if (name == "cylinder") mesh = MeshShapes::Cylinder();
+    else if (name == "chain") mesh = MeshShapes::Chain();
+    else if (name == "magnet") mesh = MeshShapes::Magnet();
+    else if (name == "colorball") mesh = MeshShapes::ColorBall();
     else {
         Log::Error("Mesh: no built-in shape '" + std::string(name) +
                    "' (sphere, box, quad, cylinder, chain, magnet, colorball)");

@@ -12,10 +12,8 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
-    if (!mesh_)
-        mesh_ = std::make_shared<Mesh>();
-    else if (!owned_)
-        mesh_ = std::make_shared<Mesh>(*mesh_);
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    else if (!owned_) mesh_ = std::make_shared<Mesh>(*mesh_);
     owned_ = true;
     return mesh_;
 }
@@ -46,8 +44,8 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     }
     for (const auto& material : sharedMaterials())
         if (material)
-            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder,
-                     std::nullopt, filter->deformation()});
+            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder, std::nullopt,
+                     filter->deformation()});
 }
 
 }  // namespace engine

@@ -18,9 +18,7 @@ public:
     void SetMesh(std::shared_ptr<Mesh> mesh);
     // Offsets of the shared mesh's vertices for this object alone; null draws the mesh as it is.
     const std::shared_ptr<const MeshDeformation>& deformation() const { return deformation_; }
-    void SetDeformation(std::shared_ptr<const MeshDeformation> deformation) {
-        deformation_ = std::move(deformation);
-    }
+    void SetDeformation(std::shared_ptr<const MeshDeformation> deformation) { deformation_ = std::move(deformation); }
 
     // "mesh": a built-in shape name ("sphere", "box", "quad", "cylinder", "chain", "magnet", "colorball").
     void LoadFields(Fields& fields) override;

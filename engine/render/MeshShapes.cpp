@@ -21,8 +21,7 @@ struct Builder {
     void Append(const Mesh& m) {
         uint32_t base = static_cast<uint32_t>(v.size());
         for (size_t i = 0; i < m.vertexCount(); ++i)
-            Add(m.vertices()[i], m.normals()[i], m.uv()[i],
-                m.colors().empty() ? Color::white() : m.colors()[i]);
+            Add(m.vertices()[i], m.normals()[i], m.uv()[i], m.colors().empty() ? Color::white() : m.colors()[i]);
         for (uint32_t i : m.triangles()) t.push_back(base + i);
     }
     // A grid of (rows + 1) x (cols + 1) vertices made into quads.
@@ -81,8 +80,7 @@ Mesh Box() {
         uint32_t first = static_cast<uint32_t>(b.v.size());
         for (int j = 0; j <= 1; ++j)
             for (int i = 0; i <= 1; ++i)
-                b.Add(n * 0.5f + u * (i - 0.5f) + w * (j - 0.5f), n,
-                      {static_cast<float>(i), static_cast<float>(j)});
+                b.Add(n * 0.5f + u * (i - 0.5f) + w * (j - 0.5f), n, {static_cast<float>(i), static_cast<float>(j)});
         b.Grid(1, 1, first);
     }
     return b.Build();
@@ -103,8 +101,7 @@ Mesh Cylinder(int segments) {
         for (int s = 0; s <= segments; ++s) {
             float a = 2 * Mathf::PI * s / segments;
             Vector3 d{std::cos(a), 0, std::sin(a)};
-            b.Add(d * 0.5f + Vector3(0, j * 2.0f - 1, 0), d,
-                  {static_cast<float>(s) / segments, static_cast<float>(j)});
+            b.Add(d * 0.5f + Vector3(0, j * 2.0f - 1, 0), d, {static_cast<float>(s) / segments, static_cast<float>(j)});
         }
     b.Grid(1, segments, 0);
     for (int cap = 0; cap <= 1; ++cap) {
@@ -130,8 +127,7 @@ Mesh Torus(float radius, float tube, float arcDegrees, int segments, int sides) 
         for (int k = 0; k <= sides; ++k) {
             float phi = 2 * Mathf::PI * k / sides;
             Vector3 n = ring * std::cos(phi) + Vector3::up() * std::sin(phi);
-            b.Add(ring * radius + n * tube, n,
-                  {static_cast<float>(s) / segments, static_cast<float>(k) / sides});
+            b.Add(ring * radius + n * tube, n, {static_cast<float>(s) / segments, static_cast<float>(k) / sides});
         }
     }
     b.Grid(segments, sides, 0);

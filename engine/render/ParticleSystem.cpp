@@ -65,8 +65,7 @@ void ParticleSystem::Emit(int count) {
         Vector3 dir = rotation * RandomDirection();
         float speed = Mathf::Lerp(startSpeedMin, startSpeedMax, Random01());
         float size = Mathf::Lerp(startSizeMin, startSizeMax, Random01());
-        particles_.push_back(
-            {origin + dir * (shapeRadius * Random01()), dir * speed, 0, startLifetime, size});
+        particles_.push_back({origin + dir * (shapeRadius * Random01()), dir * speed, 0, startLifetime, size});
     }
 }
 
@@ -119,8 +118,7 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
         float f = Mathf::Clamp01(p.age / std::max(p.lifetime, 1e-4f));
         float half = p.size * Mathf::Lerp(1, endSize, f) * 0.5f;
         Color life = Color::Lerp(Color::white(), endColor, f);
-        Color color{startColor.r * life.r, startColor.g * life.g, startColor.b * life.b,
-                    startColor.a * life.a};
+        Color color{startColor.r * life.r, startColor.g * life.g, startColor.b * life.b, startColor.a * life.a};
         Vector3 centre = p.position + offset;
         uint32_t base = static_cast<uint32_t>(v.size());
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -138,8 +136,8 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
     quads_->SetUVs(std::move(uv));
     quads_->SetColors(std::move(c));
     quads_->SetTriangles(std::move(tri));
-    out.Add({quads_, &DrawMaterial(*ParticleMaterial()), nullptr, Matrix4x4::identity(), Color::white(),
-             sortingOrder, transform()->position(), nullptr});
+    out.Add({quads_, &DrawMaterial(*ParticleMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
+             transform()->position(), nullptr});
 }
 
 void ParticleSystem::LoadFields(Fields& fields) {

@@ -21,8 +21,7 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
     r.normal = Vector3::LerpUnclamped(a.normal, b.normal, t);
     r.uv = a.uv + (b.uv - a.uv) * t;
     r.color =
-        a.color +
-        Color{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b, b.color.a - a.color.a} * t;
+        a.color + Color{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b, b.color.a - a.color.a} * t;
     return r;
 }
 
@@ -42,8 +41,7 @@ Color Sample(const Image& image, Vector2 uv) {
 
 class TriangleRaster {
 public:
-    TriangleRaster(RasterTarget& target, const DrawList& list, const DrawBatch& batch,
-                   const InstanceData& instance)
+    TriangleRaster(RasterTarget& target, const DrawList& list, const DrawBatch& batch, const InstanceData& instance)
         : t_(target), list_(list), batch_(batch), instance_(instance), image_(batch.texture->cpuImage()) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -67,8 +65,7 @@ private:
     Screen Project(const Vertex& v) const {
         float w = std::max(v.clip[3], 1e-6f);
         int W = t_.color->width(), H = t_.color->height();
-        return {(v.clip[0] / w + 1) * 0.5f * W, (v.clip[1] / w + 1) * 0.5f * H, (v.clip[2] / w + 1) * 0.5f,
-                1 / w};
+        return {(v.clip[0] / w + 1) * 0.5f * W, (v.clip[1] / w + 1) * 0.5f * H, (v.clip[2] / w + 1) * 0.5f, 1 / w};
     }
 
     void Fill(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -146,9 +143,7 @@ private:
                 out = {rgb.r * a + dst.r * (1 - a), rgb.g * a + dst.g * (1 - a), rgb.b * a + dst.b * (1 - a),
                        a + dst.a * (1 - a)};
                 break;
-            case BlendMode::Additive:
-                out = {dst.r + rgb.r * a, dst.g + rgb.g * a, dst.b + rgb.b * a, dst.a};
-                break;
+            case BlendMode::Additive: out = {dst.r + rgb.r * a, dst.g + rgb.g * a, dst.b + rgb.b * a, dst.a}; break;
         }
         t_.color->Set(x, row, Color32::From(out));
     }
@@ -183,10 +178,8 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
         const Vector3 centre{instance.model.at(0, 3), instance.model.at(1, 3), instance.model.at(2, 3)};
         const float width = instance.model.MultiplyVector(Vector3::right()).magnitude();
         const float height = instance.model.MultiplyVector(Vector3::up()).magnitude();
-        const Vector3 sight =
-            list.orthographic ? list.cameraForward : (centre - list.cameraPosition).normalized();
-        const Vector3 right = Vector3::Cross(list.cameraUp, sight).normalized(),
-                      up = Vector3::Cross(sight, right);
+        const Vector3 sight = list.orthographic ? list.cameraForward : (centre - list.cameraPosition).normalized();
+        const Vector3 right = Vector3::Cross(list.cameraUp, sight).normalized(), up = Vector3::Cross(sight, right);
         const std::vector<Vector3>* offsets =
             instance.deformation >= 0 ? &batch.deformations[instance.deformation]->offsets() : nullptr;
         for (size_t i = 0; i < pos.size(); ++i) {
@@ -202,13 +195,11 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
                 v.uv = {Vector3::Dot(rel, right) / width + 0.5f, Vector3::Dot(rel, up) / height + 0.5f};
             }
             Color c = col.size() == pos.size() ? col[i] : Color::white();
-            v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b,
-                       c.a * instance.color.a};
+            v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b, c.a * instance.color.a};
         }
         TriangleRaster raster(target, list, batch, instance);
         const auto& tri = mesh.triangles();
-        for (size_t i = 0; i + 2 < tri.size(); i += 3)
-            raster.Draw(verts[tri[i]], verts[tri[i + 1]], verts[tri[i + 2]]);
+        for (size_t i = 0; i + 2 < tri.size(); i += 3) raster.Draw(verts[tri[i]], verts[tri[i + 1]], verts[tri[i + 2]]);
     }
 }
 

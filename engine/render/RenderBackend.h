@@ -14,8 +14,7 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     // Draws one camera's list into `target` (null: the screen, `width` x `height` pixels).
-    virtual void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-                      int height) = 0;
+    virtual void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) = 0;
     // The screen as last drawn, rows from the top.
     virtual Image ReadScreen(int width, int height) = 0;
     // Brings a render texture's CPU pixels up to date with its last drawing.

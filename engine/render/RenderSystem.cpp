@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/HeadlessBackend.h"
@@ -61,8 +62,7 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
     return list;
 }
 
-void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width,
-                        int height) {
+void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
     backend_->Draw(list, target, width, height);
     current_.cameras += 1;
     current_.drawCalls += backend_->TakeDrawCalls();
@@ -75,6 +75,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
 }
 
 void RenderSystem::Render() {
+    // F3, from the keyboard or a script, shows or hides the debug overlay.
+    if (window_ && Input::GetKeyDown(KeyCode::F3)) window_->ToggleOverlay();
     bool screenDrawn = false;
     for (Camera* camera : Camera::allCameras()) {
         if (camera->targetTexture) {
@@ -97,7 +99,9 @@ void RenderSystem::AddOverlay(ScreenOverlay* overlay) {
         overlays_.push_back(overlay);
 }
 
-void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) { std::erase(overlays_, overlay); }
+void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) {
+    std::erase(overlays_, overlay);
+}
 
 void RenderSystem::DrawOverlays(bool countStats) {
     const int w = Screen::width(), h = Screen::height();
@@ -116,6 +120,7 @@ void RenderSystem::DrawOverlays(bool countStats) {
 }
 
 void RenderSystem::EndOfFrame() {
+    if (window_) window_->DrawOverlay(lastFrame_);
     backend_->Present();
 }
 
@@ -129,6 +134,7 @@ Image RenderSystem::CaptureScreen() {
         }
     if (!drawn) backend_->Draw(DrawList{}, nullptr, Screen::width(), Screen::height());
     DrawOverlays(false);
+    if (window_) window_->DrawOverlay(lastFrame_);
     current_ = keep;  // a capture is not part of the frame's figures
     return backend_->ReadScreen(Screen::width(), Screen::height());
 }
@@ -136,8 +142,8 @@ Image RenderSystem::CaptureScreen() {
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     Image image = CaptureScreen();
     if (!image.SavePng(file)) return false;
-    Log::Info("Screenshot " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
-              " saved to " + file.string());
+    Log::Info("Screenshot " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " saved to " +
+              file.string());
     return true;
 }
 

@@ -31,8 +31,8 @@ ShaderInfo DescribeShader(std::string_view name) {
         info.decal = true;
         return info;
     }
-    if (StartsWith(name, "Sprites/") || StartsWith(name, "UI/") || name == "Unlit/Transparent" ||
-        name == "Text" || name == "GUI/Text Shader") {
+    if (StartsWith(name, "Sprites/") || StartsWith(name, "UI/") || name == "Unlit/Transparent" || name == "Text" ||
+        name == "GUI/Text Shader") {
         info.lit = false;
         info.blend = BlendMode::Alpha;
         return info;

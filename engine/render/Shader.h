@@ -18,9 +18,7 @@ struct ShaderInfo {
     const char* tintProperty = "_Color";
     bool decal = false;
     bool transparent() const { return blend != BlendMode::Opaque; }
-    bool operator==(const ShaderInfo& o) const {
-        return lit == o.lit && blend == o.blend && decal == o.decal;
-    }
+    bool operator==(const ShaderInfo& o) const { return lit == o.lit && blend == o.blend && decal == o.decal; }
 };
 
 ShaderInfo DescribeShader(std::string_view name);

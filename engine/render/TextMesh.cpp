@@ -28,8 +28,8 @@ TextMesh::TextMesh() {
 
 std::shared_ptr<Texture2D> TextMesh::texture() {
     char style[160];
-    std::snprintf(style, sizeof style, "|%d|%g %g %g %g|%g %g %g %g|%g|", fontSize, color.r, color.g, color.b,
-                  color.a, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a, outlineWidth);
+    std::snprintf(style, sizeof style, "|%d|%g %g %g %g|%g %g %g %g|%g|", fontSize, color.r, color.g, color.b, color.a,
+                  outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a, outlineWidth);
     std::string key = text + style + font;
     if (texture_ && key == builtKey_) return texture_;
     TextStyle s{static_cast<float>(fontSize), color, outlineColor, outlineWidth,
@@ -58,10 +58,10 @@ void TextMesh::Collect(DrawCollector& out, const Camera&) {
     // The quad's centre relative to the anchor point.
     Vector3 offset{(1 - column) * w * 0.5f, (row - 1) * h * 0.5f, 0};
     const Transform* t = transform();
-    Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()) *
-                      Matrix4x4::Translate(offset) * Matrix4x4::Scale({w, h, 1});
-    out.Add({Mesh::Primitive("quad"), &DrawMaterial(*TextMaterial()), tex, model, Color::white(),
-             sortingOrder, std::nullopt, nullptr});
+    Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()) * Matrix4x4::Translate(offset) *
+                      Matrix4x4::Scale({w, h, 1});
+    out.Add({Mesh::Primitive("quad"), &DrawMaterial(*TextMaterial()), tex, model, Color::white(), sortingOrder,
+             std::nullopt, nullptr});
 }
 
 void TextMesh::LoadFields(Fields& fields) {

@@ -79,8 +79,8 @@ std::vector<int64_t> SquaredDistances(int width, int height, const std::function
 // Grows coverage by a disc of `radius` pixels with a soft rim: the outline's shape. Each pixel takes
 // the largest coverage times weight over the disc, weight = clamp(radius + 0.5 - distance). Full
 // ink's best is its nearest pixel (a distance map); the few partly covered pixels at the glyphs'
-// edges spread their own weighted coverage over the part of the disc full ink does not settle. The same pixels as trying every tap at
-// every pixel, in a fraction of the time.
+// edges spread their own weighted coverage over the part of the disc full ink does not settle. The same pixels as
+// trying every tap at every pixel, in a fraction of the time.
 GlyphCoverage Dilate(const GlyphCoverage& in, float radius, int pad) {
     GlyphCoverage out;
     out.width = in.width + 2 * pad;
@@ -90,7 +90,8 @@ GlyphCoverage Dilate(const GlyphCoverage& in, float radius, int pad) {
     const auto toFull = SquaredDistances(out.width, out.height, [&](int x, int y) { return source(x, y) == 255; });
     std::vector<float> best(toFull.size(), 0.0f);
     for (size_t at = 0; at < best.size(); ++at)
-        if (toFull[at] < kFar) best[at] = 255 * Mathf::Clamp01(radius + 0.5f - std::sqrt(static_cast<float>(toFull[at])));
+        if (toFull[at] < kFar)
+            best[at] = 255 * Mathf::Clamp01(radius + 0.5f - std::sqrt(static_cast<float>(toFull[at])));
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
             const uint8_t coverage = in.at(x, y);
@@ -129,7 +130,6 @@ Image Compose(const GlyphCoverage& fill, const GlyphCoverage& outline, int pad, 
         }
     return image;
 }
-
 
 int OutlinePad(const TextStyle& style) {
     return static_cast<int>(std::ceil(std::clamp(style.outlineWidth, 0.0f, 64.0f))) + 1;

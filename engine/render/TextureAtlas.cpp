@@ -48,8 +48,8 @@ std::shared_ptr<Texture2D> TextureAtlas::Add(Image image, const std::string& nam
     if (placed) {
         const float size = static_cast<float>(pageSize_);
         // Texture coordinates count v from the bottom of the page.
-        texture->atlasPlace = {page->texture, {(x + padding_) / size, (pageSize_ - (y + padding_ + h)) / size,
-                                               w / size, h / size}};
+        texture->atlasPlace = {page->texture,
+                               {(x + padding_) / size, (pageSize_ - (y + padding_ + h)) / size, w / size, h / size}};
     }
     return texture;
 }

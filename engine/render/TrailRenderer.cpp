@@ -50,8 +50,8 @@ void TrailRenderer::Collect(DrawCollector& out, const Camera& camera) {
     for (const Point& p : points_) add(p.position, now - p.born);
     if (emitting) add(here, 0);
     BuildStrip(*strip_, strip, camera.transform()->position());
-    out.Add({strip_, &DrawMaterial(*TrailMaterial()), nullptr, Matrix4x4::identity(), Color::white(),
-             sortingOrder, transform()->position(), nullptr});
+    out.Add({strip_, &DrawMaterial(*TrailMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
+             transform()->position(), nullptr});
 }
 
 void TrailRenderer::LoadFields(Fields& fields) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputSdl.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Image.h"
 #include "engine/resources/Resources.h"
 
@@ -56,8 +57,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (place.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<Window> window(new Window());
-    window->window_ =
-        SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    window->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window->window_) {
         Log::Warning(std::string("Window: cannot open a window with OpenGL (") + SDL_GetError() + ")");
         return nullptr;
@@ -78,16 +78,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     window->place_ = place;
     if (!window->fullScreen_) window->NotePlace();
     if (!options.icon.empty()) window->SetIcon(options.icon);
+    window->overlay_ = std::make_unique<DebugOverlay>(window->window_, window->context_);
     window->UpdateDrawableSize();
     Screen::ReportFullScreen(window->fullScreen_);
     Window* raw = window.get();
-    Screen::SetWindowHooks(
-        {[raw](int w, int h) { raw->SetSize(w, h); }, [raw](bool f) { raw->SetFullScreen(f); }});
+    Screen::SetWindowHooks({[raw](int w, int h) { raw->SetSize(w, h); }, [raw](bool f) { raw->SetFullScreen(f); }});
     Log::Info("Window: " + driver + ", " + std::to_string(window->drawableWidth_) + "x" +
               std::to_string(window->drawableHeight_) + " pixels, OpenGL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-              (window->vsync_ ? ", vsync" : ", no vsync"));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (window->vsync_ ? ", vsync" : ", no vsync"));
     return window;
 }
 
@@ -101,6 +100,7 @@ bool Window::CanOpen(bool allowOffscreen) {
 
 Window::~Window() {
     Screen::SetWindowHooks({});
+    overlay_.reset();  // it needs the context
     if (window_ && !placeKey_.empty()) {
         place_.fullScreen = fullScreen_;
         SaveWindowPlace(placeKey_, place_);
@@ -118,16 +118,11 @@ void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                Application::Quit();
-                break;
+            case SDL_QUIT: Application::Quit(); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    Application::NotifyFocus(true);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    Application::NotifyFocus(false);
-                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    UpdateDrawableSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();
                 if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
                     !fullScreen_)
                     NotePlace();
@@ -135,11 +130,19 @@ void Window::PumpEvents() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullScreen(!fullScreen_);
                 break;
-            default:
-                break;
+            default: break;
         }
         InputSdl::Feed(&e);
+        if (overlay_) overlay_->Feed(e);
     }
+}
+
+void Window::DrawOverlay(const RenderStats& stats) {
+    if (overlay_) overlay_->Draw(stats);
+}
+
+void Window::ToggleOverlay() {
+    if (overlay_) overlay_->Toggle();
 }
 
 void Window::NotePlace() {
@@ -154,8 +157,8 @@ void Window::SetIcon(const std::string& path) {
         Log::Warning("Window: no icon picture at " + path);
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture->data(), picture->width(), picture->height(),
-                                                              32, picture->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture->data(), picture->width(), picture->height(), 32,
+                                                              picture->width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Warning(std::string("Window: cannot use the icon (") + SDL_GetError() + ")");
         return;

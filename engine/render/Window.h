@@ -12,6 +12,9 @@ struct SDL_Window;
 
 namespace engine {
 
+class DebugOverlay;
+struct RenderStats;
+
 struct WindowOptions {
     std::string title = "Drop & Merge 3D";
     int width = 540, height = 960;  // window size in screen units (the drawable may be larger)
@@ -19,7 +22,7 @@ struct WindowOptions {
     bool vsync = true;
     bool fullScreen = false;
     bool hidden = false;  // tests and benchmarks
-    std::string icon;      // a picture's resource path ("Icons/dropmerge_64"); none when empty
+    std::string icon;     // a picture's resource path ("Icons/dropmerge_64"); none when empty
     // The preferences key under which the window's place and size are kept from run to run (a
     // saved place wins over width and height); not kept when empty.
     std::string placeKey;
@@ -39,6 +42,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     void PumpEvents();
+    // The debug overlay (F3) over the finished frame, then nothing else until the swap.
+    void DrawOverlay(const RenderStats& stats);
+    void ToggleOverlay();
     void SwapBuffers();
 
     int drawableWidth() const { return drawableWidth_; }
@@ -55,6 +61,7 @@ private:
     void NotePlace();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::unique_ptr<DebugOverlay> overlay_;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     bool vsync_ = false;
     bool fullScreen_ = false;

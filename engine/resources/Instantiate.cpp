@@ -57,8 +57,7 @@ public:
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     return Fail(path + ": a component without a \"type\"");
                 const std::string type = c["type"].get<std::string>();
-                if (!ComponentRegistry::Has(type))
-                    return Fail(path + ": unknown component type '" + type + "'");
+                if (!ComponentRegistry::Has(type)) return Fail(path + ": unknown component type '" + type + "'");
                 Component* component = object->AddComponentByName(type);
                 fields_.push_back({component, &c, where_ + " " + path + " " + type, templateRoot_});
             }
@@ -76,8 +75,7 @@ public:
     // name, pose and active flag taken from the node where it gives them. "overrides" changes fields
     // of the template's components: {"child/path": {"ComponentType": {"field": value}}} ("" is the
     // template's root).
-    GameObject* BuildNested(const Json& node, const Json& prefabPath, Transform* parent,
-                            const std::string& path) {
+    GameObject* BuildNested(const Json& node, const Json& prefabPath, Transform* parent, const std::string& path) {
         if (!prefabPath.is_string()) return Fail(path + ": \"prefab\" is not a resource path");
         if (++depth_ > 16) return Fail(path + ": templates nest too deep (a template that contains itself?)");
         auto prefab = Resources::LoadPrefab(prefabPath.get<std::string>());
@@ -90,8 +88,7 @@ public:
         templateRoot_ = outerRoot;
         --depth_;
         if (!object) return nullptr;
-        if (auto it = node.find("overrides"); it != node.end())
-            ApplyOverrides(*it, object, firstPending, path);
+        if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(*it, object, firstPending, path);
         Fields pose(node, where_ + " " + path, nullptr);
         Vector3 position = object->transform()->localPosition(), scale = object->transform()->localScale();
         Quaternion rotation = object->transform()->localRotation();
@@ -142,8 +139,7 @@ private:
 
     // Each override is merged over the component's own values; a path or component that is not there
     // is logged and skipped.
-    void ApplyOverrides(const Json& overrides, GameObject* object, size_t firstPending,
-                        const std::string& path) {
+    void ApplyOverrides(const Json& overrides, GameObject* object, size_t firstPending, const std::string& path) {
         if (!overrides.is_object()) {
             Log::Error("Instantiate " + where_ + ": " + path + ": \"overrides\" is not an object");
             return;
@@ -158,10 +154,9 @@ private:
                 // Named copies, not structured bindings: lambdas cannot capture those in C++20 on clang 14.
                 const std::string& type = entry.key();
                 const Json& values = entry.value();
-                auto pending =
-                    std::find_if(fields_.begin() + firstPending, fields_.end(), [&](const PendingFields& p) {
-                        return p.component->gameObject() == target && p.component->typeName() == type;
-                    });
+                auto pending = std::find_if(fields_.begin() + firstPending, fields_.end(), [&](const PendingFields& p) {
+                    return p.component->gameObject() == target && p.component->typeName() == type;
+                });
                 if (pending == fields_.end() || !values.is_object()) {
                     Log::Error("Instantiate " + where_ + ": " + path + ": no " + type + " on '" + childPath +
                                "' to override");

@@ -58,7 +58,9 @@ void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
     ClearCache();
 }
 
-const std::vector<std::filesystem::path>& Resources::Roots() { return R().roots; }
+const std::vector<std::filesystem::path>& Resources::Roots() {
+    return R().roots;
+}
 
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -67,7 +69,8 @@ bool Resources::IsSafePath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == ".." || part == ".") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -95,7 +98,9 @@ std::shared_ptr<void> Resources::Lookup(const std::string& key) {
     return it == R().cache.end() ? nullptr : it->second;
 }
 
-void Resources::StoreRaw(const std::string& key, std::shared_ptr<void> resource) { R().cache[key] = std::move(resource); }
+void Resources::StoreRaw(const std::string& key, std::shared_ptr<void> resource) {
+    R().cache[key] = std::move(resource);
+}
 
 std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
     std::string key = "text:" + std::string(path);
@@ -147,8 +152,12 @@ int Resources::UnloadUnusedAssets() {
     return released;
 }
 
-size_t Resources::CachedCount() { return R().cache.size(); }
+size_t Resources::CachedCount() {
+    return R().cache.size();
+}
 
-void Resources::ClearCache() { R().cache.clear(); }
+void Resources::ClearCache() {
+    R().cache.clear();
+}
 
 }  // namespace engine

@@ -64,8 +64,12 @@ bool SceneManager::LoadScene(std::string_view name) {
     return true;
 }
 
-const std::string& SceneManager::activeSceneName() { return S().active; }
+const std::string& SceneManager::activeSceneName() {
+    return S().active;
+}
 
-void SceneManager::Reset() { S().active.clear(); }
+void SceneManager::Reset() {
+    S().active.clear();
+}
 
 }  // namespace engine

@@ -73,68 +73,37 @@ float InBounce(float t) {
 float Evaluate(Ease ease, float t) {
     auto pow = [](int n) { return [n](float x) { return Power(x, n); }; };
     switch (ease) {
-        case Ease::Linear:
-            return t;
-        case Ease::InQuad:
-            return Power(t, 2);
-        case Ease::OutQuad:
-            return Out(pow(2), t);
-        case Ease::InOutQuad:
-            return InOut(pow(2), t);
-        case Ease::InCubic:
-            return Power(t, 3);
-        case Ease::OutCubic:
-            return Out(pow(3), t);
-        case Ease::InOutCubic:
-            return InOut(pow(3), t);
-        case Ease::InQuart:
-            return Power(t, 4);
-        case Ease::OutQuart:
-            return Out(pow(4), t);
-        case Ease::InOutQuart:
-            return InOut(pow(4), t);
-        case Ease::InQuint:
-            return Power(t, 5);
-        case Ease::OutQuint:
-            return Out(pow(5), t);
-        case Ease::InOutQuint:
-            return InOut(pow(5), t);
-        case Ease::InSine:
-            return InSine(t);
-        case Ease::OutSine:
-            return Out(InSine, t);
-        case Ease::InOutSine:
-            return InOut(InSine, t);
-        case Ease::InExpo:
-            return InExpo(t);
-        case Ease::OutExpo:
-            return Out(InExpo, t);
-        case Ease::InOutExpo:
-            return InOut(InExpo, t);
-        case Ease::InCirc:
-            return InCirc(t);
-        case Ease::OutCirc:
-            return Out(InCirc, t);
-        case Ease::InOutCirc:
-            return InOut(InCirc, t);
-        case Ease::InBack:
-            return InBack(t);
-        case Ease::OutBack:
-            return Out(InBack, t);
-        case Ease::InOutBack:
-            return InOut(InBackInOut, t);
-        case Ease::InElastic:
-            return InElastic(t);
-        case Ease::OutElastic:
-            return Out(InElastic, t);
-        case Ease::InOutElastic:
-            return InOutElastic(t);
-        case Ease::InBounce:
-            return InBounce(t);
-        case Ease::OutBounce:
-            return OutBounce(t);
-        case Ease::InOutBounce:
-            return InOut(InBounce, t);
+        case Ease::Linear: return t;
+        case Ease::InQuad: return Power(t, 2);
+        case Ease::OutQuad: return Out(pow(2), t);
+        case Ease::InOutQuad: return InOut(pow(2), t);
+        case Ease::InCubic: return Power(t, 3);
+        case Ease::OutCubic: return Out(pow(3), t);
+        case Ease::InOutCubic: return InOut(pow(3), t);
+        case Ease::InQuart: return Power(t, 4);
+        case Ease::OutQuart: return Out(pow(4), t);
+        case Ease::InOutQuart: return InOut(pow(4), t);
+        case Ease::InQuint: return Power(t, 5);
+        case Ease::OutQuint: return Out(pow(5), t);
+        case Ease::InOutQuint: return InOut(pow(5), t);
+        case Ease::InSine: return InSine(t);
+        case Ease::OutSine: return Out(InSine, t);
+        case Ease::InOutSine: return InOut(InSine, t);
+        case Ease::InExpo: return InExpo(t);
+        case Ease::OutExpo: return Out(InExpo, t);
+        case Ease::InOutExpo: return InOut(InExpo, t);
+        case Ease::InCirc: return InCirc(t);
+        case Ease::OutCirc: return Out(InCirc, t);
+        case Ease::InOutCirc: return InOut(InCirc, t);
+        case Ease::InBack: return InBack(t);
+        case Ease::OutBack: return Out(InBack, t);
+        case Ease::InOutBack: return InOut(InBackInOut, t);
+        case Ease::InElastic: return InElastic(t);
+        case Ease::OutElastic: return Out(InElastic, t);
+        case Ease::InOutElastic: return InOutElastic(t);
+        case Ease::InBounce: return InBounce(t);
+        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InOutBounce: return InOut(InBounce, t);
     }
     return t;
 }

@@ -135,8 +135,7 @@ void TweenSystem::Cancel(const GameObject* object, bool callOnComplete) {
     // A completion callback may start tweens: walk by index.
     for (size_t i = 0; i < active_.size(); ++i) {
         const Entry e = active_[i];
-        if (Alive(e) && pool_[e.slot].hasObject_ && pool_[e.slot].object_ == object)
-            Cancel(e.id, callOnComplete);
+        if (Alive(e) && pool_[e.slot].hasObject_ && pool_[e.slot].object_ == object) Cancel(e.id, callOnComplete);
     }
 }
 
@@ -221,14 +220,12 @@ void TweenSystem::Start(TweenDescr& d) {
         case TweenType::Rotate:
         case TweenType::RotateLocal:
             if (t) d.from_ = d.type_ == TweenType::Rotate ? t->eulerAngles() : t->localEulerAngles();
-            for (int axis = 0; axis < 3; ++axis)
-                d.to_[axis] = d.from_[axis] + ShortestTurn(d.from_[axis], d.to_[axis]);
+            for (int axis = 0; axis < 3; ++axis) d.to_[axis] = d.from_[axis] + ShortestTurn(d.from_[axis], d.to_[axis]);
             break;
         case TweenType::RotateAround:
             if (t) d.startRotation_ = t->rotation();
             break;
-        default:
-            break;
+        default: break;
     }
     d.diff_ = d.to_ - d.from_;
 }
@@ -242,14 +239,10 @@ bool TweenSystem::Apply(int slot, float ratio) {
     Transform* t = go ? go->transform() : nullptr;
     Vector3 reported = value;
     switch (d.type_) {
-        case TweenType::Value:
-            return Invoke(slot, id, &TweenDescr::onUpdate_, value.x);
-        case TweenType::Value2:
-            return Invoke(slot, id, &TweenDescr::onUpdateVector2_, Vector2{value.x, value.y});
-        case TweenType::Value3:
-            return Invoke(slot, id, &TweenDescr::onUpdateVector3_, value);
-        case TweenType::DelayedCall:
-            return true;
+        case TweenType::Value: return Invoke(slot, id, &TweenDescr::onUpdate_, value.x);
+        case TweenType::Value2: return Invoke(slot, id, &TweenDescr::onUpdateVector2_, Vector2{value.x, value.y});
+        case TweenType::Value3: return Invoke(slot, id, &TweenDescr::onUpdateVector3_, value);
+        case TweenType::DelayedCall: return true;
         case TweenType::Move:
             if (t) t->SetPosition(value);
             break;
@@ -275,14 +268,12 @@ bool TweenSystem::Apply(int slot, float ratio) {
             reported = d.path_ ? d.path_->point(e) : Vector3{};
             if (t) {
                 const Vector3 step = reported - t->position();
-                if (d.orientToPath_ && step.sqrMagnitude() > 1e-10f)
-                    t->SetRotation(Quaternion::LookRotation(step));
+                if (d.orientToPath_ && step.sqrMagnitude() > 1e-10f) t->SetRotation(Quaternion::LookRotation(step));
                 t->SetPosition(reported);
             }
             break;
     }
-    return Invoke(slot, id, &TweenDescr::onUpdate_, e) &&
-           Invoke(slot, id, &TweenDescr::onUpdateVector3_, reported);
+    return Invoke(slot, id, &TweenDescr::onUpdate_, e) && Invoke(slot, id, &TweenDescr::onUpdateVector3_, reported);
 }
 
 template <class Fn, class... Args>

@@ -32,8 +32,7 @@ MediationState& State() {
 
 // The vendor's keys are 32 letters and digits.
 bool LooksLikeAppKey(const std::string& key) {
-    return key.size() == 32 &&
-           std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); });
+    return key.size() == 32 && std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 // Handlers are copied first: one may subscribe anew while it runs.
@@ -44,8 +43,7 @@ void Emit(Handler AdEvents::*member, const Args&... args) {
 }
 
 void EmitShowFailed(AdFormat format, const AdError& error) {
-    Emit(format == AdFormat::RewardedVideo ? &AdEvents::rewardedVideoShowFailed
-                                           : &AdEvents::interstitialShowFailed,
+    Emit(format == AdFormat::RewardedVideo ? &AdEvents::rewardedVideoShowFailed : &AdEvents::interstitialShowFailed,
          error);
 }
 
@@ -83,8 +81,7 @@ void Finish(AdFormat format, const AdInfo& info, AdOutcome outcome) {
 
 void Show(AdFormat format, const std::string& placement) {
     if (!AdReady()) {
-        engine::Log::Warning(std::string("AdMediation: no ") + Describe(format) + " ready for '" + placement +
-                             "'");
+        engine::Log::Warning(std::string("AdMediation: no ") + Describe(format) + " ready for '" + placement + "'");
         MainThread::Post(0, [format] { EmitShowFailed(format, {kNoFill, "no ad ready to show"}); });
         return;
     }
@@ -97,8 +94,7 @@ void Show(AdFormat format, const std::string& placement) {
         MainThread::Post(0, [format, info] { Finish(format, info, AdOutcome::Failed); });
         return;
     }
-    if (format == AdFormat::Interstitial)
-        MainThread::Post(0, [info] { Emit(&AdEvents::interstitialShown, info); });
+    if (format == AdFormat::Interstitial) MainThread::Post(0, [info] { Emit(&AdEvents::interstitialShown, info); });
     State().presenter->Present({format, placement, settings.duration, settings.outcome},
                                [format, info](AdOutcome outcome) { Finish(format, info, outcome); });
 }
@@ -127,8 +123,7 @@ void AdMediation::Init(const std::string& appKey, std::shared_ptr<AdInitListener
         if (!validKey) {
             // A later Init with a corrected key may try again.
             State().initStarted = false;
-            if (listener)
-                listener->OnInitFailed({kInvalidKey, "the application key is not 32 letters and digits"});
+            if (listener) listener->OnInitFailed({kInvalidKey, "the application key is not 32 letters and digits"});
             return;
         }
         State().initialized = true;

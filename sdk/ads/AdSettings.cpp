@@ -41,12 +41,9 @@ bool UsableSeconds(double value) {
 
 const char* ToString(AdOutcome outcome) {
     switch (outcome) {
-        case AdOutcome::Completed:
-            return "completed";
-        case AdOutcome::Skipped:
-            return "skipped";
-        case AdOutcome::Failed:
-            return "failed";
+        case AdOutcome::Completed: return "completed";
+        case AdOutcome::Skipped: return "skipped";
+        case AdOutcome::Failed: return "failed";
     }
     return "?";
 }
@@ -56,23 +53,17 @@ void AdSettings::Apply(const engine::Json& object, const std::string& where) {
         engine::Log::Error(where + ": \"" + key + "\" must be " + expected + "; keeping the previous value");
     };
     auto seconds = [&](const std::string& key, const engine::Json& value, float& into) {
-        if (value.is_number() && UsableSeconds(value.get<double>()))
-            into = value.get<float>();
-        else
-            bad(key, "a number of seconds from 0 to 3600");
+        if (value.is_number() && UsableSeconds(value.get<double>())) into = value.get<float>();
+        else bad(key, "a number of seconds from 0 to 3600");
     };
     for (const auto& [key, value] : object.items()) {
         if (key == "fill") {
-            if (value.is_boolean())
-                fill = value.get<bool>();
-            else
-                bad(key, "true or false");
+            if (value.is_boolean()) fill = value.get<bool>();
+            else bad(key, "true or false");
         } else if (key == "outcome") {
             auto parsed = value.is_string() ? ParseOutcome(value.get<std::string>()) : std::nullopt;
-            if (parsed)
-                outcome = *parsed;
-            else
-                bad(key, "completed, skipped or failed");
+            if (parsed) outcome = *parsed;
+            else bad(key, "completed, skipped or failed");
         } else if (key == "duration") {
             seconds(key, value, duration);
         } else if (key == "bannerLoadTime") {
@@ -80,10 +71,8 @@ void AdSettings::Apply(const engine::Json& object, const std::string& where) {
         } else if (key == "bannerRefresh") {
             seconds(key, value, bannerRefresh);
         } else if (key == "appKey") {
-            if (value.is_string())
-                appKey = value.get<std::string>();
-            else
-                bad(key, "a string");
+            if (value.is_string()) appKey = value.get<std::string>();
+            else bad(key, "a string");
         } else {
             engine::Log::Warning(where + ": unknown setting \"" + key + "\" ignored");
         }
@@ -93,8 +82,7 @@ void AdSettings::Apply(const engine::Json& object, const std::string& where) {
 AdSettings::FlagResult AdSettings::ApplyCommandLine(std::string_view key, std::string_view value) {
     if (key.starts_with("--")) key.remove_prefix(2);
     auto invalid = [&](const char* expected) {
-        engine::Log::Error("--" + std::string(key) + ": expected " + expected + ", got '" +
-                           std::string(value) + "'");
+        engine::Log::Error("--" + std::string(key) + ": expected " + expected + ", got '" + std::string(value) + "'");
         return FlagResult::Invalid;
     };
     if (key == "ad-fill") {
@@ -117,8 +105,7 @@ AdSettings::FlagResult AdSettings::ApplyCommandLine(std::string_view key, std::s
 
 AdSettings AdSettings::Load() {
     AdSettings settings;
-    for (const auto& layer : ReadLayeredSettings("Config/ads", "ads.json"))
-        settings.Apply(layer.object, layer.where);
+    for (const auto& layer : ReadLayeredSettings("Config/ads", "ads.json")) settings.Apply(layer.object, layer.where);
     return settings;
 }
 

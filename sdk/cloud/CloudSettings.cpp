@@ -34,31 +34,24 @@ void CloudSettings::Apply(const engine::Json& object, const std::string& where) 
     };
     for (const auto& [key, value] : object.items()) {
         if (key == "dependenciesAvailable") {
-            if (value.is_boolean())
-                dependenciesAvailable = value.get<bool>();
-            else
-                bad(key, "true or false");
+            if (value.is_boolean()) dependenciesAvailable = value.get<bool>();
+            else bad(key, "true or false");
         } else if (key == "fetchDelay") {
             if (value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() >= 0 &&
                 value.get<double>() <= 3600)
                 fetchDelay = value.get<float>();
-            else
-                bad(key, "a number of seconds from 0 to 3600");
+            else bad(key, "a number of seconds from 0 to 3600");
         } else if (key == "fetchResult") {
-            if (auto parsed = ParseFetchResult(value))
-                fetchResult = *parsed;
-            else
-                bad(key, "success, error, throttled or cancelled");
+            if (auto parsed = ParseFetchResult(value)) fetchResult = *parsed;
+            else bad(key, "success, error, throttled or cancelled");
         } else if (key == "values") {
             if (!value.is_object()) {
                 bad(key, "an object of keys and values");
                 continue;
             }
             for (const auto& [name, entry] : value.items()) {
-                if (auto text = ValueText(entry))
-                    values[name] = *text;
-                else
-                    engine::Log::Error(where + ": remote value \"" + name + "\" is null; ignored");
+                if (auto text = ValueText(entry)) values[name] = *text;
+                else engine::Log::Error(where + ": remote value \"" + name + "\" is null; ignored");
             }
         } else {
             engine::Log::Warning(where + ": unknown setting \"" + key + "\" ignored");

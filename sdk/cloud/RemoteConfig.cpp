@@ -54,8 +54,7 @@ FetchTaskStatus Finish(const CloudSettings& server) {
 
 void RemoteConfig::FetchAsync(float cacheExpirationSeconds, std::function<void(FetchTaskStatus)> done) {
     auto& s = State();
-    const bool fresh =
-        s.lastSuccessTime && engine::Time::unscaledTime() - *s.lastSuccessTime < cacheExpirationSeconds;
+    const bool fresh = s.lastSuccessTime && engine::Time::unscaledTime() - *s.lastSuccessTime < cacheExpirationSeconds;
     if (fresh) {
         MainThread::Post(0, [done = std::move(done)] {
             if (done) done(FetchTaskStatus::Completed);

@@ -25,10 +25,8 @@ EventAction AudioHelper::AudioToggleListener() {
 }
 
 void AudioHelper::onAudioToggle(int, const EventParam& on) {
-    if (std::get_if<bool>(&on) && std::get<bool>(on))
-        PlayBGM("bgm");
-    else
-        StopBGM();
+    if (std::get_if<bool>(&on) && std::get<bool>(on)) PlayBGM("bgm");
+    else StopBGM();
 }
 
 bool AudioHelper::Muted() {

@@ -77,8 +77,7 @@ std::string ArchiveManager::Serialize(const KeyValues& values) {
     return engine::ToJson(root);
 }
 
-std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string_view text,
-                                                                     std::string* error) {
+std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string_view text, std::string* error) {
     auto fail = [&](std::string why) -> std::optional<KeyValues> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -98,8 +97,7 @@ std::optional<ArchiveManager::KeyValues> ArchiveManager::Deserialize(std::string
     return values;
 }
 
-void ArchiveManager::KeepDamaged(const std::string& userId, const std::string& text,
-                                 const std::string& why) const {
+void ArchiveManager::KeepDamaged(const std::string& userId, const std::string& text, const std::string& why) const {
     const auto folder = engine::Application::persistentDataPath();
     const std::string stem = StorageKey(userId) + ".damaged-" + std::to_string(TimeStamp::UnixSeconds());
     std::filesystem::path aside;

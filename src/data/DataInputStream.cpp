@@ -27,9 +27,8 @@ int DataInputStream::Read() {
 
 int DataInputStream::Read(std::vector<uint8_t>& buffer, int offset, int length) {
     if (offset < 0 || length < 0 || static_cast<size_t>(offset) + length > buffer.size())
-        throw std::out_of_range("Read: offset " + std::to_string(offset) + " and length " +
-                                std::to_string(length) + " do not fit a buffer of " +
-                                std::to_string(buffer.size()));
+        throw std::out_of_range("Read: offset " + std::to_string(offset) + " and length " + std::to_string(length) +
+                                " do not fit a buffer of " + std::to_string(buffer.size()));
     return Stream().Read(buffer.data() + offset, length);
 }
 
@@ -72,8 +71,7 @@ void DataInputStream::ReadFully(std::vector<int8_t>& buffer, int offset, int len
 void DataInputStream::ReadFullyInto(uint8_t* buffer, size_t bufferSize, int offset, int length) {
     if (length < 0 || offset < 0 || static_cast<size_t>(offset) + static_cast<size_t>(length) > bufferSize)
         throw std::out_of_range("ReadFully: offset " + std::to_string(offset) + " and length " +
-                                std::to_string(length) + " do not fit a buffer of " +
-                                std::to_string(bufferSize));
+                                std::to_string(length) + " do not fit a buffer of " + std::to_string(bufferSize));
     if (length == 0) return;
     MemoryStream& stream = Stream();
     if (!buffer) throw std::invalid_argument("buffer is null");
@@ -181,22 +179,14 @@ std::string DecodeUTF8(const uint8_t* bytes, size_t size) {
         // no surrogates, nothing above U+10FFFF).
         int length = 0;
         uint8_t low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead == 0xE0)
-            length = 3, low = 0xA0;
-        else if (lead >= 0xE1 && lead <= 0xEC)
-            length = 3;
-        else if (lead == 0xED)
-            length = 3, high = 0x9F;
-        else if (lead >= 0xEE && lead <= 0xEF)
-            length = 3;
-        else if (lead == 0xF0)
-            length = 4, low = 0x90;
-        else if (lead >= 0xF1 && lead <= 0xF3)
-            length = 4;
-        else if (lead == 0xF4)
-            length = 4, high = 0x8F;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead == 0xE0) length = 3, low = 0xA0;
+        else if (lead >= 0xE1 && lead <= 0xEC) length = 3;
+        else if (lead == 0xED) length = 3, high = 0x9F;
+        else if (lead >= 0xEE && lead <= 0xEF) length = 3;
+        else if (lead == 0xF0) length = 4, low = 0x90;
+        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+        else if (lead == 0xF4) length = 4, high = 0x8F;
         if (length == 0) {
             text += kReplacement;
             ++i;
@@ -210,21 +200,18 @@ std::string DecodeUTF8(const uint8_t* bytes, size_t size) {
             if (!ok) break;
             ++good;
         }
-        if (good == static_cast<size_t>(length))
-            text.append(reinterpret_cast<const char*>(bytes + i), length);
-        else
-            text += kReplacement;
+        if (good == static_cast<size_t>(length)) text.append(reinterpret_cast<const char*>(bytes + i), length);
+        else text += kReplacement;
         i += good;
     }
     return text;
 }
 
-std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer,
-                                  int offset, int size) {
+std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer, int offset,
+                                  int size) {
     if (offset < 0 || size < 0 || static_cast<size_t>(offset) + size > bytes.size())
         throw std::out_of_range("ConvertUTF8WithBuf: offset " + std::to_string(offset) + " and size " +
-                                std::to_string(size) + " do not fit " + std::to_string(bytes.size()) +
-                                " bytes");
+                                std::to_string(size) + " do not fit " + std::to_string(bytes.size()) + " bytes");
     if (buffer.size() < static_cast<size_t>(size)) buffer.resize(size);
     int count = 0, s = 0;
     while (count < size) {

@@ -47,8 +47,7 @@ private:
 class DataInputStream {
 public:
     explicit DataInputStream(std::unique_ptr<MemoryStream> stream) : stream_(std::move(stream)) {}
-    explicit DataInputStream(std::vector<uint8_t> bytes)
-        : stream_(std::make_unique<MemoryStream>(std::move(bytes))) {}
+    explicit DataInputStream(std::vector<uint8_t> bytes) : stream_(std::make_unique<MemoryStream>(std::move(bytes))) {}
     DataInputStream(const uint8_t* data, size_t size) : stream_(std::make_unique<MemoryStream>(data, size)) {}
 
     int Available() const;
@@ -107,5 +106,5 @@ std::string DecodeUTF8(const uint8_t* bytes, size_t size);
 
 // Java's modified UTF-8 (one-, two- and three-byte forms) into UTF-16, using `buffer` as scratch.
 // Throws UTFDataFormatException "K0062", "K0063", "K0064" or "K0065" on a malformed sequence.
-std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer,
-                                  int offset, int size);
+std::u16string ConvertUTF8WithBuf(const std::vector<uint8_t>& bytes, std::vector<char16_t>& buffer, int offset,
+                                  int size);

@@ -56,12 +56,16 @@ T ReadNumber(const ArchiveManager& archive, const std::string& key, const std::s
     return ParseWhole<T>(fallback).value_or(T{});
 }
 
+void LogDamagedPieces(const std::string& key, const std::vector<std::string>& damaged, const char* outcome) {
+    for (const std::string& piece : damaged)
+        Log::Warning("GameData: \"" + key + "\" has the damaged piece \"" + piece + "\"; " + outcome);
+}
+
 std::vector<int> ReadIntArray(const ArchiveManager& archive, const std::string& key) {
-    std::string text = archive.Get(key, "");
-    if (auto list = GameData::deserializeIntArray(text)) return *list;
-    Log::Warning("GameData: \"" + key + "\" holds \"" + text +
-                 "\", not a list of numbers; using an empty list");
-    return {};
+    std::vector<std::string> damaged;
+    std::vector<int> list = GameData::deserializeIntArray(archive.Get(key, ""), &damaged);
+    LogDamagedPieces(key, damaged, "read as 0 (locked)");
+    return list;
 }
 
 }  // namespace
@@ -120,19 +124,28 @@ std::string GameData::serializeIntArray(const std::vector<int>& list) {
     return text;
 }
 
-std::optional<std::vector<int>> GameData::deserializeIntArray(const std::string& text) {
-    std::vector<int> list;
+namespace {
+
+// Calls `piece` with every non-empty piece between bars.
+template <class F>
+void ForEachPiece(const std::string& text, F piece) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t bar = std::min(text.find('|', start), text.size());
-        std::string_view piece(text.data() + start, bar - start);
-        if (!piece.empty()) {
-            auto value = ParseWhole<int>(piece);
-            if (!value) return std::nullopt;
-            list.push_back(*value);
-        }
+        if (bar > start) piece(std::string_view(text.data() + start, bar - start));
         start = bar + 1;
     }
+}
+
+}  // namespace
+
+std::vector<int> GameData::deserializeIntArray(const std::string& text, std::vector<std::string>* damaged) {
+    std::vector<int> list;
+    ForEachPiece(text, [&](std::string_view piece) {
+        auto value = ParseWhole<int>(piece);
+        if (!value && damaged) damaged->emplace_back(piece);
+        list.push_back(value.value_or(0));
+    });
     return list;
 }
 
@@ -142,25 +155,21 @@ std::string GameData::serializeIntMap(const StatisticsMap& map) {
     return text;
 }
 
-std::optional<GameData::StatisticsMap> GameData::deserializeIntMap(const std::string& text) {
+GameData::StatisticsMap GameData::deserializeIntMap(const std::string& text, std::vector<std::string>* damaged) {
     StatisticsMap map;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t bar = std::min(text.find('|', start), text.size());
-        std::string_view piece(text.data() + start, bar - start);
-        if (!piece.empty()) {
-            size_t comma = piece.find(',');
-            if (comma == std::string_view::npos) return std::nullopt;
+    ForEachPiece(text, [&](std::string_view piece) {
+        size_t comma = piece.find(',');
+        std::optional<int> key;
+        std::optional<int64_t> value;
+        if (comma != std::string_view::npos) {
             size_t nextComma = piece.find(',', comma + 1);
-            auto key = ParseWhole<int>(piece.substr(0, comma));
-            auto value = ParseWhole<int64_t>(piece.substr(comma + 1, nextComma == std::string_view::npos
-                                                                         ? std::string_view::npos
-                                                                         : nextComma - comma - 1));
-            if (!key || !value) return std::nullopt;
-            map[*key] = *value;
+            key = ParseWhole<int>(piece.substr(0, comma));
+            value = ParseWhole<int64_t>(piece.substr(
+                comma + 1, nextComma == std::string_view::npos ? std::string_view::npos : nextComma - comma - 1));
         }
-        start = bar + 1;
-    }
+        if (key && value) map[*key] = *value;
+        else if (damaged) damaged->emplace_back(piece);
+    });
     return map;
 }
 
@@ -170,14 +179,9 @@ bool GameData::Load() {
 
     unlockBallIds = ReadIntArray(archive, "unlockBallIds");
     unlockSkinIds = ReadIntArray(archive, "unlockSkinIds");
-    const std::string statistics = archive.Get("statistics", "");
-    if (auto map = deserializeIntMap(statistics)) {
-        statisticsMap = std::move(*map);
-    } else {
-        Log::Warning("GameData: \"statistics\" holds \"" + statistics +
-                     "\", not a list of counters; starting empty");
-        statisticsMap.clear();
-    }
+    std::vector<std::string> damaged;
+    statisticsMap = deserializeIntMap(archive.Get("statistics", ""), &damaged);
+    LogDamagedPieces("statistics", damaged, "left out");
 
     curUsedBallId = ReadNumber<int>(archive, "curUsedBallId", "1");
     curUsedBGId = ReadNumber<int>(archive, "curUsedBGId", "1");
@@ -212,12 +216,12 @@ bool GameData::Load() {
     dayCount = ReadNumber<int64_t>(archive, "dayCount", "0");
     signinDayCount = ReadNumber<int64_t>(archive, "signinDayCount", "0");
 
-    if (statisticsMap.empty()) {
+    // Only a first start owns the first ball skin and background this way; a stored game keeps its lists.
+    if (!stored) {
         unlockBallIds.push_back(1);
         unlockSkinIds.push_back(1);
     }
-    if (GetStatisticCount(EventID::ComplateLevelCount) == 0)
-        SetStatisticCount(EventID::ComplateLevelCount, 1, true);
+    if (GetStatisticCount(EventID::ComplateLevelCount) == 0) SetStatisticCount(EventID::ComplateLevelCount, 1, true);
     // Loading again (the 3D mode entered a second time) keeps the one listener.
     EventDispatcher::Singleton()->RemoveListener(EventID::TotalCoinCount, CoinListener());
     EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, CoinListener());
@@ -269,10 +273,8 @@ void GameData::Save() {
 void GameData::onCoinUpdate(int evtId, const EventParam& para) {
     const int64_t coins = GetStatisticCount(EventID::TotalCoinCount);
     const int64_t difference = SaturatingSub(coins, curCoin);
-    if (difference >= 1)
-        totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
-    else
-        totalUseCoin = SaturatingAdd(totalUseCoin, difference);
+    if (difference >= 1) totalCollectCoin = SaturatingAdd(totalCollectCoin, difference);
+    else totalUseCoin = SaturatingAdd(totalUseCoin, difference);
     curCoin = coins;
     if (std::holds_alternative<bool>(para) && std::get<bool>(para)) {
         AnalyticsManager::LogEvent("UserData", "Coin", totalCollectCoin);
@@ -313,8 +315,8 @@ void GameData::SetStatisticCount(int id, int64_t value, bool triggerLog) {
         const int64_t last = GetStatisticCount(EventID::LastTime);
         // "Later by at least one" without the subtraction, which could overflow at the limits.
         if (last == 0 || value > last) {
-            SetStatisticCount(EventID::PlayGameDayCount,
-                              SaturatingAdd(GetStatisticCount(EventID::PlayGameDayCount), 1), true);
+            SetStatisticCount(EventID::PlayGameDayCount, SaturatingAdd(GetStatisticCount(EventID::PlayGameDayCount), 1),
+                              true);
             statisticsMap[EventID::LastTime] = value;
         }
     }

@@ -74,11 +74,13 @@ public:
     void setLockLv(int value);
 
     static std::string serializeIntArray(const std::vector<int>& list);
-    // Empty pieces are skipped; nullopt when a piece is not a 32-bit number.
-    static std::optional<std::vector<int>> deserializeIntArray(const std::string& text);
+    // Empty pieces are skipped. A piece that is not a 32-bit number reads as 0 where it stands, so
+    // the flags after it keep their ids; it is added to `damaged` when given.
+    static std::vector<int> deserializeIntArray(const std::string& text, std::vector<std::string>* damaged = nullptr);
     static std::string serializeIntMap(const StatisticsMap& map);
-    // "key,value|" pieces; nullopt when a piece is not a 32-bit key and a 64-bit value.
-    static std::optional<StatisticsMap> deserializeIntMap(const std::string& text);
+    // "key,value|" pieces; a piece that is not a 32-bit key and a 64-bit value is left out and added
+    // to `damaged` when given.
+    static StatisticsMap deserializeIntMap(const std::string& text, std::vector<std::string>* damaged = nullptr);
 
     // True when an archive was stored (a later start), false on a first start.
     bool Load();

@@ -1,5 +1,7 @@
 #include "data/GameDataManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 using engine::Log;
@@ -16,22 +18,16 @@ void GameDataManager::loadAll(const uint8_t* bytes, size_t size) {
             Log::Error(std::string("loadAll: the data file ends inside a block header (") + e.what() + ")");
             break;
         }
-        stream.Mark(byteLength);
+        // A table reads its rows from its own block only: a row count larger than the block runs
+        // into the end of the block, never into the next block's header.
+        const int blockSize = std::clamp(byteLength, 0, stream.Available());
+        DataInputStream block(bytes + (size - stream.Available()), blockSize);
         switch (tableId) {
-            case ::t_skinContainer::TableId:
-                t_skinContainer.loadDataFromBin(stream, count);
-                break;
-            case ::t_backGroundContainer::TableId:
-                t_backGroundContainer.loadDataFromBin(stream, count);
-                break;
-            case ::t_anythingContainer::TableId:
-                t_anythingContainer.loadDataFromBin(stream, count);
-                break;
-            default:
-                break;
+            case ::t_skinContainer::TableId: t_skinContainer.loadDataFromBin(block, count); break;
+            case ::t_backGroundContainer::TableId: t_backGroundContainer.loadDataFromBin(block, count); break;
+            case ::t_anythingContainer::TableId: t_anythingContainer.loadDataFromBin(block, count); break;
+            default: break;
         }
-        // The next block starts where this one's byte length says, however far its rows were read.
-        stream.Reset();
         if (stream.Skip(byteLength) < byteLength)
             Log::Error("loadAll: block " + std::to_string(tableId) + " says " + std::to_string(byteLength) +
                        " bytes but the data file ends sooner");

@@ -48,8 +48,7 @@ public:
     bool isLoad = false;
 
 protected:
-    TableContainer(std::string name, std::string fileName)
-        : name_(std::move(name)), fileName_(std::move(fileName)) {}
+    TableContainer(std::string name, std::string fileName) : name_(std::move(name)), fileName_(std::move(fileName)) {}
 
 private:
     std::string name_;

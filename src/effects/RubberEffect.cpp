@@ -25,8 +25,7 @@ struct Pose {
 
     explicit Pose(const Transform* t) : position(t->position()), rotation(t->rotation()) {
         Vector3 scale = t->lossyScale();
-        const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(),
-                                 rotation * Vector3::forward()};
+        const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(), rotation * Vector3::forward()};
         for (int c = 0; c < 3; ++c) {
             float inverseScale = scale[c] != 0 ? 1 / scale[c] : 0;
             for (int r = 0; r < 3; ++r) {
@@ -40,9 +39,7 @@ struct Pose {
                 m[2][0] * x + m[2][1] * y + m[2][2] * z};
     }
     Vector3 ToWorld(Vector3 p) const { return position + Apply(toWorld, p.x, p.y, p.z); }
-    Vector3 ToLocal(Vector3 w) const {
-        return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z);
-    }
+    Vector3 ToLocal(Vector3 w) const { return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z); }
 };
 
 struct Preset {
@@ -57,8 +54,7 @@ void RubberEffect::VertexRubber::Init(Vector3 worldPos) {
     vel = Vector3::zero();
 }
 
-void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt, float mass, float stiffness,
-                                        float damping) {
+void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt, float mass, float stiffness, float damping) {
     if (sleeping) return;
     Vector3 d = restWorld - pos;
     float lag = d.sqrMagnitude();
@@ -164,8 +160,8 @@ Bounds RubberEffect::WorldBounds() const {
     Vector3 lo = pose.ToWorld(localBounds.center), hi = lo;
     for (int corner = 0; corner < 8; ++corner) {
         Vector3 e = localBounds.extents;
-        Vector3 local = localBounds.center +
-                        Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
+        Vector3 local =
+            localBounds.center + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
         Vector3 w = pose.ToWorld(local);
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], w[k]);

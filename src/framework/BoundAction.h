@@ -16,13 +16,10 @@ public:
         return BoundAction(target, &methodTag, [target](Args... args) { (target->*Method)(args...); });
     }
     // A callable with an explicit identity (a target and a tag standing for the method).
-    BoundAction(const void* target, const void* method, Fn fn)
-        : target_(target), method_(method), fn_(std::move(fn)) {}
+    BoundAction(const void* target, const void* method, Fn fn) : target_(target), method_(method), fn_(std::move(fn)) {}
 
     void operator()(Args... args) const { fn_(args...); }
-    bool operator==(const BoundAction& other) const {
-        return target_ == other.target_ && method_ == other.method_;
-    }
+    bool operator==(const BoundAction& other) const { return target_ == other.target_ && method_ == other.method_; }
 
 private:
     const void* target_;

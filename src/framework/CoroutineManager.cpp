@@ -17,7 +17,9 @@ CoroutineManager* CoroutineManager::Singleton() {
     return instance;
 }
 
-void CoroutineManager::Awake() { mCoroutines.clear(); }
+void CoroutineManager::Awake() {
+    mCoroutines.clear();
+}
 
 void CoroutineManager::OnDestroy() {
     for (auto& [id, task] : mCoroutines) task->Running = false;

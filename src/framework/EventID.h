@@ -15,7 +15,7 @@ public:
     static constexpr int TotalScore = 111;
     static constexpr int BestScore = 112;
     static constexpr int AudioToggle = 113;  // the sound switch changed; parameter: the new flag
-    static constexpr int LastTime = 200;  // statistic
+    static constexpr int LastTime = 200;     // statistic
     static constexpr int UpdateScore = 400;
     static constexpr int RandomBallCount = 401;     // statistic
     static constexpr int MagnetCount = 402;         // statistic

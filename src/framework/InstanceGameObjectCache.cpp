@@ -11,7 +11,9 @@ namespace {
 const engine::Vector3 ParkingPosition{50000, 50000, 50000};
 }
 
-std::string InstanceGameObjectCache::Key(const std::string& key) { return StringExtension::toLower(key); }
+std::string InstanceGameObjectCache::Key(const std::string& key) {
+    return StringExtension::toLower(key);
+}
 
 void InstanceGameObjectCache::DropDead(std::vector<Ref<GameObject>>& list) const {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<GameObject>& r) { return !r; }), list.end());
@@ -33,7 +35,9 @@ int InstanceGameObjectCache::GetCurCount(const std::string& key) const {
     return static_cast<int>(it->second.size());
 }
 
-void InstanceGameObjectCache::ResetMaxCount() { maxCountDict.clear(); }
+void InstanceGameObjectCache::ResetMaxCount() {
+    maxCountDict.clear();
+}
 
 void InstanceGameObjectCache::PushItem(GameObject* item, const std::string& key) {
     if (!item || key.empty()) return;
@@ -103,10 +107,13 @@ void InstanceGameObjectCache::clearSomeHeroObj() {
     for (auto& [key, list] : itemDict) {
         DropDead(list);
         if (list.size() != 1) continue;
-        if (GameObject* only = list.front().get(); StringExtension::toLower(only->name).find("hero") != std::string::npos)
+        if (GameObject* only = list.front().get();
+            StringExtension::toLower(only->name).find("hero") != std::string::npos)
             engine::DestroyImmediate(only);
         list.clear();
     }
 }
 
-bool InstanceGameObjectCache::contains(const std::string& key) const { return GetCurCount(key) > 0; }
+bool InstanceGameObjectCache::contains(const std::string& key) const {
+    return GetCurCount(key) > 0;
+}

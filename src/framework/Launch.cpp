@@ -33,9 +33,13 @@ void Launch::Update() {
     if (instance == this) InputManager::Singleton()->HandleInput(engine::Time::deltaTime());
 }
 
-void Launch::DefaultFocus(bool hasFocus) { engine::Log::Info(std::string("app focus:") + (hasFocus ? "True" : "False")); }
+void Launch::DefaultFocus(bool hasFocus) {
+    engine::Log::Info(std::string("app focus:") + (hasFocus ? "True" : "False"));
+}
 
-void Launch::DefaultQuit() { engine::Log::Info("app exit!"); }
+void Launch::DefaultQuit() {
+    engine::Log::Info("app exit!");
+}
 
 void Launch::OnApplicationPause(bool paused) {
     auto listeners = applicationPauseAction;

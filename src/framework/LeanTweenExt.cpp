@@ -61,8 +61,7 @@ struct RepeatState {
     }
 };
 
-int StartRepeating(GameObject* obj, float interval, RepeatCallAction action, bool firstCall, int repeat,
-                   bool refill) {
+int StartRepeating(GameObject* obj, float interval, RepeatCallAction action, bool firstCall, int repeat, bool refill) {
     auto state = std::make_shared<RepeatState>();
     state->call = std::move(action);
     state->refill = refill;
@@ -104,8 +103,7 @@ float RandomBetween(float a, float b) {
 }
 
 // Moves along `curve` (t in [0, 1]) facing along each step.
-int FollowCurve(GameObject* obj, float duration, std::function<Vector3(float)> curve,
-                std::function<void()> onCmp) {
+int FollowCurve(GameObject* obj, float duration, std::function<Vector3(float)> curve, std::function<void()> onCmp) {
     Ref<GameObject> self = obj;
     auto previous = std::make_shared<Vector3>(obj->transform()->position());
     return Tween::value(obj, 0.0f, 1.0f, duration)
@@ -127,8 +125,7 @@ void LeanTweenExt::SetWallClock(std::function<int64_t()> secondsNow) {
     WallClock() = std::move(secondsNow);
 }
 
-int LeanTweenExt::RepeatCall(GameObject* obj, float timeInterval, RepeatCallAction callOnUpdate,
-                             bool firstCall) {
+int LeanTweenExt::RepeatCall(GameObject* obj, float timeInterval, RepeatCallAction callOnUpdate, bool firstCall) {
     if (!callOnUpdate) return -1;
     return StartRepeating(obj, timeInterval, std::move(callOnUpdate), firstCall, kRepeatForever, true);
 }
@@ -150,8 +147,8 @@ int LeanTweenExt::LoopCall(GameObject* obj, float timeInterval, RepeatCallAction
     return StartRepeating(obj, timeInterval, std::move(onUpdate), firstCall, -1, false);
 }
 
-int LeanTweenExt::Value(float from, float to, float time, float timeInterval,
-                        std::function<void(float)> callOnUpdate, std::function<void()> CompCallBack) {
+int LeanTweenExt::Value(float from, float to, float time, float timeInterval, std::function<void(float)> callOnUpdate,
+                        std::function<void()> CompCallBack) {
     auto report = std::make_shared<SteppedReport>();
     report->step = time > 0 ? std::fabs((to - from) * timeInterval / time) : 0.0f;
     report->to = to;
@@ -271,14 +268,12 @@ int LeanTweenExt::MoveWithDir(GameObject* obj, Vector3 dir, float speed, float t
     const Vector3 direction = dir.normalized();
     return Tween::value(obj, 0.0f, time, time)
         .setOnUpdate([self, direction, speed](float) {
-            self->transform()->Translate(direction * (engine::Time::deltaTime() * speed),
-                                         engine::Space::Self);
+            self->transform()->Translate(direction * (engine::Time::deltaTime() * speed), engine::Space::Self);
         })
         .id();
 }
 
-int LeanTweenExt::MoveToTrans(GameObject* target, Transform* toTrans, float speed,
-                              std::function<void()> onCmp) {
+int LeanTweenExt::MoveToTrans(GameObject* target, Transform* toTrans, float speed, std::function<void()> onCmp) {
     if (!target) return -1;
     Ref<GameObject> self = target;
     Ref<GameObject> destination = toTrans ? toTrans->gameObject() : nullptr;
@@ -340,8 +335,7 @@ int LeanTweenExt::MoveWithThreeBezier(GameObject* obj, Vector3 targetPos, float 
     };
     const Vector3 p1 = inner(0.3f), p2 = inner(0.7f);
     return FollowCurve(
-        obj, duration, [=](float t) { return engine::CubicBezier(start, p1, p2, targetPos, t); },
-        std::move(onCmp));
+        obj, duration, [=](float t) { return engine::CubicBezier(start, p1, p2, targetPos, t); }, std::move(onCmp));
 }
 
 void LeanTweenExt::MoveWithcurve(GameObject* obj, Vector3 targetPos, float xSpeed, float yParam,

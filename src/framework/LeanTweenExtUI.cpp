@@ -73,7 +73,8 @@ int Follow(GObject* obj, float time, engine::Ease ease, std::function<Vector2(fl
 int LeanTweenExt::MoveFGUIObj(GObject* obj, Vector2 from, Vector2 to, float time, engine::Ease ease,
                               std::function<void()> cmp) {
     if (!obj) return -1;
-    return Follow(obj, time, ease, [from, to](float t) { return from + (to - from) * t; }, std::move(cmp));
+    return Follow(
+        obj, time, ease, [from, to](float t) { return from + (to - from) * t; }, std::move(cmp));
 }
 
 int LeanTweenExt::MoveFGUIBezier(GObject* obj, Vector2 uiPos, float xSpeed, engine::Ease ease,

@@ -48,10 +48,8 @@ std::string RoundDigits(const std::string& exact, int decimals) {
     if (up) {
         int i = static_cast<int>(digits.size()) - 1;
         for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-        if (i >= 0)
-            ++digits[i];
-        else
-            digits.insert(digits.begin(), '1');
+        if (i >= 0) ++digits[i];
+        else digits.insert(digits.begin(), '1');
     }
     if (decimals == 0) return digits;
     return digits.substr(0, digits.size() - decimals) + "." + digits.substr(digits.size() - decimals);
@@ -82,16 +80,11 @@ int64_t BigNumber::GetUnitIndex(std::string_view unit) {
     if (unit.empty()) return 0;
     if (unit.size() == 1) {
         switch (unit[0]) {
-            case 'k':
-                return 1;
-            case 'm':
-                return 2;
-            case 'b':
-                return 3;
-            case 't':
-                return 4;
-            default:
-                break;
+            case 'k': return 1;
+            case 'm': return 2;
+            case 'b': return 3;
+            case 't': return 4;
+            default: break;
         }
     }
     return UnitFromLetters(unit);
@@ -199,10 +192,8 @@ std::string BigNumber::Add(const std::string& a, const std::string& b) {
     auto d1 = ParseNumber(p1.num).value_or(0), d2 = ParseNumber(p2.num).value_or(0);
     const float scale = 1.0f / std::pow(10.0f, 3.0f * static_cast<float>(std::llabs(i1 - i2)));
     NumberUnitPair& target = i2 > i1 ? p2 : p1;
-    if (i2 > i1)
-        d1 *= scale;
-    else
-        d2 *= scale;
+    if (i2 > i1) d1 *= scale;
+    else d2 *= scale;
     target.num = FormatFixed(d1 + d2, 6);
     return fixedNumber(target).ToString();
 }
@@ -217,10 +208,8 @@ std::string BigNumber::Sub(const std::string& a, const std::string& b) {
     auto d1 = ParseNumber(p1.num).value_or(0), d2 = ParseNumber(p2.num).value_or(0);
     const float scale = 1.0f / std::pow(10.0f, 3.0f * static_cast<float>(std::llabs(i1 - i2)));
     NumberUnitPair& target = i2 > i1 ? p2 : p1;
-    if (i2 > i1)
-        d1 *= scale;
-    else
-        d2 *= scale;
+    if (i2 > i1) d1 *= scale;
+    else d2 *= scale;
     target.num = FormatFixed(d1 - d2, 6);
     return fixedNumber(target).ToString();
 }
@@ -257,17 +246,15 @@ std::string BigNumber::FormatFixed(double value, int decimals) {
     // Exact digits first, so that only one rounding happens.
     const int precision = std::max(ExactFractionDigits(magnitude), decimals + 1);
     std::string exact(400 + precision, '\0');
-    auto [end, ec] = std::to_chars(exact.data(), exact.data() + exact.size(), magnitude,
-                                   std::chars_format::fixed, precision);
+    auto [end, ec] =
+        std::to_chars(exact.data(), exact.data() + exact.size(), magnitude, std::chars_format::fixed, precision);
     exact.resize(end - exact.data());
     std::string text = RoundDigits(exact, decimals);
     return value < 0 ? "-" + text : text;
 }
 
 std::optional<double> BigNumber::ParseNumber(std::string_view text) {
-    auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     bool negative = false;
@@ -281,8 +268,7 @@ std::optional<double> BigNumber::ParseNumber(std::string_view text) {
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
         return std::nullopt;
     double value = 0;
-    auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return negative ? -value : value;
 }

@@ -10,7 +10,9 @@
 using namespace engine;
 
 namespace {
-bool Unlocking() { return Level3d::Instance && Level3d::Instance->isUnlocking; }
+bool Unlocking() {
+    return Level3d::Instance && Level3d::Instance->isUnlocking;
+}
 }  // namespace
 
 void CameraCtr::Awake() {

@@ -57,8 +57,7 @@ Config::ColorPair& Config::GetColorPair(int64_t value) {
 
 std::shared_ptr<engine::Texture2D> Config::GetTexturePair(int64_t value, bool useBlackOutLine) {
     auto it = texturePairs.find(value);
-    if (it == texturePairs.end())
-        it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
+    if (it == texturePairs.end()) it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
     if (value > 0 && value <= std::numeric_limits<int64_t>::max() / 2 && !texturePairs.contains(value * 2) &&
         std::none_of(ahead_.begin(), ahead_.end(), [&](const auto& a) { return a.first == value * 2; }))
         ahead_.emplace_back(value * 2, useBlackOutLine);
@@ -79,13 +78,11 @@ std::shared_ptr<engine::Texture2D> Config::GenerateTexturePairs(int64_t value, b
     } else {
         const ColorPair& pair = GetColorPair(value);
         labelText_ = GameTool::FormatNumber(value);
-        labelOutline_ = useBlackOutLine
-                            ? Color::black()
-                            : Color(pair.color.r * 0.86f, pair.color.g * 0.86f, pair.color.b * 0.86f, 1);
+        labelOutline_ = useBlackOutLine ? Color::black()
+                                        : Color(pair.color.r * 0.86f, pair.color.g * 0.86f, pair.color.b * 0.86f, 1);
     }
     const LabelRenderer& renderer = CurrentLabelRenderer();
-    engine::Image image =
-        renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
+    engine::Image image = renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
     return labelAtlas_.Add(std::move(image), "number " + labelText_);
 }
 

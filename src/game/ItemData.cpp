@@ -14,7 +14,9 @@ using engine::Log;
 
 namespace {
 
-Json VectorJson(engine::Vector3 v) { return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+Json VectorJson(engine::Vector3 v) {
+    return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 
 // Missing fields keep their defaults; present ones must have the right kind.
 bool ReadVector(const Json& item, const char* key, engine::Vector3& out, std::string& problem) {
@@ -39,7 +41,8 @@ bool ReadInteger(const Json& item, const char* key, T& out, std::string& problem
     if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
         return problem = std::string(key) + " is too large", false;
     int64_t v = it->get<int64_t>();
-    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) || v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        v > static_cast<int64_t>(std::numeric_limits<T>::max()))
         return problem = std::string(key) + " is out of range", false;
     out = static_cast<T>(v);
     return true;
@@ -55,12 +58,14 @@ bool ReadFlag(const Json& item, const char* key, bool& out, std::string& problem
 
 bool ReadItem(const Json& j, Item& item, std::string& problem) {
     if (!j.is_object()) return problem = "not a record", false;
+    int64_t lockLevel = item.lockLevel;
     bool ok = ReadInteger(j, "value", item.value, problem) && ReadVector(j, "pos", item.pos, problem) &&
-              ReadVector(j, "rot", item.rot, problem) && ReadInteger(j, "lockLevel", item.lockLevel, problem) &&
+              ReadVector(j, "rot", item.rot, problem) && ReadInteger(j, "lockLevel", lockLevel, problem) &&
               ReadInteger(j, "trailIndex", item.trailIndex, problem) && ReadFlag(j, "burning", item.burning, problem) &&
               ReadInteger(j, "lastValue", item.lastValue, problem) && ReadFlag(j, "coinBall", item.coinBall, problem);
-    if (ok && (item.lockLevel < 0 || item.lockLevel > 3)) return problem = "lockLevel is outside 0..3", false;
     if (!ok) return false;
+    // A ball has at most three chains: more (or fewer than none) is clamped, the ball stays.
+    item.lockLevel = static_cast<int>(std::clamp<int64_t>(lockLevel, 0, 3));
     const bool booster = item.value == PropParam3d::RandomValue || item.value == PropParam3d::MagnetValue;
     if (!booster && !PropParam3d::IsNumberValue(item.value) && item.value != PropParam3d::LockedValue)
         return problem = "value " + std::to_string(item.value) + " is no ball value", false;

@@ -27,10 +27,10 @@ struct ItemData {
     // {"version":…,"data":[{"value":8,"pos":{"x":…,"y":…,"z":…},"rot":{…},"lockLevel":0,…}]}
     std::string ToJson() const;
     // Reads what is valid: an item that is not a record of the right kinds (a value that is not a
-    // whole number, a position that is not finite, a lock level outside 0..3) is skipped with a log
-    // line, and so is a value that is no ball value (numbered: a power of two up to
-    // PropParam3d::LargestValue; 0, -1 boosters; -2 chained over a numbered lastValue) and every
-    // ball past MaxBalls; text that is not JSON gives an empty field. Either way the damaged text is
+    // whole number, a position that is not finite) is skipped with a log line, and so is a value that
+    // is no ball value (numbered: a power of two up to PropParam3d::LargestValue; 0, -1 boosters; -2
+    // chained over a numbered lastValue) and every ball past MaxBalls; a lock level outside 0..3 is
+    // clamped; text that is not JSON gives an empty field. Either way the damaged text is
     // kept aside.
     static ItemData FromJson(const std::string& text);
 };

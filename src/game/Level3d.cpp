@@ -10,31 +10,29 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Light.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/InputManager.h"
 #include "framework/Launch.h"
+#include "game/BallEvents.h"
 #include "game/BigNumber.h"
+#include "game/Config.h"
+#include "game/FieldEffects.h"
 #include "game/ItemData.h"
 #include "game/PropParam3d.h"
 #include "game/Room.h"
 #include "services/AdSdkManager.h"
 #include "services/AdsIDs.h"
-#include "game/Config.h"
 #include "services/FireBaseManager.h"
 #include "ui/UIManager.h"
-#include "ui/MainWindowMsg.h"
+#include "ui/WindowMessages.h"
 
 using namespace engine;
 
@@ -46,9 +44,6 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
     return sum;
 }
-
-// Seconds a finger rests before the charge gauge shows: a drag only passes through.
-constexpr float kChargeGaugeDelay = 0.15f;
 }  // namespace
 
 void Level3d::LoadFields(Fields& f) {
@@ -62,12 +57,21 @@ void Level3d::LoadFields(Fields& f) {
     f("guidelineObj", guidelineObj);
     f("textCamera", textCamera);
     f("camera", cameraObj);
+    f("lockWaveLevels", lockWaveLevels);
+    f("lockWaveMaxShare", lockWaveMaxShare);
 }
 
 void Level3d::Awake() {
     BigNumber::Init();
     Instance = this;
     Config::SetPoolMinLevelSource([] { return Instance ? Instance->poolMinLevel : 1; });
+    ballValueListener =
+        BallEvents::valueChanged.Connect([this](int64_t value, bool merge) { UpdateCurMaxValue(value, merge); });
+    ballMergeListener = BallEvents::merged.Connect([this] {
+        duringCombo = true;
+        comboCt += 1;
+        comboTime = 0;
+    });
     for (auto& obj : roomObjects)
         if (Room* room = obj ? obj->GetComponent<Room>() : nullptr) {
             rooms.push_back(room);
@@ -89,10 +93,13 @@ void Level3d::OnDestroy() {
     input->UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
     input->UnRegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
     input->UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
-    if (Launch* launch = Launch::Singleton()) launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->UnRegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
     EventDispatcher::Singleton()->RemoveListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->RemoveListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     if (Instance == this) Instance = nullptr;
+    BallEvents::valueChanged.Disconnect(ballValueListener);
+    BallEvents::merged.Disconnect(ballMergeListener);
 }
 
 void Level3d::Init() {
@@ -107,18 +114,37 @@ void Level3d::Init() {
     randomBallHolder = holder("randomBall_holder_");
     magnetBallHolder = holder("magnet_holder_");
     bestTxtHolder = holder("_txtHolder_)");
+    PlaceAnchors();
     InputManager* input = InputManager::Singleton();
     input->RegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Level3d::onDrag>(this));
     input->RegisterMouseUpHandle(MouseUpCallback::Bind<&Level3d::onMouseUp>(this));
     input->RegisterMouseDownHandle(MouseDownCallback::Bind<&Level3d::onMouseDown>(this));
-    if (Launch* launch = Launch::Singleton()) launch->RegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
+    if (Launch* launch = Launch::Singleton())
+        launch->RegisterApplicationFocusAct(Launch::FlagAction::Bind<&Level3d::OnFocus>(this));
     EventDispatcher::Singleton()->AddListener(EventID::LevelUp, EventAction::Bind<&Level3d::onLevelUp>(this));
     EventDispatcher::Singleton()->AddListener(EventID::UseBallCount, EventAction::Bind<&Level3d::onUseBall>(this));
     UIManager::Singleton()->OpenWindow("MainWindow", UILayer::MainUI, true, 0);
-    SendMainWindow(1);
+    SendMainWindow(MainWindowMsg::Guide);
     data->dragShown = true;
     AudioHelper::Singleton()->PlayBGM("bgm");
     setRoomValue();
+}
+
+// Until the main interface puts the anchors on its elements, they sit where those elements are on
+// screen (score and best score at the top, the coin box top right, the boosters at the bottom), on
+// the plane of the effects.
+void Level3d::PlaceAnchors() {
+    Camera* camera = cameraObj ? cameraObj->GetComponent<Camera>() : nullptr;
+    if (!camera) return;
+    float depth = -2 - camera->transform()->position().z;
+    auto place = [camera, depth](GameObject* anchor, float x, float y) {
+        anchor->transform()->SetPosition(camera->ViewportToWorldPoint({x, y, depth}));
+    };
+    place(scoreUpUIHolder.get(), 0.3f, 0.92f);
+    place(chestUIHolder.get(), 0.88f, 0.92f);
+    place(randomBallHolder.get(), 0.3f, 0.07f);
+    place(magnetBallHolder.get(), 0.7f, 0.07f);
+    place(bestTxtHolder.get(), 0.5f, 0.85f);
 }
 
 void Level3d::OnFocus(bool hasFocus) {
@@ -130,7 +156,8 @@ void Level3d::OnFocus(bool hasFocus) {
     }
 }
 
-PropParam3d* Level3d::MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning, bool coin) {
+PropParam3d* Level3d::MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning,
+                               bool coin) {
     GameObject* object = ResHelper::InstantiateResourcesModel(curBallRes);
     PropParam3d* ball = object ? object->GetComponent<PropParam3d>() : nullptr;
     if (!ball) {
@@ -140,6 +167,8 @@ PropParam3d* Level3d::MakeBall(int64_t lockLevel, int64_t value, int64_t lastVal
     ball->setLockLv(static_cast<int>(lockLevel));
     ball->setCurValue(value);
     ball->lastValue = lastValue;
+    // A hidden number sizes its ball: size it again now that the number is known.
+    if (value < 0) ball->UpdateValue(value, false);
     ball->SetTrailEf(trail);
     ball->burning = burning;
     ball->setCoinBall(coin);
@@ -159,7 +188,8 @@ void Level3d::Load() {
     ItemData field = ItemData::FromJson(data->sceneData.value_or("{}"));
     updateRandomPool();
     for (const Item& item : field.data) {
-        PropParam3d* ball = MakeBall(item.lockLevel, item.value, item.lastValue, item.trailIndex, item.burning, item.coinBall);
+        PropParam3d* ball =
+            MakeBall(item.lockLevel, item.value, item.lastValue, item.trailIndex, item.burning, item.coinBall);
         if (!ball) continue;
         curMaxValue = std::max(curMaxValue, item.value);
         ball->transform()->SetPositionAndRotation(item.pos, Quaternion::Euler(ball->WithoutFrozenAxes(item.rot)));
@@ -216,7 +246,7 @@ void Level3d::SetColliderTriggers(GameObject* ball, bool trigger) {
 }
 
 void Level3d::newBall() {
-    PropParam3d* ball = MakeBall(0, DrawPoolValue(), 0, -1, false, false);
+    PropParam3d* ball = MakeBall(0, DrawPoolValue(), 0, PropParam3d::ValueTrail, false, false);
     if (!ball) return;
     curBall = ball->gameObject();
     SetColliderTriggers(ball->gameObject(), true);
@@ -265,7 +295,9 @@ void Level3d::UpdateCurMaxValue(int64_t v, bool merge) {
     EventDispatcher::Singleton()->DispatchEvent(EventID::UpdateScore);
 }
 
-PropParam3d* Level3d::GetCurBall() const { return curBall ? curBall->GetComponent<PropParam3d>() : nullptr; }
+PropParam3d* Level3d::GetCurBall() const {
+    return curBall ? curBall->GetComponent<PropParam3d>() : nullptr;
+}
 
 bool Level3d::IsRandomBall() const {
     PropParam3d* ball = GetCurBall();
@@ -277,9 +309,14 @@ bool Level3d::IsMagnet() const {
     return ball && ball->curValue() == PropParam3d::MagnetValue;
 }
 
-void Level3d::setIsRandomBall(bool) { SendMainWindow(10, std::string("magnetBall")); }
+// Crossed on purpose: a change of one booster mode resets the other booster's button.
+void Level3d::setIsRandomBall(bool) {
+    SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::MagnetBall));
+}
 
-void Level3d::setIsMagnet(bool) { SendMainWindow(10, std::string("randomBall")); }
+void Level3d::setIsMagnet(bool) {
+    SendMainWindow(MainWindowMsg::BoosterModeChanged, std::string(WindowMsgPara::RandomBall));
+}
 
 bool Level3d::HasCoinBall() const {
     for (const Item& item : ItemData::FromJson(GameData::Singleton()->sceneData.value_or("{}")).data)
@@ -291,14 +328,15 @@ void Level3d::onUseBall(int, const EventParam&) {
     GameData* data = GameData::Singleton();
     if (data->GetStatisticCount(EventID::UseBallCount) < 50) return;
     int chance = FireBaseManager::GetRemoteConfigPara("Ball50AdProbability", 100);
-    if (chance >= Random::Range(1, 101) && AdSdkManager::Instance()->IsInterstitialReady(AdsIDs::AdScene_inters_50balls))
+    if (chance >= Random::Range(1, 101) &&
+        AdSdkManager::Instance()->IsInterstitialReady(AdsIDs::AdScene_inters_50balls))
         AdSdkManager::Instance()->ShowInterstitial(AdsIDs::AdScene_inters_50balls);
     data->SetStatisticCount(EventID::UseBallCount, 0, false);
 }
 
 void Level3d::Update() {
     UpdateTimers(Time::deltaTime());
-    UpdateCharge(Time::deltaTime());
+    charging.UpdateCharge(Time::deltaTime());
     bool active = state == OprState::Normal && chillTime < 10;
     if (autosave.Tick(active ? Time::deltaTime() : 0) && isLoad && !isUnlocking) {
         Save(false);
@@ -306,50 +344,19 @@ void Level3d::Update() {
     }
 }
 
-// Our charging rule: a finger held still on the field with a ball in hand charges the drop.
-void Level3d::UpdateCharge(float dt) {
-    duringCharge = mouseDown && canDrag && curBall && !IsMagnet() && !isUnlocking && !duringMagnet;
-    if (duringCharge) chargeCt += dt;
-    // The gauge shows once the finger has rested a moment, at the ball in hand.
-    Camera* camera = Camera::main();
-    if (!duringCharge || chargeCt < kChargeGaugeDelay || !camera) return;
-    Vector3 screen = camera->WorldToScreenPoint(curBall->transform()->position());
-    SendMainWindow(MainWindowMsg::Charge, Vector2(screen.x, static_cast<float>(Screen::height()) - screen.y));
-}
-
 void Level3d::UpdateTimers(float dt) {
     rateTime += dt;
-    lockGap += dt;
-    chillTime += dt;
-    lockBallsFallTime += dt;
-    Config* config = Config::Instance;
-    float fallGap = config ? config->locakBallsFallGap : 0;
-    float lockWaveGap = config ? config->lockBallGap : 0;
-    // Our rules for the field events (the scene's Config sets the gaps; 0 switches them off): a chained
-    // ball falls in every locakBallsFallGap seconds and a lock wave comes every lockBallGap seconds,
-    // both only while the player is active (touched within the last 10 s).
-    if (lockBallsFallTime > fallGap) {
-        lockBallsFallTime = 0;
-        if (fallGap > 0) GenerateLockBall();
-    }
+    fieldEvents.Tick(dt);
     if (rateTime > 600) {
         Log::Info("ShowComment");
         CheckRate();
         rateTime = 0;
     }
-    if (chillTime < 10) {
-        if (lockGap > lockWaveGap) {
-            lockGap = 0;
-            if (lockWaveGap > 0) LockBall(false);
-        }
-    } else {
-        lockGap = 0;
-        lockBallsFallTime = 0;
-    }
+    fieldEvents.CheckLockWave();
     if (duringCombo) {
         comboTime += dt;
         if (comboTime > 1) {
-            if (comboCt >= 2) SendMainWindow(11, int64_t{comboCt - 1});
+            if (comboCt >= 2) SendMainWindow(MainWindowMsg::Combo, int64_t{comboCt - 1});
             ResetCombo();
         }
     }
@@ -365,39 +372,16 @@ void Level3d::UpdateTimers(float dt) {
 }
 
 GameObject* Level3d::PlayEffect(const std::string& resName, Vector3 pos, std::optional<Color> colour, float time) {
-    GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
-    if (!effect) return nullptr;
-    if (time > 0) Destroy(effect, time);
-    effect->transform()->SetPosition({pos.x, pos.y, -2});
-    if (colour) {
-        for (ParticleSystem* ps : effect->GetComponentsInChildren<ParticleSystem>(true)) {
-            Color c = *colour;
-            c.a = ps->startColor.a;
-            ps->startColor = c;
-        }
-        for (Light* light : effect->GetComponentsInChildren<Light>(true)) light->color = *colour;
-    }
-    return effect;
+    return FieldEffects::PlayEffect(resName, pos, colour, time);
 }
 
 GameObject* Level3d::PlayMagnetEffectTrail(const std::string& resName, Vector3 pos, Transform* parent, Color colour) {
-    GameObject* effect = ResHelper::InstantiateResourcesModel(resName);
-    if (!effect) return nullptr;
-    effect->transform()->SetParent(parent);
-    effect->transform()->SetPosition({pos.x, pos.y, -2});
-    Color tint = colour;
-    tint.a = 0.5f;
-    for (MeshRenderer* r : effect->GetComponentsInChildren<MeshRenderer>(true))
-        for (auto& m : r->materials()) m->SetColor("_TintColor", tint);
-    return effect;
+    return FieldEffects::PlayMagnetEffectTrail(resName, pos, parent, colour);
 }
 
 void Level3d::PropFly(GameObject* prop, Vector3 startPos, Vector3 endPos, float dir, float vertDir,
                       std::function<void()> endAction) {
-    if (!prop) return;
-    float a = static_cast<float>(Random::Range(2, 5));
-    Vector3 c = startPos + Vector3(-dir * a, 15 * vertDir, 0);
-    Tween::move(prop, BezierPath({startPos, c, c, endPos}), 0.6f).setOnComplete(std::move(endAction));
+    FieldEffects::PropFly(prop, startPos, endPos, dir, vertDir, std::move(endAction));
 }
 
 void Level3d::SetRoomSkin() {
@@ -416,7 +400,8 @@ void Level3d::ChangeModelSkin(const std::string& name) {
     curBallRes = path;
     isChanging = true;
     for (PropParam3d* old : FieldBalls()) {
-        PropParam3d* ball = MakeBall(old->lockLv(), old->curValue(), old->lastValue, old->trailIndex, old->burning, old->coinBall());
+        PropParam3d* ball =
+            MakeBall(old->lockLv(), old->curValue(), old->lastValue, old->trailIndex, old->burning, old->coinBall());
         if (ball) {
             ball->transform()->SetPosition(old->transform()->position());
             ball->transform()->SetParent(transform());

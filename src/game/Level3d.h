@@ -1,7 +1,8 @@
 #pragma once
 // The level controller: owns the 3D field (the balls in play are its children), spawns the ball in
 // hand from a weighted pool, keeps the largest value and the score, runs the per-frame timers, saves
-// and restores the field, and carries out input, rooms and boosters.
+// and restores the field, and handles input. The room unlock, the boosters, charging and the field
+// events are parts it owns; balls report their values and merges through BallEvents.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,8 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "framework/EventAction.h"
+#include "game/BoosterControl.h"
+#include "game/ChargeControl.h"
 #include "game/FieldAutosave.h"
+#include "game/FieldEvents.h"
+#include "game/UnlockSequence.h"
 #include "ui/WindowData.h"
+#include "ui/WindowMessages.h"
 
 class PropParam3d;
 class Room;
@@ -40,6 +46,12 @@ public:
     engine::Ref<engine::GameObject> cameraObj;
     // Our own field-event tuning (lock waves, falling lock balls, coin balls): see the README.
     float coinBallChance = 0;
+    // A level-up brings a lock wave (which also makes the next waves larger) on every
+    // `lockWaveLevels`-th level; below 1, `lockWaveMaxShare` keeps the chained share of the field
+    // under it: a wave chains no more than that allows, and no wave (nor growth) and no falling
+    // chained ball comes once it is reached.
+    int lockWaveLevels = 1;
+    float lockWaveMaxShare = 1;
 
     // State.
     std::vector<Room*> rooms;
@@ -97,8 +109,8 @@ public:
     void SetRoomSkin();
     engine::GameObject* PlayEffect(const std::string& resName, engine::Vector3 pos, std::optional<engine::Color> colour,
                                    float time);
-    engine::GameObject* PlayMagnetEffectTrail(const std::string& resName, engine::Vector3 pos, engine::Transform* parent,
-                                              engine::Color colour);
+    engine::GameObject* PlayMagnetEffectTrail(const std::string& resName, engine::Vector3 pos,
+                                              engine::Transform* parent, engine::Color colour);
     void PropFly(engine::GameObject* prop, engine::Vector3 startPos, engine::Vector3 endPos, float dir, float vertDir,
                  std::function<void()> endAction);
     // A window message to the main interface (dropped while it does not exist).
@@ -118,6 +130,8 @@ public:
     void onLongPress();
     void ShakeBall();
     float CheckCharge() const;
+    // The highest charge stage reached (0..2), -1 for none.
+    int ChargeStage() const;
     void ResetCombo();
 
     // Rooms, unlocking and game over.
@@ -130,15 +144,15 @@ public:
     bool CheckRate();
     void checkGooglePlayRate(bool levelUp);
 
-    // Boosters.
-    void UseRandomBall();
-    void SetMagnetBall();
-    void CancelProp();
-    void UseMagnet(engine::Vector3 startPos);
-    void ClearBall(bool keep3);
-    void GenerateLockBall();
-    void LockBall(bool levelUp);
-    void SetCoinBall();
+    // Boosters and field events.
+    void UseRandomBall() { boosters.UseRandomBall(); }
+    void SetMagnetBall() { boosters.SetMagnetBall(); }
+    void CancelProp() { boosters.CancelProp(); }
+    void UseMagnet(engine::Vector3 startPos) { boosters.UseMagnet(startPos); }
+    void ClearBall(bool keep3) { boosters.ClearBall(keep3); }
+    void GenerateLockBall() { fieldEvents.GenerateLockBall(); }
+    void LockBall(bool levelUp) { fieldEvents.LockBall(levelUp); }
+    void SetCoinBall() { fieldEvents.SetCoinBall(); }
 
     void onUseBall(int eid, const EventParam& obj);
 
@@ -154,23 +168,24 @@ public:
     int gameOvers = 0;
 
 private:
+    friend class BoosterControl;
+    friend class ChargeControl;
+    friend class FieldEvents;
+    friend class UnlockSequence;
+
     void OnFocus(bool hasFocus);
     void StopShake(PropParam3d* ball);
-    void StartUnlock(PropParam3d* target);
-    void StrikeBarrier(PropParam3d* target, engine::Vector3 label, float dir, float dip);
-    void BreakBarrier(PropParam3d* target, engine::Vector3 label);
-    void UnlockWithoutBall();
-    void RebuildRooms();
-    void MagnetWork(PropParam3d* magnet);
-    void StretchTrail(engine::GameObject* trail, PropParam3d* magnet, PropParam3d* end);
-    void MagnetEnd(PropParam3d* magnet);
-    void FinishClear(bool keep3);
     engine::CoroutineHandle shakeTask;
+    int nextBallCall = 0;  // the delayed newBall after a drop
+    UnlockSequence unlock{*this};
+    BoosterControl boosters{*this};
+    ChargeControl charging{*this};
+    FieldEvents fieldEvents{*this};
+    int ballValueListener = 0, ballMergeListener = 0;
     PropParam3d* MakeBall(int64_t lockLevel, int64_t value, int64_t lastValue, int trail, bool burning, bool coin);
     int64_t DrawPoolValue();
     void PlaceGuideline(PropParam3d* ball);
     void SetColliderTriggers(engine::GameObject* ball, bool trigger);
     void UpdateTimers(float dt);
-    void UpdateCharge(float dt);
-    std::vector<int> ShuffledChildIndexes() const;
+    void PlaceAnchors();
 };

@@ -3,13 +3,13 @@
 
 #include "data/GameData.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "framework/EventID.h"
 #include "framework/InputManager.h"
@@ -36,7 +36,6 @@ Coroutine Shake(Ref<PropParam3d> ball, Vector3 home, Vector3 startScale, Vector3
     ball->transform()->SetPosition({home.x, ball->transform()->position().y, home.z});
     ball->transform()->SetLocalScale(origScale);
 }
-
 
 }  // namespace
 
@@ -75,7 +74,7 @@ void Level3d::onMouseDown(int id, Vector2) {
     if (!isUnlocking && !duringMagnet) {
         isFirstTouch = false;
         canDrag = true;
-        SendMainWindow(2);
+        SendMainWindow(MainWindowMsg::Play);
     }
     if (PropParam3d* ball = GetCurBall()) {
         StopShake(ball);
@@ -109,7 +108,7 @@ void Level3d::onMouseUp(int id, Vector2) {
     if (ball) StopShake(ball);
     float power = CheckCharge();
     chargeCt = 0;
-    SendMainWindow(8);
+    SendMainWindow(MainWindowMsg::TouchEnded);
     if (id != 0) return;
     dragPosX = 0;
     if (!ball || !canDrag) return;
@@ -131,9 +130,13 @@ void Level3d::onMouseUp(int id, Vector2) {
         }
     }
     ball->transform()->SetParent(transform());
-    if (power != 0) ball->burning = true;
-    Tween::cancel(gameObject());
-    Tween::delayedCall(gameObject(), 0.5f, [this] { newBall(); });
+    if (power != 0) {
+        ball->burning = true;
+        ball->SetTrailEf(PropParam3d::FireTrail);
+    }
+    // Only the pending next ball is replaced; other delayed work of the field keeps its course.
+    Tween::cancel(nextBallCall);
+    nextBallCall = Tween::delayedCall(gameObject(), 0.5f, [this] { newBall(); }).id();
     SetColliderTriggers(ball->gameObject(), false);
     if (Rigidbody* rb = ball->body()) {
         rb->SetUseGravity(true);
@@ -153,13 +156,11 @@ void Level3d::onLongPress() {
 }
 
 float Level3d::CheckCharge() const {
-    Config* config = Config::Instance;
-    if (!config || config->chargeProp.chargeParams.size() < 3) return 0;
-    auto& s = config->chargeProp.chargeParams;
-    if (chargeCt >= s[2].chargeTime) return s[2].power;
-    if (chargeCt >= s[1].chargeTime) return s[1].power;
-    if (chargeCt >= s[0].chargeTime) return s[0].power;
-    return 0;
+    return charging.CheckCharge();
+}
+
+int Level3d::ChargeStage() const {
+    return charging.ChargeStage();
 }
 
 void Level3d::ResetCombo() {

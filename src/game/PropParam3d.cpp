@@ -11,18 +11,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/resources/Resources.h"
-#include "sdk/haptics/Haptics.h"
 #include "engine/tween/Tween.h"
+#include "game/BallEvents.h"
 #include "game/CameraCtr.h"
 #include "game/Config.h"
+#include "game/FieldEffects.h"
 #include "game/Level3d.h"
+#include "sdk/haptics/Haptics.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UIManager.h"
 
@@ -37,7 +39,9 @@ void PropParam3d::LoadFields(Fields& f) {
     f("model", model);
 }
 
-Rigidbody* PropParam3d::body() const { return GetComponent<Rigidbody>(); }
+Rigidbody* PropParam3d::body() const {
+    return GetComponent<Rigidbody>();
+}
 
 Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler) const {
     Rigidbody* rb = body();
@@ -48,7 +52,9 @@ Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler) const {
     return euler;
 }
 
-RubberEffect* PropParam3d::Rubber() const { return model ? model->GetComponent<RubberEffect>() : nullptr; }
+RubberEffect* PropParam3d::Rubber() const {
+    return model ? model->GetComponent<RubberEffect>() : nullptr;
+}
 
 bool PropParam3d::isSceneBall() const {
     Level3d* level = Level3d::Instance;
@@ -71,9 +77,10 @@ void PropParam3d::UpdateValue(int64_t v, bool merge) {
             color->gameObject()->SetActive(false);
             if (model) model->SetActive(true);
         }
-    if (Level3d::Instance) Level3d::Instance->UpdateCurMaxValue(curValue(), merge);
+    BallEvents::valueChanged.Emit(curValue(), merge);
     SetValueTexture();
-    if (Config* config = Config::Instance) transform()->SetLocalScale(config->GetScale(valueLevel == 0 ? 2 : valueLevel));
+    if (Config* config = Config::Instance)
+        transform()->SetLocalScale(config->GetScale(valueLevel == 0 ? 2 : valueLevel));
 }
 
 Color PropParam3d::GetCurColor() const {
@@ -136,7 +143,6 @@ bool PropParam3d::MayMerge() const {
 
 void PropParam3d::Merge(PropParam3d* other, float moveTime) {
     if (!MayMerge() || !other) return;
-    Level3d* level = Level3d::Instance;
     if (other->curValue() != 0 && other->curValue() != curValue()) return;
     if (!other->isSceneBall() || other->isAbsorb) return;
     if (curValue() == 0 && other->curValue() == 0) return;
@@ -148,9 +154,7 @@ void PropParam3d::Merge(PropParam3d* other, float moveTime) {
     MergeRecord record;
     record.dir = other->transform()->position() - transform()->position();
     record.reporter = this;
-    level->duringCombo = true;
-    level->comboCt += 1;
-    level->comboTime = 0;
+    BallEvents::merged.Emit();
 
     Rigidbody* mine = body();
     Rigidbody* theirs = other->body();
@@ -176,7 +180,8 @@ void PropParam3d::Merge(PropParam3d* other, float moveTime) {
         .setEase(Ease::InOutQuad)
         .setOnUpdate([moverRef = Ref<PropParam3d>(mover), targetRef, start](float t) {
             if (moverRef && targetRef)
-                moverRef->transform()->SetPosition(Vector3::LerpUnclamped(start, targetRef->transform()->position(), t));
+                moverRef->transform()->SetPosition(
+                    Vector3::LerpUnclamped(start, targetRef->transform()->position(), t));
         })
         .setOnComplete([record] { CompleteMerge(record); });
 }
@@ -241,25 +246,26 @@ void PropParam3d::CompleteMerge(const MergeRecord& record) {
             AnalyticsManager::LogEvent("MainScreenCoinball");
             Vector3 chest = level->chestUIHolder ? level->chestUIHolder->transform()->position() : Vector3{};
             target->PlayLevelEft(target->transform(), chest,
-                                 [] { Level3d::SendMainWindow(13); });
-            level->PlayEffect("Effect/effect_ball_coins_merge", at, std::nullopt, 1);
+                                 [] { Level3d::SendMainWindow(MainWindowMsg::CoinsArrived); });
+            FieldEffects::PlayEffect("Effect/effect_ball_coins_merge", at, std::nullopt, 1);
             AudioHelper::Singleton()->Play("CoinBallmerge", 1, 1);
         } else if (burst) {
             AudioHelper::Singleton()->Play("supermerge", 1, 1);
-            level->PlayEffect("Effect/effect_merge_supermega", at, colour, 1);
-            level->PlayEffect("Effect/effect_merge_qiu_supermega", at, std::nullopt, 1.2f);
+            FieldEffects::PlayEffect("Effect/effect_merge_supermega", at, colour, 1);
+            FieldEffects::PlayEffect("Effect/effect_merge_qiu_supermega", at, std::nullopt, 1.2f);
         } else if (level->comboCt >= 2) {
             AudioHelper::Singleton()->Play("merge", 1, 1);
-            level->PlayEffect("Effect/effect_merge_super", at, colour, 2);
-            level->PlayEffect("Effect/effect_merge_qiu_super", at, std::nullopt, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge_super", at, colour, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge_qiu_super", at, std::nullopt, 2);
             if (config)
-                target->Explode(false, centre, config->chargeProp.radiusOffset * level->comboCt,
-                                config->chargeProp.continuousBlast * config->chargeProp.continuousOffset * level->comboCt,
-                                1, {mover, target});
+                target->Explode(
+                    false, centre, config->chargeProp.radiusOffset * level->comboCt,
+                    config->chargeProp.continuousBlast * config->chargeProp.continuousOffset * level->comboCt, 1,
+                    {mover, target});
         } else {
             AudioHelper::Singleton()->Play("merge", 1, 1);
-            level->PlayEffect("Effect/effect_merge", at, colour, 2);
-            level->PlayEffect("Effect/effect_merge_qiu", at, std::nullopt, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge", at, colour, 2);
+            FieldEffects::PlayEffect("Effect/effect_merge_qiu", at, std::nullopt, 2);
         }
     }
     ResHelper::DestroyGameObject(mover->gameObject());

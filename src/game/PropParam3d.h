@@ -22,6 +22,10 @@ public:
     static constexpr int64_t RandomValue = 0;
     static constexpr int64_t MagnetValue = -1;
     static constexpr int64_t LockedValue = -2;
+    // Trail indexes: the two charge stages, fire, and the coloured trail of the value.
+    static constexpr int NoTrail = -1;
+    static constexpr int FireTrail = 2;
+    static constexpr int ValueTrail = 3;
     // The largest numbered value, 2^62: its double would not fit in 64 bits, so it merges no more.
     static constexpr int64_t LargestValue = int64_t{1} << 62;
     // A numbered value: a power of two from 2 to LargestValue.

@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "framework/EventID.h"
+#include "game/FieldEffects.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
 #include "ui/UIManager.h"
@@ -19,9 +20,8 @@ namespace {
 
 // An effect played at the ball and attached to it.
 GameObject* PlayAttached(PropParam3d* ball, const char* path, float time) {
-    Level3d* level = Level3d::Instance;
-    if (!level) return nullptr;
-    GameObject* effect = level->PlayEffect(path, ball->transform()->position(), std::nullopt, time);
+    if (!Level3d::Instance) return nullptr;
+    GameObject* effect = FieldEffects::PlayEffect(path, ball->transform()->position(), std::nullopt, time);
     if (effect) effect->transform()->SetParent(ball->transform());
     return effect;
 }
@@ -77,7 +77,7 @@ void PropParam3d::CutChain(int cutNum) {
     GameData* data = GameData::Singleton();
     if (!data->mergeShown) {
         data->mergeShown = true;
-        Level3d::SendMainWindow(2, true);
+        Level3d::SendMainWindow(MainWindowMsg::Play, true);
     }
     if (RubberEffect* rubber = Rubber()) rubber->WakeUp();
     SetTrailEf(2);
@@ -123,9 +123,13 @@ void PropParam3d::SetMagnetBall() {
     }
 }
 
-void PropParam3d::SetRandomBallModel() { SetPropModel(RandomValue, "colorModel", "Model/colorball", -1, "Effect/effect_colorball_kuoshan"); }
+void PropParam3d::SetRandomBallModel() {
+    SetPropModel(RandomValue, "colorModel", "Model/colorball", -1, "Effect/effect_colorball_kuoshan");
+}
 
-void PropParam3d::SetMagnetBallModel() { SetPropModel(MagnetValue, "magnetModel", "Model/magnet", 1, "Effect/effect_citie_kuoshan"); }
+void PropParam3d::SetMagnetBallModel() {
+    SetPropModel(MagnetValue, "magnetModel", "Model/magnet", 1, "Effect/effect_citie_kuoshan");
+}
 
 void PropParam3d::SetPropModel(int64_t value, const char* childName, const char* resource, float dir,
                                const char* arrivalEffect) {
@@ -137,20 +141,21 @@ void PropParam3d::SetPropModel(int64_t value, const char* childName, const char*
     if (!prop && level) {
         prop = ResHelper::InstantiateResourcesModel(resource);
         if (prop) {
-            Vector3 start = level->randomBallHolder && value == RandomValue ? level->randomBallHolder->transform()->position()
+            Vector3 start = level->randomBallHolder && value == RandomValue
+                                ? level->randomBallHolder->transform()->position()
                             : level->magnetBallHolder ? level->magnetBallHolder->transform()->position()
                                                       : Vector3{};
             prop->transform()->SetPosition(start);
             Ref<PropParam3d> self = this;
             Ref<GameObject> propRef = prop;
             std::string name = childName, effect = arrivalEffect;
-            level->PropFly(prop, start, transform()->position(), dir, 1, [self, propRef, name, effect] {
+            FieldEffects::PropFly(prop, start, transform()->position(), dir, 1, [self, propRef, name, effect] {
                 if (!self || !propRef) return;
-                if (Level3d* l = Level3d::Instance) l->PlayEffect(effect, self->transform()->position(), std::nullopt, 1);
+                if (Level3d::Instance) FieldEffects::PlayEffect(effect, self->transform()->position(), std::nullopt, 1);
                 propRef->name = name;
                 propRef->transform()->SetParent(self->transform());
                 propRef->transform()->SetLocalPosition(Vector3::zero());
-                Level3d::SendMainWindow(15, true);
+                Level3d::SendMainWindow(MainWindowMsg::BoostersClickable, true);
             });
         }
     }
@@ -173,12 +178,14 @@ void PropParam3d::ResetBall(std::function<void()> endAction) {
     Ref<GameObject> propRef = prop;
     Ref<PropParam3d> self = this;
     bool showModel = !endAction;
-    level->PropFly(prop, prop->transform()->position(), end, isRandom ? 1 : -1, -1, [propRef, self, isRandom, showModel] {
-        Level3d::SendMainWindow(9, std::string(isRandom ? "randomBtn" : "magnetBtn"));
-        Level3d::SendMainWindow(15, true);
-        if (propRef) ResHelper::DestroyGameObject(propRef.get());
-        if (showModel && self && self->model) self->model->SetActive(true);
-    });
+    FieldEffects::PropFly(
+        prop, prop->transform()->position(), end, isRandom ? 1 : -1, -1, [propRef, self, isRandom, showModel] {
+            Level3d::SendMainWindow(MainWindowMsg::BoosterDone,
+                                    std::string(isRandom ? WindowMsgPara::RandomBtn : WindowMsgPara::MagnetBtn));
+            Level3d::SendMainWindow(MainWindowMsg::BoostersClickable, true);
+            if (propRef) ResHelper::DestroyGameObject(propRef.get());
+            if (showModel && self && self->model) self->model->SetActive(true);
+        });
     GameData::Singleton()->AddStatisticCount(isRandom ? EventID::RandomBallCount : EventID::MagnetCount, 1, true);
     if (endAction) endAction();
 }

@@ -92,4 +92,6 @@ void Room::OnTriggerStay(Collider* other) {
     }
 }
 
-void Room::OnTriggerExit(Collider*) { deadTimeCt = 0; }
+void Room::OnTriggerExit(Collider*) {
+    deadTimeCt = 0;
+}

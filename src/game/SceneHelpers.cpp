@@ -19,16 +19,32 @@ void BorderTrigger::Remove(GameObject* object) {
     if (ball && ball->isSceneBall()) ResHelper::DestroyGameObject(ball->gameObject());
 }
 
-void BorderTrigger::OnCollisionEnter(const Collision& c) { Remove(c.gameObject); }
-void BorderTrigger::OnCollisionStay(const Collision& c) { Remove(c.gameObject); }
-void BorderTrigger::OnCollisionExit(const Collision& c) { Remove(c.gameObject); }
-void BorderTrigger::OnTriggerEnter(Collider* other) { Remove(other ? other->gameObject() : nullptr); }
-void BorderTrigger::OnTriggerStay(Collider* other) { Remove(other ? other->gameObject() : nullptr); }
-void BorderTrigger::OnTriggerExit(Collider* other) { Remove(other ? other->gameObject() : nullptr); }
+void BorderTrigger::OnCollisionEnter(const Collision& c) {
+    Remove(c.gameObject);
+}
+void BorderTrigger::OnCollisionStay(const Collision& c) {
+    Remove(c.gameObject);
+}
+void BorderTrigger::OnCollisionExit(const Collision& c) {
+    Remove(c.gameObject);
+}
+void BorderTrigger::OnTriggerEnter(Collider* other) {
+    Remove(other ? other->gameObject() : nullptr);
+}
+void BorderTrigger::OnTriggerStay(Collider* other) {
+    Remove(other ? other->gameObject() : nullptr);
+}
+void BorderTrigger::OnTriggerExit(Collider* other) {
+    Remove(other ? other->gameObject() : nullptr);
+}
 
-void AlwaysUp::LoadFields(Fields& f) { f("AwalysFront", AwalysFront); }
+void AlwaysUp::LoadFields(Fields& f) {
+    f("AwalysFront", AwalysFront);
+}
 
-void AlwaysUp::Awake() { initLocalPos = transform()->localPosition(); }
+void AlwaysUp::Awake() {
+    initLocalPos = transform()->localPosition();
+}
 
 void AlwaysUp::Update() {
     Transform* parent = transform()->parent();
@@ -49,7 +65,8 @@ void BallRotate::Rotate() {
         gameObject(), 2,
         [self] {
             if (!self) return false;
-            Vector3 to(float(Random::Range(-360, 360)), float(Random::Range(-360, 360)), float(Random::Range(-360, 360)));
+            Vector3 to(float(Random::Range(-360, 360)), float(Random::Range(-360, 360)),
+                       float(Random::Range(-360, 360)));
             Tween::rotateLocal(self->gameObject(), to, 2);
             return true;
         },

@@ -12,8 +12,7 @@ template <class T>
 T* FindInScene() {
     T* found = nullptr;
     engine::World::ForEachObject([&](engine::GameObject& object) {
-        if (!found && object.activeInHierarchy() && !object.destroyPending())
-            found = object.GetComponent<T>();
+        if (!found && object.activeInHierarchy() && !object.destroyPending()) found = object.GetComponent<T>();
     });
     return found;
 }

@@ -27,8 +27,7 @@ void AnalyticsManager::LogEvent(const std::string& name, const std::string& para
     Send(name, parameterName, value);
 }
 
-void AnalyticsManager::LogEvent(const std::string& name, const std::string& parameterName,
-                                const std::string& value) {
+void AnalyticsManager::LogEvent(const std::string& name, const std::string& parameterName, const std::string& value) {
     Send(name, parameterName, value);
 }
 

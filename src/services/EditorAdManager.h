@@ -8,8 +8,6 @@ public:
     void Init() override;
     bool IsRewardedVideoAvailable(const std::string& placement) override { return true; }
     bool IsInterstitialReady(const std::string& placement) override { return true; }
-    void ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail,
-                          AdAction onClose) override;
-    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error,
-                           AdAction close) override;
+    void ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail, AdAction onClose) override;
+    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error, AdAction close) override;
 };

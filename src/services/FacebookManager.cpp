@@ -6,10 +6,8 @@ void FacebookManager::LogEvent(const std::string& name) {
     if (sdk::AppEvents::IsInitialized()) sdk::AppEvents::LogAppEvent(name);
 }
 
-void FacebookManager::LogEvent(const std::string& name, const std::string& parameterName,
-                               const engine::Json& value) {
-    if (sdk::AppEvents::IsInitialized())
-        sdk::AppEvents::LogAppEvent(name, engine::Json{{parameterName, value}});
+void FacebookManager::LogEvent(const std::string& name, const std::string& parameterName, const engine::Json& value) {
+    if (sdk::AppEvents::IsInitialized()) sdk::AppEvents::LogAppEvent(name, engine::Json{{parameterName, value}});
 }
 
 void FacebookManager::Awake() {
@@ -21,8 +19,6 @@ void FacebookManager::OnApplicationPause(bool paused) {
 }
 
 void FacebookManager::ActivateOrInit() {
-    if (sdk::AppEvents::IsInitialized())
-        sdk::AppEvents::ActivateApp();
-    else
-        sdk::AppEvents::Init();
+    if (sdk::AppEvents::IsInitialized()) sdk::AppEvents::ActivateApp();
+    else sdk::AppEvents::Init();
 }

@@ -10,8 +10,7 @@ class FacebookManager : public engine::Component {
 public:
     static void LogEvent(const std::string& name);
     // `value` is the parameter's value as it is (a number or a string).
-    static void LogEvent(const std::string& name, const std::string& parameterName,
-                         const engine::Json& value);
+    static void LogEvent(const std::string& name, const std::string& parameterName, const engine::Json& value);
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;

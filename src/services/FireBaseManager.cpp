@@ -45,8 +45,7 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 std::optional<bool> ParseBool(std::string_view text) {
     std::string lower(Trim(text));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (lower == "true") return true;
     if (lower == "false") return false;
     return std::nullopt;
@@ -89,18 +88,13 @@ bool FireBaseManager::CanUse() {
 }
 
 void FireBaseManager::onFetchRemoteConfig(sdk::FetchTaskStatus fetch) {
-    if (fetch == sdk::FetchTaskStatus::Canceled)
-        engine::Log::Info("Fetch canceled.");
-    else if (fetch == sdk::FetchTaskStatus::Faulted)
-        engine::Log::Info("Fetch encountered an error.");
-    else if (fetch == sdk::FetchTaskStatus::Completed)
-        engine::Log::Info("Fetch completed successfully!");
+    if (fetch == sdk::FetchTaskStatus::Canceled) engine::Log::Info("Fetch canceled.");
+    else if (fetch == sdk::FetchTaskStatus::Faulted) engine::Log::Info("Fetch encountered an error.");
+    else if (fetch == sdk::FetchTaskStatus::Completed) engine::Log::Info("Fetch completed successfully!");
 
     const sdk::ConfigInfo info = sdk::RemoteConfig::Info();
     switch (info.lastFetchStatus) {
-        case sdk::LastFetchStatus::Pending:
-            engine::Log::Info("Latest Fetch call still pending.");
-            break;
+        case sdk::LastFetchStatus::Pending: engine::Log::Info("Latest Fetch call still pending."); break;
         case sdk::LastFetchStatus::Success:
             engine::Log::Info("Remote data loaded and ready.");
             sdk::RemoteConfig::Activate();
@@ -116,8 +110,7 @@ void FireBaseManager::onFetchRemoteConfig(sdk::FetchTaskStatus fetch) {
             else if (info.lastFetchFailureReason == sdk::FetchFailureReason::Error)
                 engine::Log::Info("Fetch failed for unknown reason");
             break;
-        case sdk::LastFetchStatus::NoFetchYet:
-            break;
+        case sdk::LastFetchStatus::NoFetchYet: break;
     }
 }
 

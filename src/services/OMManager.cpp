@@ -63,8 +63,7 @@ bool OMManager::IsRewardedVideoAvailable(const std::string& placement) {
     return ready;
 }
 
-void OMManager::ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error,
-                                  AdAction close) {
+void OMManager::ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error, AdAction close) {
     onReward = nullptr;
     onRewardClose = nullptr;
     onRewardError = nullptr;
@@ -86,8 +85,7 @@ bool OMManager::IsInterstitialReady(const std::string& placement) {
     return ready;
 }
 
-void OMManager::ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail,
-                                 AdAction onClose) {
+void OMManager::ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail, AdAction onClose) {
     if (disableAd) {
         if (onClose) onClose();
         return;
@@ -119,10 +117,8 @@ void OMManager::HideBanner(const std::string& placement) {
 }
 
 void OMManager::OnBannerLoaded() {
-    if (bannerShow)
-        sdk::AdMediation::DisplayBanner(AdsIDs::BannerID);
-    else
-        sdk::AdMediation::HideBanner(AdsIDs::BannerID);
+    if (bannerShow) sdk::AdMediation::DisplayBanner(AdsIDs::BannerID);
+    else sdk::AdMediation::HideBanner(AdsIDs::BannerID);
 }
 
 double OMManager::LastAdShowTime() {

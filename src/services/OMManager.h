@@ -38,10 +38,8 @@ public:
     bool IsRewardedVideoAvailable(const std::string& placement) override;
     void ShowBanner(const std::string& placement, AdBannerPosition position) override;
     bool IsInterstitialReady(const std::string& placement) override;
-    void ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail,
-                          AdAction onClose) override;
-    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error,
-                           AdAction close) override;
+    void ShowInterstitial(const std::string& placement, AdAction onSuccess, AdAction onFail, AdAction onClose) override;
+    void ShowRewardedVideo(const std::string& placement, AdAction success, AdAction error, AdAction close) override;
     double LastAdShowTime() override;
 
 private:

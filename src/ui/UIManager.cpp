@@ -28,7 +28,8 @@ constexpr const char* kFontName = "ZYFangHuaTi";
 constexpr const char* kFallbackFont = "DejaVuSans-Bold";
 
 std::shared_ptr<engine::Font> LoadGameFont() {
-    if (engine::Resources::Resolve(std::string("Fonts/") + kFontName, {".ttf", ".otf"})) return engine::Font::Load(kFontName);
+    if (engine::Resources::Resolve(std::string("Fonts/") + kFontName, {".ttf", ".otf"}))
+        return engine::Font::Load(kFontName);
     return engine::Font::Load(kFallbackFont);
 }
 
@@ -160,10 +161,8 @@ BaseWindow* UIManager::OpenWindow(const std::string& name, UILayer layer, bool i
     // The window may have closed itself while it was shown.
     BaseWindow* window = info.ins.get();
     if (!window) return nullptr;
-    if (sortingOrder != 0)
-        window->SetSortingOrder(sortingOrder);
-    else
-        window->BringToFront();
+    if (sortingOrder != 0) window->SetSortingOrder(sortingOrder);
+    else window->BringToFront();
     return window;
 }
 

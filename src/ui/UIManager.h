@@ -43,7 +43,8 @@ public:
     // Registers a window class under its own name (T::WindowName).
     template <class T>
     void ReqisterWindowType() {
-        ReqisterWindowType(T::WindowName, [] { return std::make_shared<T>(); }, true);
+        ReqisterWindowType(
+            T::WindowName, [] { return std::make_shared<T>(); }, true);
     }
     void ReqisterWindowType(const std::string& name, WindowFactory type, bool ingoreSceneOprWhenOpen = true);
     bool CanOprScene() const;

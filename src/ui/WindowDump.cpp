@@ -24,7 +24,8 @@ void Walk(const GComponent& component, const std::string& prefix, Json& controll
         const std::string path = prefix + child->name;
         if (auto* text = dynamic_cast<const engine::gui::GTextField*>(child.get())) {
             const engine::gui::Rect r = text->globalBounds();
-            texts[path] = Json{{"text", text->text()}, {"visible", ShownOnScreen(*text)}, {"rect", {r.x, r.y, r.width, r.height}}};
+            texts[path] = Json{
+                {"text", text->text()}, {"visible", ShownOnScreen(*text)}, {"rect", {r.x, r.y, r.width, r.height}}};
         }
         if (auto* inner = dynamic_cast<const GComponent*>(child.get())) Walk(*inner, path + "/", controllers, texts);
     }
@@ -40,7 +41,8 @@ Json DumpWindows() {
         if (!window) continue;
         Json controllers = Json::object(), texts = Json::object();
         if (GComponent* content = window->contentPane()) Walk(*content, "", controllers, texts);
-        windows[name] = Json{{"state", window->IsHide() ? "hidden" : "shown"}, {"controllers", controllers}, {"texts", texts}};
+        windows[name] =
+            Json{{"state", window->IsHide() ? "hidden" : "shown"}, {"controllers", controllers}, {"texts", texts}};
     }
     return windows;
 }

@@ -56,15 +56,13 @@ TEST(AppTest, BadFlagsAndUnplayableScriptsAreRefusedWithAReason) {
 // Log lines with bytes that are not UTF-8 (here from a script line) still give a dump that parses.
 TEST(AppTest, TheDumpSurvivesLogLinesThatAreNotUtf8) {
     const auto dir = FreshFolder();
-    Write(dir / "bad.jsonl",
-          std::string("{\"at\":0,\"do\":\"\xff\xfe\xc3\"}\n{\"at\":0.5,\"do\":\"quit\"}\n"));
+    Write(dir / "bad.jsonl", std::string("{\"at\":0,\"do\":\"\xff\xfe\xc3\"}\n{\"at\":0.5,\"do\":\"quit\"}\n"));
     Result run = RunGame(dir, {"--headless", "--data-dir", (dir / "data").string(), "--script",
                                (dir / "bad.jsonl").string(), "--dump", (dir / "dump.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto dump = engine::ParseJson(ReadText(dir / "dump.json"));
     ASSERT_TRUE(dump);
-    EXPECT_NE((*dump)["log"].dump().find("\xef\xbf\xbd"), std::string::npos)
-        << "U+FFFD in place of the bad bytes";
+    EXPECT_NE((*dump)["log"].dump().find("\xef\xbf\xbd"), std::string::npos) << "U+FFFD in place of the bad bytes";
 }
 
 // What was played is saved before the exit's screenshot, which may fail.
@@ -72,13 +70,12 @@ TEST(AppTest, AFailedScreenshotLosesNoPlay) {
     const auto dir = FreshFolder();
     Write(dir / "drops.jsonl", kTwoDrops);
     Write(dir / "file", "");
-    Result run =
-        RunGame(dir, {"--headless", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
-                      (dir / "drops.jsonl").string(), "--screenshot", (dir / "file" / "shot.png").string()});
+    Result run = RunGame(dir, {"--headless", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
+                               (dir / "drops.jsonl").string(), "--screenshot", (dir / "file" / "shot.png").string()});
     EXPECT_EQ(run.exitCode, 1);
     // The next start finds the dropped balls.
-    Result next = RunGame(dir, {"--headless", "--data-dir", (dir / "data").string(), "--frames", "3",
-                                "--dump", (dir / "dump.json").string()});
+    Result next = RunGame(dir, {"--headless", "--data-dir", (dir / "data").string(), "--frames", "3", "--dump",
+                                (dir / "dump.json").string()});
     ASSERT_EQ(next.exitCode, 0) << next.err;
     auto dump = engine::ParseJson(ReadText(dir / "dump.json"));
     ASSERT_TRUE(dump);

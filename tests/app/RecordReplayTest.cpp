@@ -44,23 +44,19 @@ TEST(RecordReplayTest, RecordedGamesReplayToTheirHashAndAnAlteredOneDoesNot) {
     const auto dir = FreshFolder();
     std::ofstream(dir / "script.jsonl") << kScript;
     const auto data = dir / "data";
-    ASSERT_EQ(
-        RunGame(dir, Headless(data, {"--seed", "2", "--script", (dir / "script.jsonl").string()})).exitCode,
-        0);
+    ASSERT_EQ(RunGame(dir, Headless(data, {"--seed", "2", "--script", (dir / "script.jsonl").string()})).exitCode, 0);
 
     struct Case {
         const char* name;
         std::vector<std::string> input;
     };
-    const Case cases[] = {{"script", {"--script", (dir / "script.jsonl").string()}},
-                          {"bot", {"--autoplay", "12"}}};
+    const Case cases[] = {{"script", {"--script", (dir / "script.jsonl").string()}}, {"bot", {"--autoplay", "12"}}};
     for (const Case& c : cases) {
         const auto file = dir / ("recorded-" + std::string(c.name) + ".jsonl");
         auto args = Headless(data, {"--seed", "9", "--record", file.string()});
         args.insert(args.end(), c.input.begin(), c.input.end());
         ASSERT_EQ(RunGame(dir, args).exitCode, 0) << c.name;
-        EXPECT_NE(ReadText(file).find("\"prefs.json\""), std::string::npos)
-            << c.name << ": the start files are kept";
+        EXPECT_NE(ReadText(file).find("\"prefs.json\""), std::string::npos) << c.name << ": the start files are kept";
 
         Result replay = RunGame(dir, {"--replay", file.string()});
         EXPECT_EQ(replay.exitCode, 0) << c.name << replay.err;
@@ -95,8 +91,7 @@ TEST(RecordReplayTest, ACrashLeavesACapsuleThatReplays) {
     EXPECT_EQ(crashed.exitCode, 128 + SIGABRT);
 
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(crashed.err, m, std::regex("What led to it is in (\\S+\\.jsonl)")))
-        << crashed.err;
+    ASSERT_TRUE(std::regex_search(crashed.err, m, std::regex("What led to it is in (\\S+\\.jsonl)"))) << crashed.err;
     const std::filesystem::path capsule = m[1].str();
     EXPECT_EQ(capsule.parent_path(), data / "crash");
     EXPECT_NE(ReadText(data / "log.txt").find(capsule.string()), std::string::npos);

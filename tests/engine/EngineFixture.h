@@ -16,8 +16,7 @@ protected:
     void SetUp() override {
         engine::Engine::Shutdown();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::path(DM_TEST_TMP) /
-                  (std::string(info->test_suite_name()) + "." + info->name());
+        dataDir = std::filesystem::path(DM_TEST_TMP) / (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(dataDir);
         engine::Application::SetPersistentDataPath(dataDir);
         engine::Log::ClearRecent();

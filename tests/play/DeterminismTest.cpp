@@ -6,8 +6,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "tests/play/PlayFixture.h"
 #include "shared/PlayScene.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

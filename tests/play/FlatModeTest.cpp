@@ -96,8 +96,8 @@ protected:
         ScriptPlayer::Load(text);
     }
     static std::string Pointer(const char* what, float at, Vector2 p) {
-        return R"({"at":)" + std::to_string(at) + R"(,"do":")" + what + R"(","x":)" + std::to_string(p.x) +
-               R"(,"y":)" + std::to_string(p.y) + "}";
+        return R"({"at":)" + std::to_string(at) + R"(,"do":")" + what + R"(","x":)" + std::to_string(p.x) + R"(,"y":)" +
+               std::to_string(p.y) + "}";
     }
     static std::string Key(const char* key, float at = 0) {
         return R"({"at":)" + std::to_string(at) + R"(,"do":"key","key":")" + key + R"("})";
@@ -221,8 +221,7 @@ TEST_F(FlatTest, TheSpikeDestroysTheChosenBallAndScattersItsNeighbours) {
     Script({Pointer("down", 0, ScreenOf(target->transform()->position())),
             Pointer("up", 0.1f, ScreenOf(target->transform()->position()))});
     Run(0.05f);
-    EXPECT_NEAR(level()->ZhuiObj->transform()->position().y, y - 1.5f, 0.05f)
-        << "the spike follows the pointer";
+    EXPECT_NEAR(level()->ZhuiObj->transform()->position().y, y - 1.5f, 0.05f) << "the spike follows the pointer";
     Run(0.1f);
     EXPECT_FALSE(gone);
     EXPECT_EQ(level()->state, Level::OprState::Normal);
@@ -330,10 +329,7 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     Launch* launch = Launch::Singleton();
     Script({Key("M")});
     ASSERT_TRUE(RunUntil(
-        [] {
-            return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall;
-        },
-        1));
+        [] { return SceneManager::activeSceneName() == "Flat" && Level::Instance && Level::Instance->curBall; }, 1));
     EXPECT_EQ(Level3d::Instance, nullptr);
     EXPECT_EQ(field().size(), 1u);
     EXPECT_EQ(Launch::Singleton(), launch) << "the first bootstrap goes on; start-up does not run again";
@@ -344,8 +340,8 @@ TEST_F(FlatTest, TheModeKeySwitchesBothWaysAndKeepsBothSavedFields) {
     Run(1);
 
     Script({Key("M")});
-    ASSERT_TRUE(RunUntil(
-        [] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
+    ASSERT_TRUE(
+        RunUntil([] { return Level3d::Instance && Level3d::Instance->isLoad && Level3d::Instance->GetCurBall(); }, 1));
     EXPECT_EQ(Level::Instance, nullptr);
     EXPECT_EQ(Level3d::Instance->FieldBalls().size(), 2u);
     EXPECT_EQ(Level::ItemData::FromJson(PlayerPrefs::GetString(Level::PrefsKey)).data.size(), 2u)

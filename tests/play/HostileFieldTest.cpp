@@ -17,8 +17,7 @@ class HostileFieldTest : public PlayTest {
 protected:
     bool DamagedCopyKept() const {
         std::error_code ec;
-        return std::filesystem::exists(dataDir / "damaged", ec) &&
-               !std::filesystem::is_empty(dataDir / "damaged", ec);
+        return std::filesystem::exists(dataDir / "damaged", ec) && !std::filesystem::is_empty(dataDir / "damaged", ec);
     }
 };
 

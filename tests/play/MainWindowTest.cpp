@@ -4,23 +4,23 @@
 
 #include <functional>
 
+#include "PlayFixture.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GProgressBar.h"
 #include "engine/gui/GRoot.h"
-#include "engine/gui/Stage.h"
 #include "engine/gui/GTextField.h"
 #include "engine/gui/GuiSystem.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/gui/Stage.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
-#include "PlayFixture.h"
 #include "ui/ScriptClicks.h"
 #include "ui/UIManager.h"
+#include "ui/WindowMessages.h"
 #include "ui/windows/MainWindow.h"
-#include "ui/MainWindowMsg.h"
 
 using engine::Engine;
 using engine::Log;
@@ -92,58 +92,68 @@ TEST_F(MainWindowTest, EachWindowMessageHasItsEffect) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"play page", MainWindowMsg::Play, {}, [this] {
+        {"play page",
+         MainWindowMsg::Play,
+         {},
+         [this] {
              EXPECT_EQ(Page(), "play");
              EXPECT_EQ(ui().roundGraph->scaleX(), 0);
          }},
-        {"hints", MainWindowMsg::Guide, {}, [this] {
+        {"hints",
+         MainWindowMsg::Guide,
+         {},
+         [this] {
              EXPECT_EQ(Page(), "guide");
              EXPECT_TRUE(ui().handImage->visible());
              EXPECT_FALSE(ui().arrowImage->visible());
              EXPECT_EQ(ui().guideTxt->text(), "");
              EXPECT_EQ(ui().guideLoader->url(), "");
          }},
-        {"tutorial step 2", MainWindowMsg::Guide, int64_t{2}, [this] {
+        {"tutorial step 2", MainWindowMsg::Guide, int64_t{2},
+         [this] {
              EXPECT_EQ(ui().guideTxt->text(), "Hold to set the ball on FIRE!");
              EXPECT_FALSE(ui().arrowImage->visible());
              EXPECT_FALSE(level()->canTouch) << "the hint holds the field for 2 s";
              Run(2.1f);
              EXPECT_TRUE(level()->canTouch);
          }},
-        {"tutorial step 4", MainWindowMsg::Guide, int64_t{4}, [this] {
+        {"tutorial step 4", MainWindowMsg::Guide, int64_t{4},
+         [this] {
              EXPECT_EQ(ui().guideLoader->url(), Url("pic_liantiao_3"));
              EXPECT_FALSE(ui().handImage->visible());
              EXPECT_TRUE(level()->canTouch);
          }},
         {"level-up page", MainWindowMsg::LevelUpPage, {}, [this] { EXPECT_EQ(Page(), "levelup"); }},
         {"best page", MainWindowMsg::BestScorePage, {}, [this] { EXPECT_EQ(Page(), "bestScore"); }},
-        {"charge gauge", MainWindowMsg::Charge, Vector2(300, 500), [this] {
+        {"charge gauge", MainWindowMsg::Charge, Vector2(300, 500),
+         [this] {
              EXPECT_TRUE(ui().chargeLoader->visible());
              EXPECT_TRUE(ui().chargeBgLoader->visible());
              Vector2 root = engine::gui::GRoot::inst()->GlobalToRoot({300, 500});
              EXPECT_NEAR(ui().chargeLoader->x(), root.x, 0.01);
              EXPECT_EQ(ui().chargeLoader->url(), Url("pic_xulijindutiao"));
-             Send(MainWindowMsg::ChargeEnd);
+             Send(MainWindowMsg::TouchEnded);
              EXPECT_FALSE(ui().chargeLoader->visible());
          }},
-        {"combo of 2", MainWindowMsg::Combo, int64_t{1}, [this] {
+        {"combo of 2", MainWindowMsg::Combo, int64_t{1},
+         [this] {
              EXPECT_EQ(ui().comboTextLoader->url(), Url("txt_good"));
              EXPECT_TRUE(ui().comboTransition->playing());
          }},
         {"combo of 8", MainWindowMsg::Combo, int64_t{7},
          [this] { EXPECT_EQ(ui().comboTextLoader->url(), Url("txt_extraordinary")); }},
-        {"coin box", MainWindowMsg::ShowCoinBox, {}, [this] {
+        {"coin box",
+         MainWindowMsg::CoinsArrived,
+         {},
+         [this] {
              EXPECT_TRUE(ui().collectCoinBtn->visible());
              EXPECT_TRUE(ui().collectCoinBtn->touchable());
          }},
-        {"lucky draw", MainWindowMsg::ShowLuckyDraw, {}, [this] {
-             EXPECT_TRUE(ui().luckyDrawBtn->visible());
-         }},
-        {"clicks off", MainWindowMsg::CanClick, false, [this] { EXPECT_FALSE(hud()->canClick); }},
-        {"clicks on", MainWindowMsg::CanClick, true, [this] { EXPECT_TRUE(hud()->canClick); }},
-        {"unknown", 99, std::string("x"), [this] {
-             EXPECT_TRUE(Log::Contains("[MainWindow]call HandleMessage msgId:99 object:x"));
-         }},
+        {"lucky draw", MainWindowMsg::ShowLuckyDraw, {}, [this] { EXPECT_TRUE(ui().luckyDrawBtn->visible()); }},
+        {"clicks off", MainWindowMsg::BoostersClickable, false, [this] { EXPECT_FALSE(hud()->canClick); }},
+        {"clicks on", MainWindowMsg::BoostersClickable, true, [this] { EXPECT_TRUE(hud()->canClick); }},
+        {"unknown", 99, std::string("x"),
+         [this] { EXPECT_TRUE(Log::Contains("[MainWindow]call HandleMessage msgId:99 object:x")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,8 +173,8 @@ TEST_F(MainWindowTest, BoosterButtonsGoBackToNormalOnlyForTheirOwnNames) {
     for (const Case& c : {Case{MainWindowMsg::BoosterDone, "randomBtn", "normal", "cancel"},
                           Case{MainWindowMsg::BoosterDone, "magnetBtn", "cancel", "normal"},
                           Case{MainWindowMsg::BoosterDone, "other", "cancel", "cancel"},
-                          Case{MainWindowMsg::BoosterModeOff, "randomBall", "normal", "cancel"},
-                          Case{MainWindowMsg::BoosterModeOff, "magnetBall", "cancel", "normal"}}) {
+                          Case{MainWindowMsg::BoosterModeChanged, "randomBall", "normal", "cancel"},
+                          Case{MainWindowMsg::BoosterModeChanged, "magnetBall", "cancel", "normal"}}) {
         SCOPED_TRACE(std::to_string(c.msgId) + " " + c.para);
         hud()->SelectCancelStats(ui().randomBtn, true);
         hud()->SelectCancelStats(ui().magnetBtn, true);
@@ -190,7 +200,7 @@ TEST_F(MainWindowTest, AClickOnTheRandomButtonWithStockOneLeavesNoneAndARandomBa
     EXPECT_EQ(field().size(), before) << "the press on the button dropped nothing";
 
     // Pressed again while the random ball is in hand: cancelled, and the click is back at once.
-    Send(MainWindowMsg::CanClick, true);
+    Send(MainWindowMsg::BoostersClickable, true);
     Click("MainWindow/randomBtn");
     EXPECT_NE(hand()->curValue(), PropParam3d::RandomValue);
     EXPECT_TRUE(hud()->canClick);
@@ -219,7 +229,7 @@ TEST_F(MainWindowTest, TouchesThatStartOnTheInterfaceNeverAimOrDropTheBall) {
         Script({R"({"at":0,"do":"down","x":)" + std::to_string(c.x) + R"(,"y":)" + std::to_string(h - c.y) + "}",
                 R"({"at":0.1,"do":"move","x":540,"y":960})", R"({"at":0.2,"do":"up","x":540,"y":960})"});
         Run(0.5f);
-        Send(MainWindowMsg::CanClick, true);
+        Send(MainWindowMsg::BoostersClickable, true);
         if (level()->IsMagnet()) level()->CancelProp();
     }
     Run(1);
@@ -233,9 +243,10 @@ TEST_F(MainWindowTest, ACoinBoxOfFortyTimesFiveOffersTwoHundredAndNoThanksCredit
     data->propCoins = 40;
     data->multiPara = 5;
     EventCounter coinEvents;
-    EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount, EventAction::Bind<&EventCounter::On>(&coinEvents));
+    EventDispatcher::Singleton()->AddListener(EventID::TotalCoinCount,
+                                              EventAction::Bind<&EventCounter::On>(&coinEvents));
     const int64_t coins = Stat(EventID::TotalCoinCount);
-    Send(MainWindowMsg::ShowCoinBox);
+    Send(MainWindowMsg::CoinsArrived);
     Run(0.5f);
     Click("MainWindow/collectCoinBtn");
     Run(0.5f);
@@ -259,7 +270,7 @@ TEST_F(MainWindowTest, MultiplyingTheCoinBoxByAVideoCreditsTheMultipliedCoins) {
     data->propCoins = 40;
     data->multiPara = 5;
     const int64_t coins = Stat(EventID::TotalCoinCount);
-    Send(MainWindowMsg::ShowCoinBox);
+    Send(MainWindowMsg::CoinsArrived);
     Run(0.5f);  // the button pops in
     Click("MainWindow/collectCoinBtn");
     Run(0.5f);

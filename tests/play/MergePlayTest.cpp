@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "tests/play/PlayFixture.h"
-#include "tests/play/RecordingWindow.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/SceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 
 using engine::Vector3;
 
@@ -147,7 +147,7 @@ TEST_F(MergePlayTest, MergesStartingWithinASecondAreOneCombo) {
     EXPECT_EQ(level()->comboCt, 0);
     std::vector<std::pair<int, WindowData>> combos;
     for (auto& m : RecordingWindow::Last()->messages)
-        if (m.first == 11) combos.push_back(m);
+        if (m.first == MainWindowMsg::Combo) combos.push_back(m);
     ASSERT_EQ(combos.size(), 1u);
     EXPECT_EQ(std::get<int64_t>(combos[0].second), 2);
 }
@@ -191,20 +191,90 @@ TEST_F(MergePlayTest, EveryFiftiethDropTriesTheInterstitial) {
     EXPECT_TRUE(engine::Log::Contains("inters_50balls"));
 }
 
-TEST_F(MergePlayTest, AStillFingerChargesTheDropWhichThenBurns) {
+TEST_F(MergePlayTest, ANewBallShowsTheTrailOfItsValue) {
     StartGame();
-    for (float hold : {0.2f, 1.3f}) {
+    SettleHand();
+    ASSERT_TRUE(hand());
+    EXPECT_EQ(hand()->trailIndex, PropParam3d::ValueTrail);
+    EXPECT_EQ(hand()->GetTrailEft(), PropParam3d::ValueTrail);
+}
+
+// A still finger charges the drop through three stages; the ball in hand shows the stage it has
+// reached, and a charged drop burns with the fire trail.
+TEST_F(MergePlayTest, AStillFingerChargesTheDropAndTheBallShowsEachStage) {
+    struct Case {
+        float hold;
+        int trailInHand;
+    };
+    StartGame();
+    for (Case c :
+         {Case{0.3f, PropParam3d::ValueTrail}, Case{0.8f, 0}, Case{1.4f, 1}, Case{2.2f, PropParam3d::FireTrail}}) {
         SettleHand();
         engine::Ref<PropParam3d> ball = hand();
-        float x = engine::Screen::width() * 0.5f, y = engine::Screen::height() * 0.5f;
-        Script({R"({"at":0,"do":"down","x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + "}",
-                R"({"at":)" + std::to_string(hold) + R"(,"do":"up","x":)" + std::to_string(x) + R"(,"y":)" +
-                    std::to_string(y) + "}"});
-        Run(hold + 0.1f);
+        std::string x = std::to_string(engine::Screen::width() * 0.5f),
+                    y = std::to_string(engine::Screen::height() * 0.5f);
+        Script({R"({"at":0,"do":"down","x":)" + x + R"(,"y":)" + y + "}",
+                R"({"at":)" + std::to_string(c.hold) + R"(,"do":"up","x":)" + x + R"(,"y":)" + y + "}"});
+        Run(c.hold - 0.05f);
         ASSERT_TRUE(ball);
-        EXPECT_EQ(ball->burning, hold > 1.2f) << "held " << hold << " s";
+        EXPECT_EQ(ball->GetTrailEft(), c.trailInHand) << "held " << c.hold << " s";
+        Run(0.15f);
+        bool charged = c.trailInHand != PropParam3d::ValueTrail;
+        EXPECT_EQ(ball->burning, charged) << "held " << c.hold << " s";
+        EXPECT_EQ(ball->GetTrailEft(), charged ? PropParam3d::FireTrail : PropParam3d::ValueTrail);
         EXPECT_EQ(level()->chargeCt, 0);
         Run(1);
+    }
+}
+
+TEST_F(MergePlayTest, ShortPausesWhileAimingNeverCharge) {
+    StartGame();
+    SettleHand();
+    engine::Ref<PropParam3d> ball = hand();
+    float x = engine::Screen::width() * 0.5f, step = DragPixels(1);
+    std::string y = std::to_string(engine::Screen::height() * 0.5f);
+    auto at = [&](float t, const char* what, float px) {
+        return R"({"at":)" + std::to_string(t) + R"(,"do":")" + what + R"(","x":)" + std::to_string(px) + R"(,"y":)" +
+               y + "}";
+    };
+    // Three pauses of 0.4 s, each under the first stage, 1.2 s in all.
+    Script(
+        {at(0, "down", x), at(0.4f, "move", x + step), at(0.8f, "move", x + 2 * step), at(1.2f, "up", x + 2 * step)});
+    Run(1.1f);
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->GetTrailEft(), PropParam3d::ValueTrail);
+    Run(0.3f);
+    EXPECT_FALSE(ball->burning);
+    EXPECT_EQ(ball->transform()->parent(), level()->transform()) << "it was dropped";
+}
+
+TEST_F(MergePlayTest, ARestoredChainedBallKeepsTheSizeOfItsNumber) {
+    Item chained = Ball(PropParam3d::LockedValue, -3, FloorY(512));
+    chained.lockLevel = 2;
+    chained.lastValue = 512;
+    SaveField({chained, Ball(512, 3, FloorY(512))});
+    StartGame();
+    ASSERT_EQ(field().size(), 2u);
+    EXPECT_EQ(field()[0]->lockLv(), 2);
+    EXPECT_EQ(field()[0]->lastValue, 512);
+    EXPECT_FLOAT_EQ(field()[0]->transform()->localScale().x, field()[1]->transform()->localScale().x);
+}
+
+TEST_F(MergePlayTest, ASavedLockLevelOutsideZeroToThreeIsClamped) {
+    struct Case {
+        int saved, chains;
+        int64_t value;
+    };
+    for (Case c : {Case{5, 3, PropParam3d::LockedValue}, Case{-1, 0, 32}}) {
+        FreshProcess();
+        Item ball = Ball(c.chains ? PropParam3d::LockedValue : 32, 0, FloorY(32));
+        ball.lockLevel = c.saved;
+        ball.lastValue = 32;
+        SaveField({ball});
+        StartGame();
+        ASSERT_EQ(field().size(), 1u) << "lock level " << c.saved << " keeps its ball";
+        EXPECT_EQ(field()[0]->lockLv(), c.chains);
+        EXPECT_EQ(field()[0]->curValue(), c.value);
     }
 }
 

@@ -1,13 +1,16 @@
 // Rooms, the end of a round and the boosters end to end: the real scene, physics and input path.
 #include <gtest/gtest.h>
 
-#include "tests/play/PlayFixture.h"
-#include "tests/play/RecordingWindow.h"
+#include <map>
+
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "framework/EventID.h"
 #include "game/Room.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/play/RecordingWindow.h"
 
 using engine::Ref;
 using engine::Vector3;
@@ -78,8 +81,7 @@ TEST_F(RoomsAndBoostersTest, TheFirst256OpensTheRoomAndTheLabelThenReads512) {
     EXPECT_EQ(Values(), std::vector<int64_t>{4}) << "the key ball is used up, the 4 stays";
     Run(1.5f);
     ASSERT_EQ(field().size(), 1u);
-    EXPECT_NEAR(field()[0]->transform()->position().y, FloorY(4), 0.3f)
-        << "back on the floor of the new room";
+    EXPECT_NEAR(field()[0]->transform()->position().y, FloorY(4), 0.3f) << "back on the floor of the new room";
 }
 
 TEST_F(RoomsAndBoostersTest, AfterTheUnlockAt2048TheTwosAreGoneAndTheFoursStay) {
@@ -140,7 +142,7 @@ TEST_F(RoomsAndBoostersTest, ABallRestingTenStepsInTheDeadZoneEndsTheRoundOneTha
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     ASSERT_TRUE(RecordingWindow::Last());
     ASSERT_FALSE(RecordingWindow::Last()->messages.empty());
-    EXPECT_EQ(RecordingWindow::Last()->messages.back().first, 2) << "the end-of-round screen";
+    EXPECT_EQ(RecordingWindow::Last()->messages.back().first, LevelWindowMsg::Fail) << "the end-of-round screen";
     Steps(30);
     EXPECT_EQ(level()->gameOvers, 1) << "one game over per round";
 }
@@ -149,8 +151,8 @@ TEST_F(RoomsAndBoostersTest, TheMagnetPairsTheEightsAndTheFirstTwoSixteensAndFre
     Item chained = OnFloor(-2, 6);
     chained.lockLevel = 1;
     chained.lastValue = 64;
-    SaveGame({OnFloor(8, -6), OnFloor(16, -4), OnFloor(8, -2), OnFloor(16, 0), OnFloor(16, 2), OnFloor(32, 4),
-              chained});
+    SaveGame(
+        {OnFloor(8, -6), OnFloor(16, -4), OnFloor(8, -2), OnFloor(16, 0), OnFloor(16, 2), OnFloor(32, 4), chained});
     StartGame();
     std::vector<Ref<PropParam3d>> b;
     for (PropParam3d* ball : field()) b.emplace_back(ball);
@@ -202,8 +204,7 @@ TEST_F(RoomsAndBoostersTest, ReviveKeepsTheThreeLargestAndZeroesTheLevelScore) {
     EXPECT_EQ(data->curScore(), 0);
     EXPECT_EQ(data->curTotalScore(), 90);
     EXPECT_FALSE(level()->alreadyDead);
-    EXPECT_EQ(ItemData::FromJson(data->sceneData.value_or("{}")).data.size(), 3u)
-        << "the kept field is saved";
+    EXPECT_EQ(ItemData::FromJson(data->sceneData.value_or("{}")).data.size(), 3u) << "the kept field is saved";
 }
 
 TEST_F(RoomsAndBoostersTest, StartingOverResetsTheRoundButKeepsBestScoreCoinsAndBoosters) {
@@ -303,6 +304,123 @@ TEST_F(RoomsAndBoostersTest, ACancelledBoosterFliesBackAndIsRefunded) {
         ASSERT_FALSE(field().empty());
         EXPECT_EQ(field().back()->curValue(), number) << "it drops as the number it was";
     }
+}
+
+// A drop replaces only the pending next ball: the clear after start over or revive, and the
+// lucky-draw message after an unlock, still come.
+TEST_F(RoomsAndBoostersTest, ADropRightAfterAClearLetsTheClearFinish) {
+    for (bool keep3 : {false, true}) {
+        FreshProcess();
+        SaveGame({OnFloor(4, -5), OnFloor(64, -2.5f), OnFloor(8, 0), OnFloor(128, 2.5f), OnFloor(2, 5)});
+        StartGame();
+        Run(0.3f);
+        level()->alreadyDead = true;
+        level()->GameOver();
+        level()->ClearBall(keep3);
+        Drop(0);
+        Run(1);
+        EXPECT_EQ(field().size(), keep3 ? 3u : 0u) << (keep3 ? "revive" : "start over");
+        EXPECT_FALSE(level()->alreadyDead) << (keep3 ? "revive" : "start over");
+    }
+}
+
+TEST_F(RoomsAndBoostersTest, TheLuckyDrawMessageComesSixSecondsAfterAnUnlockWhateverIsDropped) {
+    float r = Radius(128) - 0.01f;
+    SaveGame({OnFloor(128, -r), OnFloor(128, r), OnFloor(4, 5)});
+    RecordingWindow::Register("MainWindow");
+    StartGame();
+    RunUntilUnlocked();
+    ASSERT_EQ(level()->roomsOpened, 1);
+    for (float x : {-4.0f, 4.0f, -2.0f}) {
+        Run(0.3f);
+        Drop(x);
+        Run(0.5f);
+    }
+    Run(3);
+    bool luckyDraw = false;
+    for (auto& m : RecordingWindow::Last()->messages) luckyDraw |= m.first == 14;
+    EXPECT_TRUE(luckyDraw);
+}
+
+TEST_F(RoomsAndBoostersTest, ADropRightAfterTheMagnetStillRemovesItsLightning) {
+    constexpr const char* kLightning = "Effect/effect_trail_citie_ballBase";  // of the first ball skin
+    SaveGame({OnFloor(8, -4), OnFloor(8, 4)});
+    StartGame();
+    Run(0.3f);
+    level()->SetMagnetBall();
+    Run(1);
+    Drop(0);
+    Run(1);
+    ASSERT_TRUE(level()->duringMagnet);
+    for (int frame = 0; frame < 600 && !(hand() && !level()->duringMagnet); ++frame) engine::Engine::Frame(1.0f / 60);
+    ASSERT_TRUE(hand()) << "the next ball after the magnet";
+    EXPECT_TRUE(engine::GameObject::Find(kLightning)) << "the lightning is still on the pair";
+    Drop(3);
+    Run(2);
+    EXPECT_FALSE(engine::GameObject::Find(kLightning));
+}
+
+TEST_F(RoomsAndBoostersTest, BothLightningTrailsOfAMagnetPairReachOutTogether) {
+    SaveGame({OnFloor(8, -4), OnFloor(8, 4), OnFloor(32, -1.5f), OnFloor(32, 1.5f)});
+    StartGame();
+    Run(0.3f);
+    level()->SetMagnetBall();
+    Run(1);
+    Ref<PropParam3d> magnet = hand();
+    ASSERT_TRUE(level()->IsMagnet());
+    Drop(0);
+    // The trails are children of the magnet; note the frame each starts to stretch.
+    std::map<engine::Transform*, int> started;
+    for (int frame = 0; frame < 240 && magnet; ++frame) {
+        engine::Engine::Frame(1.0f / 60);
+        for (engine::Transform* child : magnet->transform()->children())
+            if (child->gameObject()->name.find("citie_01") != std::string::npos && child->localScale().y > 0)
+                started.emplace(child, frame);
+    }
+    ASSERT_EQ(started.size(), 4u) << "two pairs, two trails each";
+    std::vector<int> frames;
+    for (auto& [trail, frame] : started) frames.push_back(frame);
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(frames[2], frames[3]);
+    EXPECT_NE(frames[1], frames[2]) << "each pair draws its own delay";
+}
+
+TEST_F(RoomsAndBoostersTest, TheEffectAnchorsStartOnScreenAwayFromTheOrigin) {
+    StartGame();
+    auto* camera = level()->cameraObj->GetComponent<engine::Camera>();
+    ASSERT_TRUE(camera);
+    for (auto* anchor : {level()->scoreUpUIHolder.get(), level()->chestUIHolder.get(), level()->randomBallHolder.get(),
+                         level()->magnetBallHolder.get(), level()->bestTxtHolder.get()}) {
+        ASSERT_TRUE(anchor);
+        Vector3 at = anchor->transform()->position();
+        EXPECT_GT(at.magnitude(), 5) << anchor->name;
+        Vector3 seen = camera->WorldToViewportPoint(at);
+        EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << anchor->name;
+    }
+    EXPECT_GT(level()->scoreUpUIHolder->transform()->position().y, level()->magnetBallHolder->transform()->position().y)
+        << "the score sits above the boosters";
+}
+
+TEST_F(RoomsAndBoostersTest, LockWavesKeepTheChainedShareUnderTheScenesLimit) {
+    SaveGame(play::Pile(12));
+    StartGame();
+    GameData* data = GameData::Singleton();
+    data->holdShown = true;
+    data->setLockNum(5);
+    auto chained = [this] {
+        int n = 0;
+        for (PropParam3d* ball : field()) n += ball->lockLv() > 0 ? 1 : 0;
+        return n;
+    };
+    ASSERT_LT(level()->lockWaveMaxShare, 1);
+    int limit = static_cast<int>(level()->lockWaveMaxShare * static_cast<float>(field().size()));
+    ASSERT_LT(limit, 5);
+    level()->LockBall(false);
+    EXPECT_EQ(chained(), limit) << "five asked for, no more than the limit given";
+    data->setCurLevel(2);  // a level-up wave, on a field chained enough already
+    EXPECT_EQ(chained(), limit);
+    EXPECT_EQ(data->lockNum(), 5) << "and the waves do not grow meanwhile";
 }
 
 }  // namespace

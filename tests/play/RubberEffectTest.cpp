@@ -1,11 +1,11 @@
 // The rubber wobble: its springs, its settings, the mesh it draws, its pool, and how a ball drives it.
 #include <gtest/gtest.h>
 
-#include "tests/play/PlayFixture.h"
 #include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/play/PlayFixture.h"
 
 using engine::Engine;
 using engine::GameObject;

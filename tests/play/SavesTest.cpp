@@ -51,8 +51,7 @@ protected:
         for (const auto& pair : archive->list) {
             if (pair.key == "curUnlockRoomValue") stored.unlockValue = pair.value;
             if (pair.key == "sceneData")
-                for (const Item& item : ItemData::FromJson(pair.value).data)
-                    stored.values.push_back(item.value);
+                for (const Item& item : ItemData::FromJson(pair.value).data) stored.values.push_back(item.value);
         }
         std::sort(stored.values.begin(), stored.values.end());
         return stored;

@@ -24,7 +24,10 @@ bool ParseColour(const Json& j, Rgba& out) {
     unsigned v = 0;
     for (size_t i = 1; i < s.size(); ++i) {
         char c = s[i];
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0) return false;
         v = v * 16 + static_cast<unsigned>(d);
     }
@@ -53,7 +56,8 @@ float Num(const Json& j, const char* key, float fallback) {
 
 bool Pair(const Json& j, const char* key, float& a, float& b) {
     auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) return false;
+    if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        return false;
     a = (*it)[0].get<float>();
     b = (*it)[1].get<float>();
     return true;
@@ -133,13 +137,16 @@ bool ReadShape(const Json& layer, float w, float h, Shape& s, std::string& error
     }
     if (s.kind == "polygon") {
         auto p = layer.find("points");
-        if (p == layer.end() || !p->is_array() || p->size() < 3) return error = "a polygon needs three points or more", false;
+        if (p == layer.end() || !p->is_array() || p->size() < 3)
+            return error = "a polygon needs three points or more", false;
         for (const Json& pt : *p) {
             if (!pt.is_array() || pt.size() != 2) return error = "polygon points are [x, y]", false;
             s.points.emplace_back(pt[0].get<float>(), pt[1].get<float>());
         }
-        auto [minX, maxX] = std::minmax_element(s.points.begin(), s.points.end(), [](auto a, auto b) { return a.first < b.first; });
-        auto [minY, maxY] = std::minmax_element(s.points.begin(), s.points.end(), [](auto a, auto b) { return a.second < b.second; });
+        auto [minX, maxX] =
+            std::minmax_element(s.points.begin(), s.points.end(), [](auto a, auto b) { return a.first < b.first; });
+        auto [minY, maxY] =
+            std::minmax_element(s.points.begin(), s.points.end(), [](auto a, auto b) { return a.second < b.second; });
         s.x0 = minX->first;
         s.x1 = maxX->first;
         s.y0 = minY->second;
@@ -158,7 +165,8 @@ void DrawLayer(Canvas& c, const Shape& s, const Fill& fill, float offsetX, float
             float d = s.Distance(px, py);
             float cover = std::clamp(0.5f - d / soft, 0.0f, 1.0f);
             if (cover <= 0) continue;
-            float fx = s.x1 > s.x0 ? (px - s.x0) / (s.x1 - s.x0) : 0, fy = s.y1 > s.y0 ? (py - s.y0) / (s.y1 - s.y0) : 0;
+            float fx = s.x1 > s.x0 ? (px - s.x0) / (s.x1 - s.x0) : 0,
+                  fy = s.y1 > s.y0 ? (py - s.y0) / (s.y1 - s.y0) : 0;
             c.BlendOver(x, y, fill.At(std::clamp(fx, 0.0f, 1.0f), std::clamp(fy, 0.0f, 1.0f)), cover);
         }
 }
@@ -253,7 +261,8 @@ bool PaintAtlas(const std::string& description, const std::filesystem::path& fol
     // Shelves, tallest first, two pixels apart so filtering never bleeds between pictures.
     std::vector<Painted*> order;
     for (auto& p : painted) order.push_back(&p);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->canvas.height() > b->canvas.height(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->canvas.height() > b->canvas.height(); });
     int size = std::clamp(root.value("size", 1024), 64, 4096);
     for (;; size *= 2) {
         if (size > 4096) return error = "the pictures do not fit a 4096 x 4096 page", false;

@@ -92,14 +92,12 @@ void PaintLitBall(Canvas& c, float cx, float cy, float r, const std::string& mod
             if (coverage <= 0) continue;
             float nz = std::sqrt(std::max(0.0f, 1 - d));
             // Where this point of the sphere is on the skin picture.
-            float u = 0.75f + std::atan2(nx, nz) / kTau,
-                  v = std::acos(std::clamp(-ny, -1.0f, 1.0f)) / 3.14159265f;
+            float u = 0.75f + std::atan2(nx, nz) / kTau, v = std::acos(std::clamp(-ny, -1.0f, 1.0f)) / 3.14159265f;
             Rgba skin = Surface(model, u - std::floor(u), v);
             float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
             float hx = lx, hy = ly, hz = lz + 1, hl = std::sqrt(hx * hx + hy * hy + hz * hz);
             float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 40.0f);
-            Rgba p{skin.r * tint.r * (0.45f + 0.7f * diffuse) + spec,
-                   skin.g * tint.g * (0.45f + 0.7f * diffuse) + spec,
+            Rgba p{skin.r * tint.r * (0.45f + 0.7f * diffuse) + spec, skin.g * tint.g * (0.45f + 0.7f * diffuse) + spec,
                    skin.b * tint.b * (0.45f + 0.7f * diffuse) + spec, 1};
             c.Blend(x, y, p, coverage);
         }

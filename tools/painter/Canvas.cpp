@@ -15,8 +15,7 @@ float Clamp01(float v) {
 }
 
 uint32_t Hash(int x, int y, unsigned seed) {
-    uint32_t h =
-        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
@@ -51,8 +50,7 @@ float Noise(float x, float y, unsigned seed) {
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
     float top = Lattice(ix, iy, seed) + (Lattice(ix + 1, iy, seed) - Lattice(ix, iy, seed)) * fx;
-    float bottom =
-        Lattice(ix, iy + 1, seed) + (Lattice(ix + 1, iy + 1, seed) - Lattice(ix, iy + 1, seed)) * fx;
+    float bottom = Lattice(ix, iy + 1, seed) + (Lattice(ix + 1, iy + 1, seed) - Lattice(ix, iy + 1, seed)) * fx;
     return top + (bottom - top) * fy;
 }
 
@@ -109,10 +107,8 @@ void Canvas::Place(const Canvas& source, int x, int y) {
 
 template <class Coverage>
 void Canvas::Shape(float x0, float y0, float x1, float y1, Rgba c, Coverage coverage) {
-    int xa = std::max(0, static_cast<int>(std::floor(x0))),
-        xb = std::min(width_ - 1, static_cast<int>(std::ceil(x1)));
-    int ya = std::max(0, static_cast<int>(std::floor(y0))),
-        yb = std::min(height_ - 1, static_cast<int>(std::ceil(y1)));
+    int xa = std::max(0, static_cast<int>(std::floor(x0))), xb = std::min(width_ - 1, static_cast<int>(std::ceil(x1)));
+    int ya = std::max(0, static_cast<int>(std::floor(y0))), yb = std::min(height_ - 1, static_cast<int>(std::ceil(y1)));
     for (int y = ya; y <= yb; ++y)
         for (int x = xa; x <= xb; ++x) Blend(x, y, c, coverage(x + 0.5f, y + 0.5f));
 }

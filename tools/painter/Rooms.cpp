@@ -61,12 +61,10 @@ void PaintMotif(Canvas& c, const RoomTheme& t, float strength) {
             for (int row = 0; row < 2; ++row)
                 for (unsigned i = 0; i < 9; ++i) {
                     float cx = (i + 0.5f * row + Scatter(i, t.seed + row) * 0.4f) / 8 * w;
-                    float base = h * (0.92f + 0.06f * row),
-                          tall = h * (0.25f + 0.12f * Scatter(i, t.seed + 5));
+                    float base = h * (0.92f + 0.06f * row), tall = h * (0.25f + 0.12f * Scatter(i, t.seed + 5));
                     Rgba tree = Scaled(t.innerBottom, 0.55f - 0.15f * row);
                     for (int tier = 0; tier < 3; ++tier) {
-                        float top = base - tall * (1 - tier * 0.28f),
-                              half = tall * 0.28f * (1 + tier * 0.25f);
+                        float top = base - tall * (1 - tier * 0.28f), half = tall * 0.28f * (1 + tier * 0.25f);
                         float bottom = top + tall * 0.45f;
                         for (int y = static_cast<int>(top); y < bottom; ++y) {
                             float spread = half * (y - top) / (bottom - top);
@@ -99,16 +97,14 @@ void PaintMotif(Canvas& c, const RoomTheme& t, float strength) {
                 Rgba sand = Mix(t.innerTop, t.outerBottom, 0.25f + 0.25f * layer);
                 for (int x = 0; x < c.width(); ++x) {
                     float u = x / w;
-                    float crest = h * (0.62f + 0.12f * layer) +
-                                  std::sin(u * (5 + layer * 2) + layer * 1.7f) * h * 0.05f;
-                    for (int y = static_cast<int>(crest); y < c.height(); ++y)
-                        c.Blend(x, y, sand, strength * 2.5f);
+                    float crest =
+                        h * (0.62f + 0.12f * layer) + std::sin(u * (5 + layer * 2) + layer * 1.7f) * h * 0.05f;
+                    for (int y = static_cast<int>(crest); y < c.height(); ++y) c.Blend(x, y, sand, strength * 2.5f);
                 }
             }
             break;
         case Motif::Sprinkles: {
-            const Rgba colours[] = {Hex(0xFFFFFF), Hex(0x74C0FC), Hex(0xFFE066), Hex(0x8CE99A),
-                                    Hex(0xB197FC)};
+            const Rgba colours[] = {Hex(0xFFFFFF), Hex(0x74C0FC), Hex(0xFFE066), Hex(0x8CE99A), Hex(0xB197FC)};
             for (unsigned i = 0; i < 70; ++i) {
                 float x = Scatter(i, t.seed) * w, y = Scatter(i, t.seed + 1) * h;
                 c.RoundRect(x, y, x + 10, y + 4, 2, colours[i % 5], 1);
@@ -214,8 +210,7 @@ Canvas PaintRoomIcon(const std::string& folder) {
         Rgba p = outer.at(static_cast<int>(u * 299) + 50, static_cast<int>(v * 299));
         if (u > 0.22f && u < 0.78f)
             p = inner.at(static_cast<int>((u - 0.22f) / 0.56f * 279), static_cast<int>(v * 519));
-        if (v > 0.8f && v < 0.9f)
-            p = block.at(static_cast<int>(u * 383), static_cast<int>((v - 0.8f) / 0.1f * 63));
+        if (v > 0.8f && v < 0.9f) p = block.at(static_cast<int>(u * 383), static_cast<int>((v - 0.8f) / 0.1f * 63));
         return p;
     });
     Canvas tile(128, 128, {0, 0, 0, 0});

@@ -27,8 +27,7 @@ std::vector<Painting> PaintAll() {
     for (size_t i = 0; i < folders.size(); ++i) {
         for (auto& [name, canvas] : painter::PaintRoomSkin(folders[i]))
             out.push_back({std::filesystem::path("Skins") / folders[i] / (name + ".png"), std::move(canvas)});
-        out.push_back(
-            {"Icons/skin_bg_" + std::to_string(i + 1) + ".png", painter::PaintRoomIcon(folders[i])});
+        out.push_back({"Icons/skin_bg_" + std::to_string(i + 1) + ".png", painter::PaintRoomIcon(folders[i])});
     }
     // Shop icons follow the ball-skin table: the plain ball first, then the skins in order.
     out.push_back({"Icons/skin_ball_1.png", painter::PaintBallIcon("ballBase", painter::Hex(0xFF6B6B))});
@@ -37,8 +36,7 @@ std::vector<Painting> PaintAll() {
                                       painter::Hex(0x74C0FC), painter::Hex(0x99E9F2), painter::Hex(0xDA77F2),
                                       painter::Hex(0xFFD8A8), painter::Hex(0xFFE066)};
     for (size_t i = 0; i < models.size(); ++i) {
-        out.push_back(
-            {std::filesystem::path("Skins/Balls") / (models[i] + ".png"), painter::PaintBallSkin(models[i])});
+        out.push_back({std::filesystem::path("Skins/Balls") / (models[i] + ".png"), painter::PaintBallSkin(models[i])});
         out.push_back({"Icons/skin_ball_" + std::to_string(i + 2) + ".png",
                        painter::PaintBallIcon(models[i], showcase[i % std::size(showcase)])});
     }
@@ -54,7 +52,8 @@ bool PaintAtlases(const std::filesystem::path& uiDir, const std::filesystem::pat
     bool ok = true;
     std::vector<std::filesystem::path> folders;
     for (const auto& entry : std::filesystem::directory_iterator(uiDir))
-        if (entry.is_directory() && std::filesystem::exists(entry.path() / "atlas.json")) folders.push_back(entry.path());
+        if (entry.is_directory() && std::filesystem::exists(entry.path() / "atlas.json"))
+            folders.push_back(entry.path());
     std::sort(folders.begin(), folders.end());
     for (const auto& folder : folders) {
         std::ifstream in(folder / "atlas.json");
@@ -73,7 +72,8 @@ bool PaintAtlases(const std::filesystem::path& uiDir, const std::filesystem::pat
             continue;
         }
         std::ofstream(outDir / relative / "atlas.index.json") << page.index;
-        list += (relative / "atlas.png").generic_string() + "\n" + (relative / "atlas.index.json").generic_string() + "\n";
+        list +=
+            (relative / "atlas.png").generic_string() + "\n" + (relative / "atlas.index.json").generic_string() + "\n";
     }
     return ok;
 }
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
     if (failures) return 1;
     std::ofstream(outDir / "painted.txt") << list;
-    std::printf("painter: %zu pictures in %s\n",
-                static_cast<size_t>(std::count(list.begin(), list.end(), '\n')), outDir.c_str());
+    std::printf("painter: %zu pictures in %s\n", static_cast<size_t>(std::count(list.begin(), list.end(), '\n')),
+                outDir.c_str());
     return 0;
 }

@@ -96,8 +96,7 @@ void Add(Signal& out, const NoiseBurst& noise) {
             value -= highState;
         }
         if (at >= 0)
-            out.samples[at] +=
-                noise.amp * value * Envelope(t, noise.length, noise.attack, noise.decay, 0.005f);
+            out.samples[at] += noise.amp * value * Envelope(t, noise.length, noise.attack, noise.decay, 0.005f);
     }
 }
 
@@ -110,8 +109,7 @@ void Finish(Signal& signal, float peak, bool fadeTail) {
     }
     if (!fadeTail) return;
     const size_t fade = std::min(signal.samples.size(), static_cast<size_t>(kSampleRate / 200));
-    for (size_t i = 0; i < fade; ++i)
-        signal.samples[signal.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
+    for (size_t i = 0; i < fade; ++i) signal.samples[signal.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
 }
 
 float MidiToHz(float note) {

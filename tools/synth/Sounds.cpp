@@ -55,9 +55,7 @@ Signal SuperMerge() {
 Signal CoinMerge() {
     Signal s(0.7f);
     Add(s, Tone{.length = 0.12f, .freq = 600, .freqEnd = 300, .amp = 0.25f, .attack = 0.002f, .decay = 30});
-    Add(s,
-        Tone{
-            .length = 0.6f, .freq = 1318.5f, .amp = 0.5f, .attack = 0.001f, .decay = 6, .partials = &Bell()});
+    Add(s, Tone{.length = 0.6f, .freq = 1318.5f, .amp = 0.5f, .attack = 0.001f, .decay = 6, .partials = &Bell()});
     Add(s, Tone{.start = 0.08f,
                 .length = 0.6f,
                 .freq = 1975.5f,
@@ -124,12 +122,7 @@ Signal LevelUp() {
                     .decay = 2.5f,
                     .release = 0.2f,
                     .partials = &Warm()});
-    Add(s, Tone{.start = 0.5f,
-                .length = 0.6f,
-                .freq = MidiToHz(96),
-                .amp = 0.1f,
-                .decay = 6,
-                .partials = &Bell()});
+    Add(s, Tone{.start = 0.5f, .length = 0.6f, .freq = MidiToHz(96), .amp = 0.1f, .decay = 6, .partials = &Bell()});
     return s;
 }
 
@@ -146,9 +139,7 @@ Signal Lucky() {
                     .attack = 0.0005f,
                     .decay = 120,
                     .release = 0.005f});
-        Add(s,
-            NoiseBurst{
-                .start = at, .length = 0.008f, .amp = 0.15f, .decay = 300, .lowpassHz = 8000, .seed = seed});
+        Add(s, NoiseBurst{.start = at, .length = 0.008f, .amp = 0.15f, .decay = 300, .lowpassHz = 8000, .seed = seed});
         at += gap;
         gap *= 1.06f;
     }
@@ -236,8 +227,7 @@ Signal Music() {
         std::array<float, 3> notes;
         float bass;
     };
-    const std::array<Chord, 4> chords{
-        {{{60, 64, 67}, 36}, {{59, 62, 67}, 43}, {{57, 60, 64}, 45}, {{57, 60, 65}, 41}}};
+    const std::array<Chord, 4> chords{{{{60, 64, 67}, 36}, {{59, 62, 67}, 43}, {{57, 60, 64}, 45}, {{57, 60, 65}, 41}}};
     const std::array<std::array<int, 8>, 2> arpeggios{{{0, 1, 2, 1, 0, 1, 2, 1}, {0, 2, 1, 2, 0, 2, 1, 2}}};
     uint32_t seed = 101;
     for (int bar = 0; bar < kBars; ++bar) {

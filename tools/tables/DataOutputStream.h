@@ -18,14 +18,11 @@ public:
     // A 16-bit byte count, then the text's UTF-8 bytes.
     void WriteUTF(const std::string& text) {
         if (text.size() > 0xFFFF)
-            throw std::length_error("a text of " + std::to_string(text.size()) +
-                                    " bytes is longer than 65535");
+            throw std::length_error("a text of " + std::to_string(text.size()) + " bytes is longer than 65535");
         WriteBigEndian(text.size(), 2);
         bytes_.insert(bytes_.end(), text.begin(), text.end());
     }
-    void WriteBytes(const std::vector<uint8_t>& bytes) {
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    }
+    void WriteBytes(const std::vector<uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     size_t size() const { return bytes_.size(); }

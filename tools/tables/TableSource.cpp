@@ -37,11 +37,10 @@ const Json& Field(const Json& row, const std::string& where, const char* name) {
 int32_t IntField(const Json& row, const std::string& where, const char* name) {
     const Json& value = Field(row, where, name);
     if (!value.is_number_integer()) Fail(where, std::string("\"") + name + "\" is not a whole number");
-    const bool fits =
-        value.is_number_unsigned()
-            ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-            : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                  value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                          : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
     if (!fits) Fail(where, std::string("\"") + name + "\" does not fit 32 bits");
     const int64_t wide = value.get<int64_t>();
     return static_cast<int32_t>(wide);
@@ -87,8 +86,7 @@ void WriteTable(DataOutputStream& out, const Json& source, const TableSpec& spec
         if (!row.is_object()) Fail(where, "is not an object");
         const int32_t id = IntField(row, where, "t_id");
         if (spec.numberedInOrder && id != static_cast<int32_t>(i + 1))
-            Fail(where,
-                 "t_id is " + std::to_string(id) + "; rows of this table are numbered 1, 2, 3 … in order");
+            Fail(where, "t_id is " + std::to_string(id) + "; rows of this table are numbered 1, 2, 3 … in order");
         if (!ids.insert(id).second) Fail(where, "t_id " + std::to_string(id) + " appears twice");
         block.WriteInt(id);
         if (&spec == &kAnything) {
@@ -100,8 +98,7 @@ void WriteTable(DataOutputStream& out, const Json& source, const TableSpec& spec
             block.WriteInt(IntField(row, where, "coin"));
         }
     }
-    if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        Fail(spec.list, "is too large");
+    if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) Fail(spec.list, "is too large");
     out.WriteInt(spec.tableId);
     out.WriteInt(static_cast<int32_t>(block.size()));
     out.WriteInt(static_cast<int32_t>(rows.size()));
@@ -134,16 +131,14 @@ Json Dump(const std::vector<uint8_t>& bytes) {
     Json out = Json::object();
     Json& skins = out["skins"] = Json::array();
     for (const auto& row : manager.t_skinContainer.getList())
-        skins.push_back(
-            {{"t_id", row->t_id()}, {"model", row->model()}, {"icon", row->icon()}, {"coin", row->coin()}});
+        skins.push_back({{"t_id", row->t_id()}, {"model", row->model()}, {"icon", row->icon()}, {"coin", row->coin()}});
     Json& backgrounds = out["backgrounds"] = Json::array();
     for (const auto& row : manager.t_backGroundContainer.getList())
         backgrounds.push_back(
             {{"t_id", row->t_id()}, {"folder", row->folder()}, {"icon", row->icon()}, {"coin", row->coin()}});
     Json& anything = out["anything"] = Json::array();
     for (const auto& row : manager.t_anythingContainer.getList())
-        anything.push_back(
-            {{"t_id", row->t_id()}, {"value", FloatJson(row->value())}, {"text", row->text()}});
+        anything.push_back({{"t_id", row->t_id()}, {"value", FloatJson(row->value())}, {"text", row->text()}});
     out["log"] = std::move(log);
     return out;
 }

@@ -34,8 +34,7 @@ int Build(const std::filesystem::path& source, const std::filesystem::path& out)
         return 1;
     }
     std::string error;
-    auto json =
-        engine::ParseJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error);
+    auto json = engine::ParseJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error);
     if (!json) {
         std::cerr << "tables: " << source.string() << " is not JSON: " << error << "\n";
         return 1;
@@ -67,9 +66,8 @@ int Build(const std::filesystem::path& source, const std::filesystem::path& out)
     }
     const auto& tablesJson = *json;
     auto count = [&](const char* key) { return tablesJson.contains(key) ? tablesJson[key].size() : 0; };
-    std::cout << "tables: " << out.string() << ": " << count("skins") << " ball skins, "
-              << count("backgrounds") << " backgrounds, " << count("anything") << " entries, " << bytes.size()
-              << " bytes\n";
+    std::cout << "tables: " << out.string() << ": " << count("skins") << " ball skins, " << count("backgrounds")
+              << " backgrounds, " << count("anything") << " entries, " << bytes.size() << " bytes\n";
     return 0;
 }
 

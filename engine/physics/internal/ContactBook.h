@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "engine/core/PairTracker.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/core/PairTracker.h"
 
 namespace engine::physics {
 
@@ -17,6 +17,8 @@ public:
     // Calls the components of both sides; safe against objects destroyed by the callbacks.
     void Dispatch();
     void Forget(const Collider* collider) { pairs_.Forget(collider); }
+    void Validate() const { pairs_.Validate(); }
+    size_t touching() const { return pairs_.touching(); }
 
 private:
     using Event = PairTracker<Collider>::Event;

@@ -30,8 +30,8 @@ struct Proxy {
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
     Rigidbody* rigidbody = nullptr;                        // the body itself, or the one a trigger rides on
     std::vector<Collider*> colliders;                      // a body's solids; the one collider otherwise
-    std::vector<Collider*> shapeOwners;  // the collider of each compound child, or of the one shape
-    Transform* follows = nullptr;        // whose world pose this object takes
+    std::vector<Collider*> shapeOwners;                    // the collider of each compound child, or of the one shape
+    Transform* follows = nullptr;                          // whose world pose this object takes
     uint64_t poseStamp = 0;
     Vector3 scale{1, 1, 1};
     bool shapeDirty = true;
@@ -44,9 +44,7 @@ struct Proxy {
     Vector3 frozenAt;
     size_t index = 0;  // in the world's list
 
-    btRigidBody* body() const {
-        return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
-    }
+    btRigidBody* body() const { return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool isTrigger() const { return kind == ProxyKind::Trigger; }
     // The collider a contact or query hit belongs to, from the child index Bullet reports.
     Collider* ColliderAt(int childIndex) const {
@@ -54,9 +52,7 @@ struct Proxy {
         if (childIndex < 0 || childIndex >= static_cast<int>(shapeOwners.size())) return shapeOwners.front();
         return shapeOwners[childIndex];
     }
-    static Proxy* Of(const btCollisionObject* object) {
-        return static_cast<Proxy*>(object->getUserPointer());
-    }
+    static Proxy* Of(const btCollisionObject* object) { return static_cast<Proxy*>(object->getUserPointer()); }
 };
 
 }  // namespace engine::physics

@@ -26,6 +26,10 @@ struct PhysicsWorld::Impl {
     void RemoveFromWorld(physics::Proxy& proxy);
     // Wakes every body that touches this object: it is about to move or go.
     void WakeTouching(const btCollisionObject* object);
+    // The proxies, the Bullet world and the contact book agree (DM_VALIDATE after every step).
+    void Validate() const;
+    // Counts and, while the debug overlay wants them, collider outlines for it.
+    void Report() const;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};

@@ -15,6 +15,7 @@ public:
     void Gather(b2World& world);
     void Dispatch();
     void Forget(const Collider2D* collider) { pairs_.Forget(collider); }
+    void Validate() const { pairs_.Validate(); }
 
 private:
     using Event = physics::PairTracker<Collider2D>::Event;

@@ -16,8 +16,7 @@ void FlatPanel::Start() {
     auto* component = panel ? panel->As<GComponent>() : nullptr;
     GObject* button = component ? component->GetChild("zhuiBtn") : nullptr;
     if (!button) {
-        engine::Log::Error(
-            "FlatPanel: the package has no FlatPanel with a zhuiBtn; the spike stays on the Z key");
+        engine::Log::Error("FlatPanel: the package has no FlatPanel with a zhuiBtn; the spike stays on the Z key");
         panel.reset();
         return;
     }

@@ -139,8 +139,7 @@ void Level::onDrag(const DragGesture& dg) {
     if (UIManager::Singleton()->IsTouchUI() || state != OprState::Normal || !canDrag || !curBall) return;
     Transform* t = curBall->transform();
     Vector3 p = t->position();
-    float x =
-        std::clamp(p.x + kDragUnitsPerCm * Screen::PixelsToCentimetres(dg.deltaMove.x), -kBorder, kBorder);
+    float x = std::clamp(p.x + kDragUnitsPerCm * Screen::PixelsToCentimetres(dg.deltaMove.x), -kBorder, kBorder);
     t->SetPosition({x, p.y, p.z});
 }
 

@@ -41,8 +41,7 @@ bool ReadItem(const Json& j, Level::Item& item, std::string& problem) {
 std::string Level::ItemData::ToJson() const {
     Json items = Json::array();
     for (const Item& i : data)
-        items.push_back(
-            Json{{"value", i.value}, {"pos", Json{{"x", i.pos.x}, {"y", i.pos.y}, {"z", i.pos.z}}}});
+        items.push_back(Json{{"value", i.value}, {"pos", Json{{"x", i.pos.x}, {"y", i.pos.y}, {"z", i.pos.z}}}});
     return engine::ToJson(Json{{"version", version}, {"data", items}});
 }
 
@@ -56,8 +55,7 @@ Level::ItemData Level::ItemData::FromJson(const std::string& text) {
                    "); starting with an empty field, the text is kept at " + kept.string());
         return out;
     }
-    if (auto v = json->find("version"); v != json->end() && v->is_string())
-        out.version = v->get<std::string>();
+    if (auto v = json->find("version"); v != json->end() && v->is_string()) out.version = v->get<std::string>();
     auto data = json->find("data");
     if (data == json->end()) return out;
     bool damaged = !data->is_array();

@@ -14,10 +14,8 @@ void ModeSwitch::LoadFields(Fields& fields) {
     fields("scene", scene);
     std::string keyName(KeyCodeName(key));
     fields("key", keyName);
-    if (auto parsed = KeyCodeFromName(keyName))
-        key = *parsed;
-    else
-        Log::Error("ModeSwitch: unknown key '" + keyName + "'; keeping " + std::string(KeyCodeName(key)));
+    if (auto parsed = KeyCodeFromName(keyName)) key = *parsed;
+    else Log::Error("ModeSwitch: unknown key '" + keyName + "'; keeping " + std::string(KeyCodeName(key)));
 }
 
 void ModeSwitch::Start() {

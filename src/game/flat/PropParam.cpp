@@ -27,8 +27,7 @@ void PropParam::Start() {
 
 void PropParam::UpdateValue(int64_t v) {
     value = v;
-    if (TextMesh* text = textObj ? textObj->GetComponent<TextMesh>() : nullptr)
-        text->text = std::to_string(v);
+    if (TextMesh* text = textObj ? textObj->GetComponent<TextMesh>() : nullptr) text->text = std::to_string(v);
     Config* config = Config::Instance;
     if (!config) {
         Log::Error("PropParam: the scene has no Config; the ball keeps its look");

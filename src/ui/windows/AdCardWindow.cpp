@@ -80,7 +80,8 @@ void AdCardWindow::OnClose() {
 }
 
 void AdCardPresenter::Present(const sdk::AdShowRequest& request, std::function<void(sdk::AdOutcome)> finished) {
-    auto* card = dynamic_cast<AdCardWindow*>(UIManager::Singleton()->OpenWindow(AdCardWindow::WindowName, UILayer::God));
+    auto* card =
+        dynamic_cast<AdCardWindow*>(UIManager::Singleton()->OpenWindow(AdCardWindow::WindowName, UILayer::God));
     if (!card || !card->contentPane()) {
         // No interface to show it on: the ad ends as it would unattended.
         engine::Log::Warning("AdCardPresenter: no card to show the ad on; it ends unattended");

@@ -21,7 +21,7 @@
 #include "services/AnalyticsManager.h"
 #include "ui/UIManager.h"
 #include "ui/WinResConfig.h"
-#include "ui/MainWindowMsg.h"
+#include "ui/WindowMessages.h"
 
 using engine::Vector2;
 using engine::gui::GButton;
@@ -122,10 +122,8 @@ void MainWindow::ListenToGameState(bool listen) {
         {EventID::MagnetCount, EventAction::Bind<&MainWindow::updateMagnetCount>(this)},
     };
     for (auto& [id, action] : listeners) {
-        if (listen)
-            bus->AddListener(id, action);
-        else
-            bus->RemoveListener(id, action);
+        if (listen) bus->AddListener(id, action);
+        else bus->RemoveListener(id, action);
     }
 }
 
@@ -178,8 +176,8 @@ void MainWindow::PlaceAnchors() {
     engine::Camera* camera = engine::Camera::main();
     if (!level || !camera) return;
     const std::pair<GObject*, engine::GameObject*> anchors[] = {
-        {uis->curLevelTxt, level->scoreUpUIHolder.get()},  {uis->collectCoinBtn, level->chestUIHolder.get()},
-        {uis->randomBtn, level->randomBallHolder.get()},   {uis->magnetBtn, level->magnetBallHolder.get()},
+        {uis->curLevelTxt, level->scoreUpUIHolder.get()}, {uis->collectCoinBtn, level->chestUIHolder.get()},
+        {uis->randomBtn, level->randomBallHolder.get()},  {uis->magnetBtn, level->magnetBallHolder.get()},
         {uis->bestImage, level->bestTxtHolder.get()},
     };
     for (auto& [element, holder] : anchors) {
@@ -219,42 +217,34 @@ void MainWindow::HandleMessage(int msgId, const WindowData& para) {
             if (uis->hold) uis->hold->Stop();
             SetPage("play");
             return;
-        case MainWindowMsg::LevelUpPage:
-            return SetPage("levelup");
+        case MainWindowMsg::LevelUpPage: return SetPage("levelup");
         case MainWindowMsg::Charge:
             return UpdateChargeSt(engine::gui::GRoot::inst()->GlobalToRoot(Get(para, Vector2())));
-        case MainWindowMsg::ChargeEnd:
+        case MainWindowMsg::TouchEnded:
             SetShown(uis->chargeBgLoader, false);
             SetShown(uis->chargeLoader, false);
             return;
         case MainWindowMsg::BoosterDone: {
             const std::string name = Get(para, std::string());
-            if (name == "randomBtn") SelectCancelStats(uis->randomBtn, false);
-            if (name == "magnetBtn") SelectCancelStats(uis->magnetBtn, false);
+            if (name == WindowMsgPara::RandomBtn) SelectCancelStats(uis->randomBtn, false);
+            if (name == WindowMsgPara::MagnetBtn) SelectCancelStats(uis->magnetBtn, false);
             return;
         }
-        case MainWindowMsg::BoosterModeOff:
-            SelectCancelStats(Get(para, std::string()) == "randomBall" ? uis->randomBtn : uis->magnetBtn, false);
+        case MainWindowMsg::BoosterModeChanged:
+            SelectCancelStats(Get(para, std::string()) == WindowMsgPara::RandomBall ? uis->randomBtn : uis->magnetBtn,
+                              false);
             return;
-        case MainWindowMsg::Combo:
-            return ShowCombo(Get(para, int64_t{0}));
-        case MainWindowMsg::BestScorePage:
-            return SetPage("bestScore");
-        case MainWindowMsg::ShowCoinBox:
-            return ShowCollectBtn();
-        case MainWindowMsg::ShowLuckyDraw:
-            return ShowLuckDrawBtn();
-        case MainWindowMsg::CanClick:
-            canClick = Get(para, false);
-            return;
+        case MainWindowMsg::Combo: return ShowCombo(Get(para, int64_t{0}));
+        case MainWindowMsg::BestScorePage: return SetPage("bestScore");
+        case MainWindowMsg::CoinsArrived: return ShowCollectBtn();
+        case MainWindowMsg::ShowLuckyDraw: return ShowLuckDrawBtn();
+        case MainWindowMsg::BoostersClickable: canClick = Get(para, false); return;
         case MainWindowMsg::DisposeBanner:
             if (auto graph = eftGraph.lock()) graph->Dispose();
             eftGraph.reset();
             return;
-        case MainWindowMsg::RoundChoice:
-            return ShowRoundChoice(Get(para, std::string("fail")));
-        default:
-            return;
+        case MainWindowMsg::RoundChoice: return ShowRoundChoice(Get(para, std::string("fail")));
+        default: return;
     }
 }
 

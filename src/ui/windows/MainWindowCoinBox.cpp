@@ -186,8 +186,8 @@ void MainWindow::CoinFlyEft(int coin, bool multiplied) {
                 if (coinAlive.expired()) return;
                 scaleTo(0, 0.5f)->setOnComplete([=] {
                     const bool last = i == kFlyingCoins - 1;
-                    GameData::Singleton()->AddStatisticCount(EventID::TotalCoinCount,
-                                                             static_cast<int64_t>(coin * 0.1f), last);
+                    GameData::Singleton()->AddStatisticCount(EventID::TotalCoinCount, static_cast<int64_t>(coin * 0.1f),
+                                                             last);
                     if (auto alive = coinAlive.lock()) alive->Dispose();
                 });
             });

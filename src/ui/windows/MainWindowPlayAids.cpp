@@ -37,14 +37,17 @@ void MainWindow::StartBestScore() {
     level->duringBest = true;
     engine::GameObject* owner = CameraCtr::Instance ? CameraCtr::Instance->gameObject() : nullptr;
     std::weak_ptr<GObject> alive = weak();
-    LeanTweenExt::RepeatCall(owner, 12, [this, alive] {
-        if (!alive.expired() && Page() == "bestScore") {
-            AudioHelper::Singleton()->Play("bestScore", 1, 12);
-            return true;
-        }
-        AudioHelper::Singleton()->Stop("bestScore");
-        return false;
-    }, true);
+    LeanTweenExt::RepeatCall(
+        owner, 12,
+        [this, alive] {
+            if (!alive.expired() && Page() == "bestScore") {
+                AudioHelper::Singleton()->Play("bestScore", 1, 12);
+                return true;
+            }
+            AudioHelper::Singleton()->Stop("bestScore");
+            return false;
+        },
+        true);
 }
 
 void MainWindow::PlayBestScoreEft() {

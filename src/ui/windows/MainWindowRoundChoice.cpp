@@ -2,8 +2,8 @@
 // round's two outcomes, keeping the three largest balls after an advertisement or starting over.
 #include "audio/AudioHelper.h"
 #include "engine/core/Time.h"
-#include "engine/tween/Tween.h"
 #include "engine/gui/GTextField.h"
+#include "engine/tween/Tween.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
 #include "game/Level3d.h"

@@ -30,8 +30,15 @@ endif()
 if(rooms LESS MIN_ROOMS)
   message(FATAL_ERROR "opened ${rooms} rooms, expected at least ${MIN_ROOMS}: ${summary}")
 endif()
+# The bot takes boosters and charges drops as a player would.
+if(NOT out MATCHES "autoplay: done: [^\n]* boosters used: ([0-9]+) random balls, ([0-9]+) magnets [^\n]*, ([0-9]+) charged drops")
+  message(FATAL_ERROR "no booster count in the summary:\n${out}")
+endif()
+if(CMAKE_MATCH_1 EQUAL 0 OR CMAKE_MATCH_2 EQUAL 0 OR CMAKE_MATCH_3 EQUAL 0)
+  message(FATAL_ERROR "the bot took no random ball, magnet or charged drop: ${summary}")
+endif()
 
-# The error lines the game writes on purpose (it logs these at error level by choice).
+# The error lines the game writes on purpose: its rules log these at error level.
 set(expected
     "^game over$"
     "^窗口类没有注册:"

@@ -59,8 +59,7 @@ bool WaitFor(int watch, const std::string& name, std::chrono::milliseconds limit
     alignas(inotify_event) char buffer[4096];
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{watch, POLLIN, 0};
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (::poll(&p, 1, int(std::max<int64_t>(left.count(), 1))) <= 0) continue;
         ssize_t n = ::read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; at < n;) {
@@ -131,14 +130,14 @@ TEST(KillDuringSave, EveryNextStartFindsTheSavedGameWhole) {
     for (int trial = 0; trial < trials; ++trial) {
         const bool atTheTemporary = trial % 2 == 1;
         Drain(watch);
-        pid_t pid = Spawn({game, "--headless", "--seed", std::to_string(trial + 1), "--data-dir",
-                           dir.string(), "--autoplay", "100000", "--script", script.string()});
+        pid_t pid = Spawn({game, "--headless", "--seed", std::to_string(trial + 1), "--data-dir", dir.string(),
+                           "--autoplay", "100000", "--script", script.string()});
         ASSERT_GT(pid, 0) << "cannot start " << game;
         const std::string awaited = atTheTemporary ? "prefs.json.tmp" : "prefs.json";
         const bool saving = WaitFor(watch, awaited, std::chrono::seconds(20));
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            atTheTemporary ? std::uniform_int_distribution<int>(0, 3000)(random)
-                           : std::uniform_int_distribution<int>(0, 300000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(atTheTemporary ? std::uniform_int_distribution<int>(0, 3000)(random)
+                                                     : std::uniform_int_distribution<int>(0, 300000)(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -156,8 +155,7 @@ TEST(KillDuringSave, EveryNextStartFindsTheSavedGameWhole) {
 
     // The game's own starts found nothing damaged either.
     std::ifstream log(dir / "log.txt");
-    for (std::string line; std::getline(log, line);)
-        EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+    for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
     for (auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <regex>
 
-std::optional<RecordedOutput> RecordedOutput::Read(const std::filesystem::path& raw,
-                                                   const std::filesystem::path& log, std::string& error) {
+std::optional<RecordedOutput> RecordedOutput::Read(const std::filesystem::path& raw, const std::filesystem::path& log,
+                                                   std::string& error) {
     RecordedOutput out;
     std::ifstream logFile(log);
     const std::regex device(R"(Audio: SDL2_mixer at (\d+) Hz, (\d+) channels, 32-bit float)");

@@ -42,8 +42,7 @@ protected:
         command << "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" << Raw().string()
                 << "' LSAN_OPTIONS=suppressions=" << DM_LSAN_SUPPRESSIONS << " " << DM_XVFB_RUN
                 << " -a -s '-screen 0 1280x1024x24' " << DM_GAME_EXE << " --seed 7 --data-dir '"
-                << (dataDir / "data").string() << "' " << args << " > '" << (dataDir / "game.out").string()
-                << "' 2>&1";
+                << (dataDir / "data").string() << "' " << args << " > '" << (dataDir / "game.out").string() << "' 2>&1";
         int status = std::system(command.str().c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -60,10 +59,13 @@ protected:
         for (int i = 0; i < drops; ++i) {
             const float at = 0.5f + gap * i;
             const int x = 250 + 40 * (i % 2);
-            out << R"({"at": )" << at << R"(, "do": "down", "x": )" << x << R"(, "y": 300})" << "\n"
-                << R"({"at": )" << at + 0.1f << R"(, "do": "up", "x": )" << x << R"(, "y": 300})" << "\n";
+            out << R"({"at": )" << at << R"(, "do": "down", "x": )" << x << R"(, "y": 300})"
+                << "\n"
+                << R"({"at": )" << at + 0.1f << R"(, "do": "up", "x": )" << x << R"(, "y": 300})"
+                << "\n";
         }
-        out << R"({"at": )" << quitAt << R"(, "do": "quit"})" << "\n";
+        out << R"({"at": )" << quitAt << R"(, "do": "quit"})"
+            << "\n";
         return file;
     }
 
@@ -134,10 +136,8 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
     // the first effect it plays on undisturbed.
     size_t firstEffect = out->frames(), musicStarted = 0;
     for (const VoiceStart& start : out->starts)
-        if (start.name != "bgm")
-            firstEffect = std::min(firstEffect, start.frame);
-        else if (start.frame < firstEffect)
-            musicStarted = start.frame;
+        if (start.name != "bgm") firstEffect = std::min(firstEffect, start.frame);
+        else if (start.frame < firstEffect) musicStarted = start.frame;
     ASSERT_GT(firstEffect, musicStarted + out->rate / 2) << "an effect played too soon after the music started";
     ASSERT_TRUE(music.LineUp(*out, musicStarted, static_cast<size_t>(out->rate / 4)));
     EXPECT_LT(music.ResidualRms(*out, music.start, firstEffect), 1e-4) << "the music is not the clip from its start";
@@ -162,8 +162,8 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
             step = std::max(step, double(std::fabs(out->samples[(f + 1) * out->channels + c] -
                                                    out->samples[f * out->channels + c])));
     EXPECT_LE(step, music.LargestStep() * 1.01) << "a click at the loop point";
-    std::printf("sound: peak %.3f, largest step at the loop %.4f (the music's own %.4f), %zu sounds\n",
-                out->Peak(), step, music.LargestStep(), out->starts.size());
+    std::printf("sound: peak %.3f, largest step at the loop %.4f (the music's own %.4f), %zu sounds\n", out->Peak(),
+                step, music.LargestStep(), out->starts.size());
 }
 
 TEST_F(SoundOutputTest, WithTheSoundSwitchOffMergesAndMusicAreSilent) {
@@ -174,8 +174,7 @@ TEST_F(SoundOutputTest, WithTheSoundSwitchOffMergesAndMusicAreSilent) {
     std::ofstream(dataDir / "data" / "prefs.json") << ToJson(prefs);
 
     const auto dump = dataDir / "dump.json";
-    ASSERT_EQ(RunGame("--script '" + WriteDropScript(8, 0.5f, 6.0f).string() + "' --dump '" + dump.string() + "'"),
-              0)
+    ASSERT_EQ(RunGame("--script '" + WriteDropScript(8, 0.5f, 6.0f).string() + "' --dump '" + dump.string() + "'"), 0)
         << Output();
     std::ifstream dumpFile(dump);
     auto state = ParseJson(std::string(std::istreambuf_iterator<char>(dumpFile), {}));

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/GameData.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Screen.h"
@@ -17,8 +19,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
-#include "data/GameData.h"
-#include "engine/core/Application.h"
 #include "framework/EventID.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
@@ -46,8 +46,8 @@ protected:
         command << "env " << (display ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ")
                 << "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" << DM_LSAN_SUPPRESSIONS << " ";
         if (display) command << DM_XVFB_RUN << " -a -s '-screen 0 1280x1024x24' ";
-        command << DM_GAME_EXE << " --seed 7 --data-dir '" << (dataDir / "data").string() << "' " << args
-                << " > '" << (dataDir / "game.out").string() << "' 2>&1";
+        command << DM_GAME_EXE << " --seed 7 --data-dir '" << (dataDir / "data").string() << "' " << args << " > '"
+                << (dataDir / "game.out").string() << "' 2>&1";
         int status = std::system(command.str().c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -155,8 +155,7 @@ TEST_F(WindowGameTest, ScriptedDropsShowTheFieldAndEachBallsNumberWhereTheBallIs
         const Vector3 centre{ball["pos"][0], ball["pos"][1], 0};
         // The number faces the camera along the line of sight to the ball's centre.
         const Vector3 sight = (centre - camera->transform()->position()).normalized();
-        const Vector3 right = Vector3::Cross(Vector3::up(), sight).normalized(),
-                      up = Vector3::Cross(sight, right);
+        const Vector3 right = Vector3::Cross(Vector3::up(), sight).normalized(), up = Vector3::Cross(sight, right);
         const float radius =
             camera->WorldToScreenPoint(centre + Vector3{r, 0, 0}).x - camera->WorldToScreenPoint(centre).x;
         // The screen pixel's centre is within half a pixel of the texel: this many texels.
@@ -261,7 +260,8 @@ TextMatch MatchText(const Image& shot, const std::string& text, const std::strin
         for (int dx = -6; dx <= 6; ++dx) {
             double m = Mismatch(shot, drawn, cx + dx, cy + dy);
             if (m < best.text)
-                best = {m, Mismatch(shot, drawn, cx + dx, cy + dy, &wrong), Mismatch(shot, wrong, cx + dx, cy + dy, &drawn)};
+                best = {m, Mismatch(shot, drawn, cx + dx, cy + dy, &wrong),
+                        Mismatch(shot, wrong, cx + dx, cy + dy, &drawn)};
         }
     return best;
 }
@@ -324,8 +324,8 @@ TEST_F(WindowGameTest, AfterAScriptedRoundTheInterfaceShowsTheScoreCoinsAndBoost
         ASSERT_TRUE(entry.is_object()) << hud["texts"].dump();
         EXPECT_EQ(entry["text"], shown.text);
         EXPECT_TRUE(entry["visible"].get<bool>());
-        const TextMatch match =
-            MatchText(*picture, shown.text, shown.wrong, PackageTextStyle(shown.component, shown.child, scale), entry["rect"]);
+        const TextMatch match = MatchText(*picture, shown.text, shown.wrong,
+                                          PackageTextStyle(shown.component, shown.child, scale), entry["rect"]);
         EXPECT_LT(match.text, 40) << "the text is not drawn where the dump puts it";
         EXPECT_LT(match.digits, 50);
         EXPECT_GT(match.other, match.digits + 40) << "its digits cannot be told from " << shown.wrong;
@@ -393,4 +393,33 @@ TEST_F(WindowGameTest, WithoutADisplayTheGameRunsHeadlessAndStillSavesItsScreens
     auto picture = Image::LoadFile(shot);
     ASSERT_TRUE(picture);
     EXPECT_GT(picture->width(), 0);
+}
+
+TEST_F(WindowGameTest, F3ShowsTheDebugPanelOverTheFieldAndHidesItAgain) {
+    // The panel opens in the top left corner: dark, where the field shows its lighter background.
+    auto cornerBrightness = [&](int presses) {
+        auto script = dataDir / ("f3-" + std::to_string(presses) + ".jsonl");
+        std::ofstream out(script);
+        for (int i = 0; i < presses; ++i)
+            out << R"({"at": )" << 0.2 + 0.3 * i << R"(, "do": "key", "key": "F3"})"
+                << "\n";
+        out.close();
+        auto shot = dataDir / ("f3-" + std::to_string(presses) + ".png");
+        EXPECT_EQ(RunGame("--frames 60 --script '" + script.string() + "' --screenshot '" + shot.string() + "'"), 0)
+            << Output();
+        auto picture = Image::LoadFile(shot);
+        if (!picture) return -1.0;
+        double sum = 0;
+        int count = 0;
+        for (int y = 40; y < 100; ++y)
+            for (int x = 60; x < 200; ++x, ++count) {
+                Color32 c = picture->at(x, y);
+                sum += (c.r + c.g + c.b) / 3.0;
+            }
+        return sum / count;
+    };
+    const double plain = cornerBrightness(0), shown = cornerBrightness(1), hidden = cornerBrightness(2);
+    ASSERT_GE(plain, 0);
+    EXPECT_LT(shown, plain - 20) << "the panel darkens the corner";
+    EXPECT_NEAR(hidden, plain, 5) << "a second F3 hides it";
 }

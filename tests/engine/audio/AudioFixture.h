@@ -20,9 +20,7 @@ protected:
         engine::AudioSystem::UseBackend(engine::AudioBackendKind::Silent);
     }
 
-    engine::SilentAudioBackend& silent() {
-        return *engine::Engine::System<engine::AudioSystem>().silentBackend();
-    }
+    engine::SilentAudioBackend& silent() { return *engine::Engine::System<engine::AudioSystem>().silentBackend(); }
 
     // `seconds` of a quiet mono tone at 1000 samples a second.
     static std::shared_ptr<const engine::AudioClip> Clip(float seconds) {

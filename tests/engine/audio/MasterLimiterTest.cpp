@@ -54,9 +54,8 @@ TEST(MasterLimiter, AnyPileStaysBelowFullScaleSmoothlyAndRecovers) {
         limiter.Process(loud.data(), loud.size() / 2);
         EXPECT_LE(Peak(loud), MasterLimiter::kCeiling);
         // Turned down ahead of the peaks, not cut off at the ceiling.
-        const auto atCeiling = std::count_if(loud.begin(), loud.end(), [](float s) {
-            return std::fabs(s) >= MasterLimiter::kCeiling - 1e-4f;
-        });
+        const auto atCeiling = std::count_if(loud.begin(), loud.end(),
+                                             [](float s) { return std::fabs(s) >= MasterLimiter::kCeiling - 1e-4f; });
         EXPECT_LT(atCeiling, static_cast<long>(loud.size() / 200));
 
         // The pile ends; a quiet voice comes back to full level within half a second.

@@ -52,13 +52,11 @@ TEST_F(MixerBackendTest, StoppingAFinishedVoiceLeavesItsChannelsNextVoicePlaying
     auto blip = Tone(0.01f);
     const VoiceId finished = backend->Start(blip, VoiceSettings{.label = "blip"});
     ASSERT_NE(finished, 0);
-    for (int i = 0; i < 100 && Mix_Playing(-1) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100 && Mix_Playing(-1) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(Mix_Playing(-1), 0) << "the blip never finished";
 
     // The music takes the free channel; the late stop of the blip must not cut it.
-    const VoiceId music =
-        backend->Start(Tone(1), VoiceSettings{.loop = true, .startSeconds = 0.5f, .label = "music"});
+    const VoiceId music = backend->Start(Tone(1), VoiceSettings{.loop = true, .startSeconds = 0.5f, .label = "music"});
     ASSERT_NE(music, 0);
     backend->Stop(finished);
     EXPECT_EQ(Mix_Playing(-1), 1);
@@ -68,8 +66,7 @@ TEST_F(MixerBackendTest, StoppingAFinishedVoiceLeavesItsChannelsNextVoicePlaying
 
 TEST_F(MixerBackendTest, OneShotFromAPositionNearTheEndStillStarts) {
     auto clip = Tone(0.5f);
-    EXPECT_NE(backend->Start(clip, VoiceSettings{.pitch = 0.05f, .startSeconds = 0.4999f, .label = "tail"}),
-              0);
+    EXPECT_NE(backend->Start(clip, VoiceSettings{.pitch = 0.05f, .startSeconds = 0.4999f, .label = "tail"}), 0);
     EXPECT_NE(backend->Start(clip, VoiceSettings{.pitch = 4.0f, .startSeconds = 10, .label = "past"}), 0);
     // Closing the device with voices still on it frees them.
     backend.reset();

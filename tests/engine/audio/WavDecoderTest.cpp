@@ -97,10 +97,7 @@ TEST(WavDecoder, ReadsEveryIntegerAndFloatLayout) {
         {"double", Wav(Format(3, 1, 8000, 64), doubles), 1, {0.5f, -0.25f}},
         {"extensible stereo", Wav(Extensible(1, 2, 8000, 16), {0, 0x40, 0, 0xc0}), 2, {0.5f, -0.5f}},
         {"padded chunk before the format", Wav(Format(1, 1, 8000, 16), {0, 0x40}, oddList), 1, {0.5f}},
-        {"data size past the end",
-         Wav(Format(1, 1, 8000, 16), {0, 0x40, 0, 0xc0}, {}, 0xFFFFFFFF),
-         1,
-         {0.5f, -0.5f}},
+        {"data size past the end", Wav(Format(1, 1, 8000, 16), {0, 0x40, 0, 0xc0}, {}, 0xFFFFFFFF), 1, {0.5f, -0.5f}},
         {"partial last frame", Wav(Format(1, 2, 8000, 16), {0, 0x40, 0, 0xc0, 0, 0x40}), 2, {0.5f, -0.5f}},
     };
     for (const Case& c : cases) {

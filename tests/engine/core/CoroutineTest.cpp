@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 

@@ -39,20 +39,15 @@ TEST_F(FileSystemTest, TheTwinAnswersAsTheRealDiskDoes) {
     PosixFileSystem disk;
     PowerCutFileSystem twin;
     // Each step returns a line that both file systems must agree on.
-    const std::vector<
-        std::pair<const char*, std::function<std::string(FileSystem&, const std::filesystem::path&)>>>
+    const std::vector<std::pair<const char*, std::function<std::string(FileSystem&, const std::filesystem::path&)>>>
         steps = {
             {"read a missing file", [](FileSystem& fs, auto d) { return Read(fs, d / "none"); }},
-            {"make the folders",
-             [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
-            {"make them again",
-             [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
-            {"a folder that is there",
-             [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "a").message(); }},
+            {"make the folders", [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
+            {"make them again", [](FileSystem& fs, auto d) { return MakeDirectories(fs, d / "a" / "b").message(); }},
+            {"a folder that is there", [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "a").message(); }},
             {"a folder in a missing one",
              [](FileSystem& fs, auto d) { return fs.MakeDirectory(d / "x" / "y").message(); }},
-            {"replace a file",
-             [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "f", "one").message(); }},
+            {"replace a file", [](FileSystem& fs, auto d) { return ReplaceFile(fs, d / "a" / "f", "one").message(); }},
             {"replace it again",
              [](FileSystem& fs, auto d) {
                  return ReplaceFile(fs, d / "a" / "f", "two").message() + Read(fs, d / "a" / "f");
@@ -103,11 +98,10 @@ TEST_F(FileSystemTest, TheTwinAnswersAsTheRealDiskDoes) {
                  return a.message() + b.message() + first.filename().string() + second.filename().string() +
                         Read(fs, first) + Read(fs, second);
              }},
-            {"remove", [](FileSystem& fs,
-                          auto d) { return fs.Remove(d / "a" / "f").message() + Read(fs, d / "a" / "f"); }},
+            {"remove",
+             [](FileSystem& fs, auto d) { return fs.Remove(d / "a" / "f").message() + Read(fs, d / "a" / "f"); }},
             {"remove a folder", [](FileSystem& fs, auto d) { return fs.Remove(d / "a" / "b").message(); }},
-            {"sync a missing folder",
-             [](FileSystem& fs, auto d) { return fs.SyncDirectory(d / "x").message(); }},
+            {"sync a missing folder", [](FileSystem& fs, auto d) { return fs.SyncDirectory(d / "x").message(); }},
         };
     for (const auto& [what, step] : steps) EXPECT_EQ(step(twin, dir()), step(disk, dir())) << what;
 }
@@ -158,9 +152,8 @@ TEST_F(FileSystemTest, APowerCutKeepsOnlyWhatWasSynced) {
             c.run(twin);
             auto after = twin.AfterRestart(unsynced);
             auto bytes = after->Contents(d / c.asked);
-            EXPECT_EQ(bytes.value_or("<none>"), unsynced == Unsynced::FolderChangesLost
-                                                    ? c.afterFolderChangesLost
-                                                    : c.afterFolderChangesReached)
+            EXPECT_EQ(bytes.value_or("<none>"),
+                      unsynced == Unsynced::FolderChangesLost ? c.afterFolderChangesLost : c.afterFolderChangesReached)
                 << c.what;
         }
     }
@@ -230,7 +223,6 @@ TEST_F(FileSystemTest, TheRealDiskReadsNeitherPipesNorEndlessFiles) {
     ASSERT_FALSE(MakeDirectories(disk, dir()));
     ASSERT_EQ(::mkfifo((dir() / "pipe").c_str(), 0644), 0);
     std::string bytes;
-    EXPECT_TRUE(disk.Read(dir() / "pipe", 100, bytes))
-        << "a pipe is not a file, and reading it must not block";
+    EXPECT_TRUE(disk.Read(dir() / "pipe", 100, bytes)) << "a pipe is not a file, and reading it must not block";
     EXPECT_EQ(disk.Read("/dev/zero", 100, bytes), std::errc::invalid_argument);
 }

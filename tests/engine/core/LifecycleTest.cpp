@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 

@@ -38,8 +38,7 @@ protected:
     std::vector<std::filesystem::path> KeptAside() const {
         std::vector<std::filesystem::path> files;
         for (auto& entry : std::filesystem::directory_iterator(dataDir))
-            if (entry.path().filename().string().find("prefs.json.damaged-") == 0)
-                files.push_back(entry.path());
+            if (entry.path().filename().string().find("prefs.json.damaged-") == 0) files.push_back(entry.path());
         return files;
     }
 };
@@ -67,8 +66,7 @@ TEST_F(PlayerPrefsTest, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
     PlayerPrefs::SetString("b", "2");
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(ReadAll(PlayerPrefs::FilePath()), "{\"a\":\"1\",\"b\":\"2\"}");
-    for (auto& entry : std::filesystem::directory_iterator(dataDir))
-        EXPECT_EQ(entry.path().filename(), "prefs.json");
+    for (auto& entry : std::filesystem::directory_iterator(dataDir)) EXPECT_EQ(entry.path().filename(), "prefs.json");
 }
 
 TEST_F(PlayerPrefsTest, BackgroundSavesLandInOrderAndReportTheirFailures) {
@@ -115,9 +113,8 @@ TEST_F(PlayerPrefsTest, AKeyOfAnotherKindIsSetAsideAndEveryOtherKeyStays) {
     const char* bad[] = {"1.5", "true",     "null", "123456789012345678901234567890", "18446744073709551615",
                          "[1]", "{\"x\":1}"};
     for (const char* value : bad) {
-        const std::string text =
-            std::string("{\"MusicFlag\":0,\"vexo_v2_allcfg_raw\":\"{\\\"list\\\":[]}\",") +
-            "\"MusicVolume\":" + value + ",\"SoundFlag\":1,\"big\":-9223372036854775808}";
+        const std::string text = std::string("{\"MusicFlag\":0,\"vexo_v2_allcfg_raw\":\"{\\\"list\\\":[]}\",") +
+                                 "\"MusicVolume\":" + value + ",\"SoundFlag\":1,\"big\":-9223372036854775808}";
         WriteStore(text);
         EXPECT_EQ(PlayerPrefs::GetInt("MusicFlag", 1), 0) << value;
         EXPECT_EQ(PlayerPrefs::GetInt("SoundFlag"), 1) << value;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "tests/engine/input/InputFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/gestures/DragRecognizer.h"
 #include "engine/gestures/GestureComponents.h"
@@ -12,6 +11,7 @@
 #include "engine/gestures/SwipeRecognizer.h"
 #include "engine/gestures/TapRecognizer.h"
 #include "engine/resources/Resources.h"
+#include "tests/engine/input/InputFixture.h"
 
 using namespace engine;
 
@@ -31,10 +31,8 @@ protected:
         FindRecognizer<TapRecognizer>()->AddListener([this](const TapGesture& g) { taps.push_back(g); });
         FindRecognizer<LongPressRecognizer>()->AddListener(
             [this](const LongPressGesture& g) { longPresses.push_back(g); });
-        FindRecognizer<SwipeRecognizer>()->AddListener(
-            [this](const SwipeGesture& g) { swipes.push_back(g); });
-        FindRecognizer<PinchRecognizer>()->AddListener(
-            [this](const PinchGesture& g) { pinches.push_back(g); });
+        FindRecognizer<SwipeRecognizer>()->AddListener([this](const SwipeGesture& g) { swipes.push_back(g); });
+        FindRecognizer<PinchRecognizer>()->AddListener([this](const PinchGesture& g) { pinches.push_back(g); });
     }
 
     std::vector<DragGesture> drags;

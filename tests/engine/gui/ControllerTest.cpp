@@ -2,13 +2,13 @@
 // follow it; values set in code on a page without its own value become the default.
 #include <gtest/gtest.h>
 
-#include "tests/engine/gui/GuiFixture.h"
-#include "engine/gui/GButton.h"
-#include "engine/gui/Gears.h"
-#include "engine/gui/GTextField.h"
-#include "engine/gui/UIConfig.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/gui/GButton.h"
+#include "engine/gui/GTextField.h"
+#include "engine/gui/Gears.h"
+#include "engine/gui/UIConfig.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;

@@ -2,22 +2,24 @@
 // its objects are, over the 3D pass, in a few draw calls whatever the order of the tree.
 #include <gtest/gtest.h>
 
-#include "tests/engine/gui/GuiFixture.h"
+#include "engine/core/GameObject.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GImage.h"
 #include "engine/gui/GTextField.h"
-#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;
 
 namespace {
-Image Shot() { return Engine::System<RenderSystem>().CaptureScreen(); }
+Image Shot() {
+    return Engine::System<RenderSystem>().CaptureScreen();
+}
 
 // Root units to screen pixels at the fixture's scale of 0.5.
 Color32 At(const Image& image, float rootX, float rootY) {

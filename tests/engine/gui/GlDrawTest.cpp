@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "tests/engine/gui/GuiFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GGraph.h"
@@ -13,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;

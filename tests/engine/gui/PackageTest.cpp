@@ -2,12 +2,12 @@
 // the file and the element of every fault.
 #include <gtest/gtest.h>
 
-#include "tests/engine/gui/GuiFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GImage.h"
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GTextField.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;

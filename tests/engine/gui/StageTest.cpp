@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/gui/GuiFixture.h"
 #include "engine/gui/GGraph.h"
 #include "engine/gui/Stage.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;
@@ -52,9 +52,9 @@ TEST_F(StageTest, TouchBeginGoesDownInCaptureThenUpAndClickFollows) {
     Record(card, "card");
     Record(knob, "knob");
     Tap({300, 300});  // on the knob, inside the card
-    const std::vector<std::string> want = {"capture panel", "capture card", "capture knob", "begin knob", "begin card",
-                                           "begin panel",   "end knob",     "end card",     "end panel",  "click knob",
-                                           "click card",    "click panel"};
+    const std::vector<std::string> want = {"capture panel", "capture card", "capture knob", "begin knob",
+                                           "begin card",    "begin panel",  "end knob",     "end card",
+                                           "end panel",     "click knob",   "click card",   "click panel"};
     EXPECT_EQ(events, want);
 
     // StopPropagation ends the way up.

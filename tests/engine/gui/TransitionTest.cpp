@@ -1,10 +1,10 @@
 // Transitions: keyframed tweens and sets on unscaled time, repetitions, reverse, stop.
 #include <gtest/gtest.h>
 
-#include "tests/engine/gui/GuiFixture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Time.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;

@@ -1,13 +1,13 @@
 // The object tree: stage arrival and departure, disposal, lists and progress bars, loaders.
 #include <gtest/gtest.h>
 
-#include "tests/engine/gui/GuiFixture.h"
 #include "engine/gui/GButton.h"
 #include "engine/gui/GList.h"
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GProgressBar.h"
 #include "engine/gui/GTextField.h"
 #include "engine/gui/UIObjectFactory.h"
+#include "tests/engine/gui/GuiFixture.h"
 
 using namespace engine;
 using namespace engine::gui;
@@ -69,7 +69,9 @@ TEST_F(GuiTest, ListsPoolTheirItemsAndAVirtualListMakesOnlyWhatIsInView) {
     list->onClickItem.Add([&](EventContext& c) { clicked = list->GetChildIndex(std::any_cast<GObject*>(c.data)); });
 
     list->SetVirtual();
-    list->itemRenderer = [](int index, GObject* item) { item->asCom()->GetChild("label")->SetText(std::to_string(index)); };
+    list->itemRenderer = [](int index, GObject* item) {
+        item->asCom()->GetChild("label")->SetText(std::to_string(index));
+    };
     list->SetNumItems(100);
     EXPECT_LE(list->numChildren(), 5) << "only the items in view exist";
     EXPECT_EQ(list->GetChildAt(0)->asCom()->GetChild("label")->text(), "0");
@@ -115,6 +117,7 @@ namespace {
 class CountingLoader : public GLoader {
 public:
     static int external;
+
 protected:
     void LoadExternal() override { ++external; }
 };

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh engine per test, a headless phone screen, and helpers that press and move fingers.
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
+#include "tests/engine/EngineFixture.h"
 
 class InputTest : public EngineTest {
 protected:

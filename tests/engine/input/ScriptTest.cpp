@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/input/InputFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/ScriptPlayer.h"
 #include "engine/input/ScriptReader.h"
+#include "tests/engine/input/InputFixture.h"
 
 using namespace engine;
 
@@ -28,9 +28,7 @@ public:
         if (Input::GetMouseButtonUp(0)) seen->push_back("up" + at);
         if (Input::GetKeyDown(KeyCode::Escape)) seen->push_back("escape" + at);
     }
-    void OnApplicationFocus(bool focus) override {
-        seen->push_back(std::string("focus ") + (focus ? "on" : "off"));
-    }
+    void OnApplicationFocus(bool focus) override { seen->push_back(std::string("focus ") + (focus ? "on" : "off")); }
 };
 
 class ScriptTest : public InputTest {
@@ -95,8 +93,7 @@ TEST_F(ScriptTest, EventsPlayWhenUnscaledTimeReachesThemEvenWithTheGameStopped) 
         "{\"at\": 0.5, \"do\": \"quit\"}\n");
     Engine::RunSeconds(1);
     // 1/60 s frames: 0.05 s is frame 3, 0.1 s frame 6, 0.15 s frame 9, 0.2 s frame 12.
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"down 100 @3", "move 300 @6", "up @9", "escape @12", "focus off"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 100 @3", "move 300 @6", "up @9", "escape @12", "focus off"}));
     EXPECT_FALSE(Application::isFocused());
     EXPECT_TRUE(Application::quitRequested());
     EXPECT_NEAR(Time::unscaledTime(), 0.5f, 0.02f);

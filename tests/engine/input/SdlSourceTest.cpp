@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/engine/input/InputFixture.h"
 #include "engine/input/InputSdl.h"
+#include "tests/engine/input/InputFixture.h"
 
 using namespace engine;
 

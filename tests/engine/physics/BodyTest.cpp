@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "tests/engine/physics/PhysicsFixture.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
 
@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExplosionCase{"UpwardModifierTiltsUp", {3, 0, 0}, {0, 0, 0}, 0, 3, {kDiag, kDiag, 0}},
                       ExplosionCase{"TwoUnitsBelowTheCentre", {0, 2, 0}, {0, 0, 0}, 0, 1, {0, 5, 0}},
                       ExplosionCase{"HalfWayFallsToHalf", {4, 0, 0}, {0, 0, 0}, 8, 0, {2.5f, 0, 0}},
-                      ExplosionCase{
-                          "FalloffUsesTheTrueCentre", {3, 0, 0}, {0, 0, 0}, 6, 3, {kDiag / 2, kDiag / 2, 0}},
+                      ExplosionCase{"FalloffUsesTheTrueCentre", {3, 0, 0}, {0, 0, 0}, 6, 3, {kDiag / 2, kDiag / 2, 0}},
                       ExplosionCase{"BeyondTheRadiusNothing", {9, 0, 0}, {0, 0, 0}, 8, 0, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -154,8 +153,7 @@ TEST_F(BodyTest, QueriesFindCollidersAndSkipTriggersWhenAsked) {
         return out;
     };
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0.5f, 0}, 0.1f)), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({1, 0.5f, 0}, 0.6f)),
-              (std::vector<std::string>{"a", "b", "floor"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({1, 0.5f, 0}, 0.6f)), (std::vector<std::string>{"a", "b", "floor"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 2, 0}, 1.2f)), (std::vector<std::string>{"a", "zone"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 2, 0}, 1.2f, QueryTriggerInteraction::Ignore)),
               (std::vector<std::string>{"a"}));
@@ -220,8 +218,7 @@ std::vector<Vector3> SettleRandomBalls(uint32_t seed) {
     std::vector<GameObject*> balls;
     for (int i = 0; i < 40; ++i) {
         auto* ball = GameObject::Create("ball");
-        ball->transform()->SetPosition(
-            {Random::Range(-3.0f, 3.0f), 1 + i * 0.6f, Random::Range(-3.0f, 3.0f)});
+        ball->transform()->SetPosition({Random::Range(-3.0f, 3.0f), 1 + i * 0.6f, Random::Range(-3.0f, 3.0f)});
         ball->AddComponent<Rigidbody>();
         ball->AddComponent<SphereCollider>()->SetRadius(Random::Range(0.3f, 0.6f));
         balls.push_back(ball);

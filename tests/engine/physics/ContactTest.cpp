@@ -1,8 +1,8 @@
 // Contact and trigger callbacks from the real world, step by step.
 #include <gtest/gtest.h>
 
-#include "tests/engine/physics/PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
 
@@ -47,8 +47,7 @@ TEST_F(ContactTest, RestingSphereEntersOnceStaysEveryStepAndExitsOnceWhenLifted)
 TEST_F(ContactTest, KinematicTriggerPassesThroughRestingBallsAndReportsThem) {
     Floor();
     std::vector<GameObject*> balls;
-    for (int i = 0; i < 3; ++i)
-        balls.push_back(Ball(("ball" + std::to_string(i)).c_str(), {i * 1.5f, 0.5f, 0}));
+    for (int i = 0; i < 3; ++i) balls.push_back(Ball(("ball" + std::to_string(i)).c_str(), {i * 1.5f, 0.5f, 0}));
     Step(100);
     std::vector<Vector3> rest;
     for (auto* b : balls) rest.push_back(b->transform()->position());
@@ -122,10 +121,8 @@ public:
     Ref<GameObject> victim;
     bool self = false, deferred = false;
     void OnCollisionEnter(const Collision&) override {
-        if (deferred)
-            Destroy(victim.get());
-        else
-            DestroyImmediate(self ? gameObject() : victim.get());
+        if (deferred) Destroy(victim.get());
+        else DestroyImmediate(self ? gameObject() : victim.get());
     }
 };
 
@@ -164,8 +161,7 @@ TEST_P(DestroyInCallback, NoCallbackReachesTheDestroyedObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyInCallback,
-                         ::testing::Values(DestroyCase{"Other", false, false},
-                                           DestroyCase{"Self", true, false},
+                         ::testing::Values(DestroyCase{"Other", false, false}, DestroyCase{"Self", true, false},
                                            DestroyCase{"OtherDeferred", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

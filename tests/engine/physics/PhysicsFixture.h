@@ -18,18 +18,10 @@ public:
 
     void OnCollisionEnter(const engine::Collision& c) override { Note("Enter", c); }
     void OnCollisionStay(const engine::Collision& c) override { Note("Stay", c); }
-    void OnCollisionExit(const engine::Collision& c) override {
-        lines.push_back("Exit:" + c.gameObject->name);
-    }
-    void OnTriggerEnter(engine::Collider* c) override {
-        lines.push_back("TriggerEnter:" + c->gameObject()->name);
-    }
-    void OnTriggerStay(engine::Collider* c) override {
-        lines.push_back("TriggerStay:" + c->gameObject()->name);
-    }
-    void OnTriggerExit(engine::Collider* c) override {
-        lines.push_back("TriggerExit:" + c->gameObject()->name);
-    }
+    void OnCollisionExit(const engine::Collision& c) override { lines.push_back("Exit:" + c.gameObject->name); }
+    void OnTriggerEnter(engine::Collider* c) override { lines.push_back("TriggerEnter:" + c->gameObject()->name); }
+    void OnTriggerStay(engine::Collider* c) override { lines.push_back("TriggerStay:" + c->gameObject()->name); }
+    void OnTriggerExit(engine::Collider* c) override { lines.push_back("TriggerExit:" + c->gameObject()->name); }
 
     int Count(const std::string& line) const {
         int n = 0;

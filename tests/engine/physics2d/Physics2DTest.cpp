@@ -24,9 +24,7 @@ public:
     void OnCollisionEnter2D(const Collision2D& c) override { Note("Enter", c); }
     void OnCollisionStay2D(const Collision2D& c) override { Note("Stay", c); }
     void OnCollisionExit2D(const Collision2D& c) override { lines.push_back("Exit:" + c.gameObject->name); }
-    void OnTriggerEnter2D(Collider2D* c) override {
-        lines.push_back("TriggerEnter:" + c->gameObject()->name);
-    }
+    void OnTriggerEnter2D(Collider2D* c) override { lines.push_back("TriggerEnter:" + c->gameObject()->name); }
     void OnTriggerStay2D(Collider2D* c) override { lines.push_back("TriggerStay:" + c->gameObject()->name); }
     void OnTriggerExit2D(Collider2D* c) override { lines.push_back("TriggerExit:" + c->gameObject()->name); }
     int Count(const std::string& line) const {

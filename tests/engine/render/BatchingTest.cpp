@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/RenderFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
 
@@ -21,9 +21,7 @@ TEST_F(RenderTest, BatchesGroupByMeshShaderAndTexture) {
     // Another mesh, another shader, another texture: one batch each.
     for (int i = 0; i < 10; ++i) MakeBall({0, 1, 0}, Color::green(), "box");
     MakeBall({0, 2, 0}, Color::white())->material()->SetShader("Unlit/Color");
-    MakeBall({0, 3, 0}, Color::white())
-        ->material()
-        ->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color::red()));
+    MakeBall({0, 3, 0}, Color::white())->material()->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color::red()));
     list = render.BuildDrawList(*camera);
     ASSERT_EQ(list.batches.size(), 4u);
     EXPECT_EQ(list.batches[1].instances.size(), 10u);
@@ -113,10 +111,10 @@ TEST_F(RenderTest, ObjectsOutsideTheViewAreLeftOut) {
     Camera* camera = MakeCamera();  // at z = -10 looking along +z
     auto& render = Engine::System<RenderSystem>();
     MakeBall({0, 0, 0}, Color::red());
-    MakeBall({0, 0, -20}, Color::red());     // behind the camera
-    MakeBall({500, 0, 0}, Color::red());     // far to the side
-    MakeBall({0, 0, 5000}, Color::red());    // past the far plane
-    MakeBall({4.6f, 0, 0}, Color::red());    // its edge still inside the view
+    MakeBall({0, 0, -20}, Color::red());   // behind the camera
+    MakeBall({500, 0, 0}, Color::red());   // far to the side
+    MakeBall({0, 0, 5000}, Color::red());  // past the far plane
+    MakeBall({4.6f, 0, 0}, Color::red());  // its edge still inside the view
     MakeBall({0, 0, 0}, Color::red())->transform()->SetLocalScale({2000, 2000, 2000});  // around the camera
     EXPECT_EQ(render.BuildDrawList(*camera).instanceCount(), 3u);
 }

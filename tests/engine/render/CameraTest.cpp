@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/RenderFixture.h"
 #include "engine/render/Texture.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
 

@@ -20,8 +20,7 @@ protected:
         options.width = 120;
         options.height = 160;
         options.resizable = false;
-        ASSERT_TRUE(Engine::System<RenderSystem>().OpenWindow(options))
-            << "no OpenGL 3.3 window on the display";
+        ASSERT_TRUE(Engine::System<RenderSystem>().OpenWindow(options)) << "no OpenGL 3.3 window on the display";
     }
 };
 
@@ -77,8 +76,7 @@ TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
 TEST_F(GlRender, FourHundredBallsTakeOneDrawCall) {
     Camera* camera;
     MakeRedBallScene(*this, camera);
-    for (int i = 0; i < 400; ++i)
-        MakeBall({(i % 20) * 0.5f - 5, (i / 20) * 0.5f - 5, 5}, Color(1, i / 400.0f, 0, 1));
+    for (int i = 0; i < 400; ++i) MakeBall({(i % 20) * 0.5f - 5, (i / 20) * 0.5f - 5, 5}, Color(1, i / 400.0f, 0, 1));
     Engine::RunFrames(1);
     const RenderStats& stats = Engine::System<RenderSystem>().lastFrame();
     EXPECT_EQ(stats.instances, 401);

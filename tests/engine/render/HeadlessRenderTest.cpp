@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/SceneDrawing.h"
 #include "engine/core/Random.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/engine/render/SceneDrawing.h"
 
 using namespace engine;
 
@@ -16,8 +16,7 @@ TEST_F(RenderTest, HeadlessScreenshotShowsTheScene) {
     line->startWidth = line->endWidth = 0.5f;
     line->startColor = line->endColor = Color::green();
     Engine::RunFrames(1);
-    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 0)
-        << "headless draws the screen on request";
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 0) << "headless draws the screen on request";
 
     auto file = dataDir / "shot.png";
     ASSERT_TRUE(Engine::System<RenderSystem>().SaveScreenshot(file));
@@ -27,8 +26,7 @@ TEST_F(RenderTest, HeadlessScreenshotShowsTheScene) {
     EXPECT_EQ(picture->height(), 160);
     ExpectRedBallPicture(*picture);
     Vector3 onLine = camera->WorldToScreenPoint({3, -4, 0});
-    EXPECT_TRUE(
-        Near(picture->at(static_cast<int>(onLine.x), 159 - static_cast<int>(onLine.y)), Color::green(), 8));
+    EXPECT_TRUE(Near(picture->at(static_cast<int>(onLine.x), 159 - static_cast<int>(onLine.y)), Color::green(), 8));
 }
 
 TEST_F(RenderTest, TextCameraMakesTheNumberTextureHeadless) {

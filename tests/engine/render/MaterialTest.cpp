@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "tests/engine/render/RenderFixture.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/resources/Resources.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
 

@@ -26,8 +26,7 @@ protected:
         return camera;
     }
 
-    engine::MeshRenderer* MakeBall(engine::Vector3 position, engine::Color color,
-                                   const char* shape = "sphere") {
+    engine::MeshRenderer* MakeBall(engine::Vector3 position, engine::Color color, const char* shape = "sphere") {
         auto* go = engine::GameObject::Create("Ball");
         go->transform()->SetPosition(position);
         go->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Mesh::Primitive(shape));

@@ -2,11 +2,11 @@
 // Scenes both backends draw in the tests, and the checks on their pictures.
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/RenderFixture.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureAtlas.h"
+#include "tests/engine/render/RenderFixture.h"
 
 // A red lit ball in front of a blue background.
 inline void MakeRedBallScene(RenderTest& t, engine::Camera*& camera) {

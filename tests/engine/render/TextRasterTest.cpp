@@ -19,12 +19,9 @@ Census Count(const Image& image, Color32 fill, Color32 outline) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             Color32 p = image.at(x, y);
-            if (p.a == 0)
-                ++c.clear;
-            else if (p.a == 255 && p == fill)
-                ++c.fill;
-            else if (p.a == 255 && p == outline)
-                ++c.outline;
+            if (p.a == 0) ++c.clear;
+            else if (p.a == 255 && p == fill) ++c.fill;
+            else if (p.a == 255 && p == outline) ++c.outline;
         }
     return c;
 }
@@ -139,8 +136,7 @@ TEST(TextRaster, TheOutlineIsTheDiscsLargestWeightedCoverage) {
                         float weight = std::clamp(width + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
                         best = std::max(best, fill.at(x - pad + dx, y - pad + dy) * weight);
                     }
-                float fa = fill.at(x - pad, y - pad) / 255.0f,
-                      oa = static_cast<uint8_t>(best + 0.5f) / 255.0f;
+                float fa = fill.at(x - pad, y - pad) / 255.0f, oa = static_cast<uint8_t>(best + 0.5f) / 255.0f;
                 int want = static_cast<int>(std::lround((fa + oa * (1 - fa)) * 255));
                 mismatches += std::abs(label.at(x, y).a - want) > 1;
             }

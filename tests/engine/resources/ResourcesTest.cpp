@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 

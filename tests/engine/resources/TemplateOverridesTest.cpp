@@ -3,10 +3,10 @@
 
 #include <fstream>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/resources/Resources.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 

@@ -43,8 +43,8 @@ protected:
 }  // namespace
 
 TEST_F(AudioHelperTest, EverySoundHasATemplateWithItsClip) {
-    for (const char* name : {"button", "return", "merge", "supermerge", "CoinBallmerge", "UnlockBall",
-                             "explosion", "levelup", "lucky", "luckyreward", "bestScore", "bgm"}) {
+    for (const char* name : {"button", "return", "merge", "supermerge", "CoinBallmerge", "UnlockBall", "explosion",
+                             "levelup", "lucky", "luckyreward", "bestScore", "bgm"}) {
         SCOPED_TRACE(name);
         AudioSource* source = audio().GetAudioSource(name);
         ASSERT_TRUE(source);

@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         engine::Engine::Shutdown();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::path(DM_TEST_TMP) /
-                  (std::string(info->test_suite_name()) + "." + info->name());
+        dataDir = std::filesystem::path(DM_TEST_TMP) / (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(dataDir);
         engine::Application::SetPersistentDataPath(dataDir);
         engine::PlayerPrefs::Reload();
@@ -49,9 +48,8 @@ protected:
     }
 
     void SetNow(int64_t unixSeconds) {
-        TimeStamp::SetClock([unixSeconds] {
-            return std::chrono::system_clock::time_point(std::chrono::seconds(unixSeconds));
-        });
+        TimeStamp::SetClock(
+            [unixSeconds] { return std::chrono::system_clock::time_point(std::chrono::seconds(unixSeconds)); });
     }
 
     // Stores an archive as if an earlier run had saved it.

@@ -4,8 +4,8 @@
 
 #include "sdk/eventlog/AppEvents.h"
 
-#include "tests/game/data/DataFixture.h"
 #include "framework/EventID.h"
+#include "tests/game/data/DataFixture.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ class GameDataTest : public DataTest {};
 TEST_F(GameDataTest, FirstStartMakesAFreshPlayer) {
     EventRecorder events({EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount});
     EXPECT_FALSE(G().Load());
-    EXPECT_EQ(events.seen,
-              (std::vector<int>{EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount}));
+    EXPECT_EQ(events.seen, (std::vector<int>{EventID::LevelChange, EventID::LevelUp, EventID::ComplateLevelCount}));
     EXPECT_TRUE(events.withTrue[2]);  // the counter fires with its log flag
     EXPECT_EQ(G().curLevel(), 1);
     EXPECT_EQ(G().curUnlockRoomValue(), 256);
@@ -46,14 +45,13 @@ TEST_F(GameDataTest, SaveWritesEveryKeyInItsOrder) {
     G().Save();
     std::vector<std::string> keys;
     for (auto& [key, value] : StoredEntries()) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{
-                  "unlockBallIds",      "unlockSkinIds",  "statistics", "curUsedBallId",  "curUsedBGId",
-                  "audioToggle",        "shakeToggle",    "noads",      "rated",          "dragShown",
-                  "holdShown",          "lockShown",      "mergeShown", "commentShownCt", "noadsskin",
-                  "curUnlockRoomValue", "sceneData",      "curScore",   "curLevel",       "curTotalScore",
-                  "bestScore",          "lockLv",         "lockNum",    "propCoins",      "multiPara",
-                  "dayCount",           "signinDayCount", "saveTime"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"unlockBallIds", "unlockSkinIds",  "statistics",     "curUsedBallId",
+                                              "curUsedBGId",   "audioToggle",    "shakeToggle",    "noads",
+                                              "rated",         "dragShown",      "holdShown",      "lockShown",
+                                              "mergeShown",    "commentShownCt", "noadsskin",      "curUnlockRoomValue",
+                                              "sceneData",     "curScore",       "curLevel",       "curTotalScore",
+                                              "bestScore",     "lockLv",         "lockNum",        "propCoins",
+                                              "multiPara",     "dayCount",       "signinDayCount", "saveTime"}));
 }
 
 TEST_F(GameDataTest, LaterStartReadsBackWhatWasSaved) {
@@ -145,27 +143,29 @@ TEST_F(GameDataTest, ValueEncodings) {
     EXPECT_EQ(GameData::serializeIntArray({1, 0, -1}), "1|0|-1|");
     EXPECT_EQ(GameData::deserializeIntArray("1||0|"), (std::vector<int>{1, 0}));
     EXPECT_EQ(GameData::deserializeIntArray(""), std::vector<int>{});
-    EXPECT_EQ(GameData::deserializeIntArray("1|x|"), std::nullopt);
-    EXPECT_EQ(GameData::deserializeIntArray("99999999999|"), std::nullopt);  // not 32-bit
+    std::vector<std::string> damaged;
+    // A bad piece reads as locked where it stands: the flags after it keep their ids.
+    EXPECT_EQ(GameData::deserializeIntArray("1|x|99999999999|1|", &damaged), (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(damaged, (std::vector<std::string>{"x", "99999999999"}));
 
     GameData::StatisticsMap map;
     map[103] = 1;
     map[109] = 150;
     EXPECT_EQ(GameData::serializeIntMap(map), "103,1|109,150|");
     auto read = GameData::deserializeIntMap("109,9223372036854775807||103,1|109,-5|");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(GameData::serializeIntMap(*read), "109,-5|103,1|");  // a repeated key replaces in place
-    read = GameData::deserializeIntMap("404,8589934592|");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->at(404), 8589934592);
-    EXPECT_EQ(GameData::deserializeIntMap("103|"), std::nullopt);
-    EXPECT_EQ(GameData::deserializeIntMap("a,1|"), std::nullopt);
-    EXPECT_EQ(GameData::deserializeIntMap("1,2,3|")->at(1), 2);
+    EXPECT_EQ(GameData::serializeIntMap(read), "109,-5|103,1|");  // a repeated key replaces in place
+    EXPECT_EQ(GameData::deserializeIntMap("404,8589934592|").at(404), 8589934592);
+    EXPECT_EQ(GameData::deserializeIntMap("1,2,3|").at(1), 2);
+    damaged.clear();
+    read = GameData::deserializeIntMap("103|a,1|103,1|109,500|401,x|", &damaged);
+    EXPECT_EQ(GameData::serializeIntMap(read), "103,1|109,500|") << "only the bad pieces are left out";
+    EXPECT_EQ(damaged, (std::vector<std::string>{"103", "a,1", "401,x"}));
 }
 
 TEST_F(GameDataTest, TextThatIsNotANumberTakesTheLoadDefault) {
-    StoreArchive({{"statistics", "103,1|109,abc|"},
+    StoreArchive({{"statistics", "103,1|109,500|401,x|"},
                   {"unlockBallIds", "1|?|1|"},
+                  {"unlockSkinIds", "1|0|0|1|"},
                   {"curLevel", "three"},
                   {"curUsedBallId", ""},
                   {"lockNum", "4.5"},
@@ -179,10 +179,15 @@ TEST_F(GameDataTest, TextThatIsNotANumberTakesTheLoadDefault) {
     EXPECT_EQ(G().curUnlockRoomValue(), 256);
     EXPECT_EQ(G().bestScore(), 42);
     EXPECT_EQ(G().multiPara, 3);
-    // A damaged list or counter map starts empty, as a first start would.
-    EXPECT_EQ(G().unlockBallIds, (std::vector<int>{1}));
-    EXPECT_EQ(G().GetStatisticCount(EventID::ComplateLevelCount), 1);
     EXPECT_TRUE(engine::Log::Contains("\"curLevel\" holds \"three\", not a number"));
+    // Only the damaged pieces of a list or the counters are lost; a stored game gets no free unlock.
+    EXPECT_EQ(G().GetStatisticCount(EventID::TotalCoinCount), 500);
+    EXPECT_EQ(G().GetStatisticCount(EventID::ComplateLevelCount), 1);
+    EXPECT_EQ(G().GetStatisticCount(EventID::RandomBallCount), 0);
+    EXPECT_TRUE(engine::Log::Contains("\"statistics\" has the damaged piece \"401,x\""));
+    EXPECT_EQ(G().unlockBallIds, (std::vector<int>{1, 0, 1}));
+    EXPECT_TRUE(engine::Log::Contains("\"unlockBallIds\" has the damaged piece \"?\""));
+    EXPECT_EQ(G().unlockSkinIds, (std::vector<int>{1, 0, 0, 1}));
 }
 
 TEST_F(GameDataTest, CoinChangesAreBookedAsIncomeOrExpense) {

@@ -132,8 +132,7 @@ protected:
         return false;
     }
     // Somewhere in the folder or its subfolders.
-    static bool HoldsWhole(PowerCutFileSystem& disk, const std::filesystem::path& dir,
-                           const std::string& bytes) {
+    static bool HoldsWhole(PowerCutFileSystem& disk, const std::filesystem::path& dir, const std::string& bytes) {
         std::vector<std::string> names;
         disk.List(dir, names);
         for (const std::string& name : names)
@@ -160,15 +159,13 @@ protected:
             for (size_t i = 0; i < finished; ++i)
                 if (run.saves[i].lands) last = run.saves[i].version;
             allowed.insert(last);
-            if (finished < run.saves.size() && run.saves[finished].lands)
-                allowed.insert(run.saves[finished].version);
+            if (finished < run.saves.size() && run.saves[finished].lands) allowed.insert(run.saves[finished].version);
 
             for (Unsynced unsynced : {Unsynced::FolderChangesLost, Unsynced::FolderChangesReached}) {
-                const std::string at =
-                    std::string(run.name) + ", cut after operation " + std::to_string(cut) + " of " +
-                    std::to_string(end) +
-                    (unsynced == Unsynced::FolderChangesLost ? ", folder changes lost"
-                                                             : ", folder changes reached the disk");
+                const std::string at = std::string(run.name) + ", cut after operation " + std::to_string(cut) + " of " +
+                                       std::to_string(end) +
+                                       (unsynced == Unsynced::FolderChangesLost ? ", folder changes lost"
+                                                                                : ", folder changes reached the disk");
                 PowerCutFileSystem disk;
                 run.prepare(disk);
                 disk.CutPowerAfter(cut);
@@ -183,8 +180,7 @@ protected:
                     EXPECT_FALSE(engine::Log::Contains("damaged")) << at << ":\n" << ErrorLines();
                 }
                 if (!run.damaged.empty()) {
-                    EXPECT_TRUE(HoldsWhole(*after, dataDir, run.damaged))
-                        << at << ": the damaged bytes are lost";
+                    EXPECT_TRUE(HoldsWhole(*after, dataDir, run.damaged)) << at << ": the damaged bytes are lost";
                 }
                 engine::PlayerPrefs::Reload();
             }

@@ -89,8 +89,8 @@ TEST(DataInputStreamTest, NumbersAreBigEndian) {
     EXPECT_EQ(in.Available(), 0);
     EXPECT_EQ(in.Read(), -1);
 
-    DataInputStream f(Bytes({0x3F, 0x80, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x00, 0x00,
-                             0x00, 0x00, 0x00, 0x01, 0x00}));
+    DataInputStream f(Bytes(
+        {0x3F, 0x80, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00}));
     EXPECT_EQ(f.ReadFloat(), 1.0f);
     EXPECT_EQ(f.ReadShort(), -2);
     EXPECT_EQ(f.ReadUnsignedShort(), 0xFFFE);
@@ -263,6 +263,22 @@ TEST_F(TablesTest, DamagedBlocksKeepWhatTheyReadAndNeverReadPastTheEnd) {
     EXPECT_TRUE(Log::Contains("but the data file ends sooner"));
 }
 
+TEST_F(TablesTest, ARowCountBeyondTheBlockStopsAtTheBlocksEnd) {
+    DataOutputStream file, skins;
+    SkinRow(skins, 1, "ballBase", "i1", 0);
+    SkinRow(skins, 2, "ballWood", "i2", 10);
+    Block(file, t_skinContainer::TableId, 3, skins);  // says three rows, holds two
+    Block(file, t_backGroundContainer::TableId, 2, Backgrounds());
+    M().loadAll(file.bytes());
+    const auto& list = M().t_skinContainer.getList();
+    ASSERT_EQ(list.size(), 2u) << "the next block's header is not a row";
+    EXPECT_EQ(list[1]->model(), "ballWood");
+    EXPECT_EQ(M().t_skinContainer.GetBean(t_backGroundContainer::TableId), nullptr);
+    EXPECT_TRUE(Log::Contains("t_skinBean.bytes"));
+    ASSERT_EQ(M().t_backGroundContainer.getList().size(), 2u);
+    EXPECT_EQ(M().t_backGroundContainer.GetBean(2)->folder(), "Forest");
+}
+
 TEST_F(TablesTest, ALoadReplacesTheEarlierOne) {
     DataOutputStream file;
     Block(file, t_backGroundContainer::TableId, 2, Backgrounds());
@@ -307,8 +323,7 @@ TEST(TablesTool, RefusesASourceTheGameCouldNotUse) {
     } cases[] = {
         {R"({"skins":[{"t_id":2,"model":"a","icon":"b","coin":0}]})", "numbered 1, 2, 3"},
         {R"({"anything":[{"t_id":4,"value":1,"text":""},{"t_id":4,"value":2,"text":""}]})", "appears twice"},
-        {R"({"backgrounds":[{"t_id":1,"folder":"a","icon":"b","coin":"free"}]})",
-         "\"coin\" is not a whole number"},
+        {R"({"backgrounds":[{"t_id":1,"folder":"a","icon":"b","coin":"free"}]})", "\"coin\" is not a whole number"},
         {R"({"skins":[{"t_id":1,"model":"a","icon":"b","coin":3000000000}]})", "does not fit 32 bits"},
         {R"({"skins":[{"t_id":1,"icon":"b","coin":0}]})", "missing field \"model\""},
         {R"({"skin":[]})", "unknown table \"skin\""},
@@ -336,8 +351,7 @@ TEST(TablesTool, DumpShowsWhatTheGameReads) {
     std::ofstream(dir / "data", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.bytes().data()), static_cast<std::streamsize>(file.size()));
     std::string output;
-    ASSERT_EQ(RunCommand(std::string(DM_TABLES_TOOL) + " dump " + (dir / "data").string(), &output, false),
-              0);
+    ASSERT_EQ(RunCommand(std::string(DM_TABLES_TOOL) + " dump " + (dir / "data").string(), &output, false), 0);
     auto json = engine::ParseJson(output);
     ASSERT_TRUE(json) << output;
     EXPECT_EQ((*json)["skins"].size(), 2u);
@@ -352,8 +366,7 @@ TEST(JavaPeer, FilesWrittenByJavaReadBackIdentically) {
     auto dir = TempDir("java");
     const std::string javaDir = DM_JAVA_SOURCE_DIR;
     std::string output;
-    ASSERT_EQ(RunCommand("javac -d " + dir.string() + " " + javaDir + "/TableGen.java", &output), 0)
-        << output;
+    ASSERT_EQ(RunCommand("javac -d " + dir.string() + " " + javaDir + "/TableGen.java", &output), 0) << output;
     ASSERT_EQ(RunCommand("java -cp " + dir.string() + " TableGen " + (dir / "tables.bin").string() + " " +
                              (dir / "primitives.bin").string(),
                          &output),

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "boot/ComponentTypes.h"
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/CoroutineManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/IdAssginer.h"
+#include "tests/engine/EngineFixture.h"
 
 using engine::Coroutine;
 using engine::Engine;

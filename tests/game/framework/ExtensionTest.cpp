@@ -66,8 +66,7 @@ TEST_F(ExtensionTest, ChildListsAndLayersCoverTheTree) {
 
     EXPECT_EQ(GameObjectExtension::GetChilds(root), (std::vector<GameObject*>{a, b}));
     std::vector<Transform*> all = T::getChilds(root->transform());
-    EXPECT_EQ(all,
-              (std::vector<Transform*>{root->transform(), a->transform(), a1->transform(), b->transform()}));
+    EXPECT_EQ(all, (std::vector<Transform*>{root->transform(), a->transform(), a1->transform(), b->transform()}));
 
     GameObjectExtension::SetLayer(root, 8, false);
     EXPECT_EQ(root->layer, 8);

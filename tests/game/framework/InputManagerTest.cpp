@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "boot/ComponentTypes.h"
-#include "tests/engine/input/InputFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/gestures/GestureComponents.h"
 #include "engine/resources/Resources.h"
 #include "framework/InputManager.h"
+#include "tests/engine/input/InputFixture.h"
 
 using engine::DragGesture;
 using engine::GesturePhase;
@@ -62,9 +62,7 @@ struct Recorder {
     void OnTap(const engine::TapGesture&) { log->push_back(tag + ":tap"); }
     void OnMouseDown(int id, Vector2) { log->push_back(tag + ":down" + std::to_string(id)); }
     void OnMouseUp(int id, Vector2) { log->push_back(tag + ":up" + std::to_string(id)); }
-    void OnKeyDown(engine::KeyCode key) {
-        log->push_back(tag + ":key " + std::string(engine::KeyCodeName(key)));
-    }
+    void OnKeyDown(engine::KeyCode key) { log->push_back(tag + ":key " + std::string(engine::KeyCodeName(key))); }
     void OnZoom(float value, float) { zoom.push_back(value); }
     void OnUITouch(UIObject* element) { log->push_back(tag + ":" + NameOf(element)); }
     std::vector<float> zoom;
@@ -112,15 +110,14 @@ TEST_F(InputManagerTest, ADragCallsStartThenDragWithTheStartedReportAndTheEndCal
     Frame();
     Up(1, 700, 900);
     Frame();
-    EXPECT_EQ(log, (Log_{"level:down0", "level:down0", "level:start", "level:drag-started", "level:drag",
-                         "level:end", "level:up0"}));
+    EXPECT_EQ(log, (Log_{"level:down0", "level:down0", "level:start", "level:drag-started", "level:drag", "level:end",
+                         "level:up0"}));
     EXPECT_FALSE(hub().isDrap);
 
     log.clear();
     hub().UnRegisterMouseDownHandle(MouseDownCallback::Bind<&Recorder::OnMouseDown>(&level));
     hub().UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Recorder::OnDrag>(&level));
-    hub().UnRegisterSceneDragHandle(
-        InputManager::SceneDragEvent::Bind<&Recorder::OnDrag>(&level));  // not there
+    hub().UnRegisterSceneDragHandle(InputManager::SceneDragEvent::Bind<&Recorder::OnDrag>(&level));  // not there
     Down(1, 500, 900);
     Frame();
     Move(1, 600, 900);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "framework/InstanceGameObjectCache.h"
+#include "tests/engine/EngineFixture.h"
 
 using engine::GameObject;
 using engine::Ref;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "framework/Launch.h"
+#include "tests/engine/EngineFixture.h"
 
 using engine::Application;
 using engine::Log;

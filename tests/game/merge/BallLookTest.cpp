@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "tests/engine/render/RenderFixture.h"
+#include "boot/ComponentTypes.h"
 #include "engine/core/Json.h"
 #include "engine/render/TextRaster.h"
 #include "engine/resources/Resources.h"
-#include "boot/ComponentTypes.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
 
@@ -86,8 +86,7 @@ TEST_F(BallLookTest, TheNumberStaysUprightAndReadableHoweverTheBallTurns) {
             bool inside = true;
             for (int dy = -3; dy <= 3; dy += 3)
                 for (int dx = -3; dx <= 3; dx += 3) {
-                    Color32 texel =
-                        picture.at(static_cast<int>(u * 256) + dx, static_cast<int>(v * 256) + dy);
+                    Color32 texel = picture.at(static_cast<int>(u * 256) + dx, static_cast<int>(v * 256) + dy);
                     inside = inside && texel.a >= 250 && texel.r >= 250;
                 }
             if (!inside) continue;

@@ -51,8 +51,7 @@ TEST_F(ConfigTest, ColoursGoByHalvingsAndRepeat) {
         int entry;
     } cases[] = {{2, 0}, {1, 0},   {0, 0},   {-2, 0},   {4, 1},
                  {8, 2}, {256, 7}, {512, 0}, {1024, 1}, {std::numeric_limits<int64_t>::max(), 61 % 8}};
-    for (const auto& c : cases)
-        EXPECT_EQ(&config->GetColorPair(c.value), &config->colorPairs[c.entry]) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(&config->GetColorPair(c.value), &config->colorPairs[c.entry]) << c.value;
     EXPECT_FLOAT_EQ(config->colorPairs[0].color.a, 1.0f);  // a looked-up entry is opaque
     EXPECT_FLOAT_EQ(config->colorPairs[3].color.a, 0.3f);
     config->Init();

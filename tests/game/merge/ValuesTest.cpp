@@ -7,8 +7,8 @@
 #include <locale>
 
 #include "engine/core/Log.h"
-#include "game/BigNumber.h"
 #include "framework/TimeStamp.h"
+#include "game/BigNumber.h"
 #include "game/GameTool.h"
 
 using engine::Log;
@@ -145,8 +145,7 @@ TEST(BigNumberToFixed, Labels) {
         {"7", 2, false, false, "7"},
         {"999.9999999", 2, false, false, "1000"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(BigNumber::ToFixed(c.text, c.n, c.isfix, c.removeDecimal), c.label) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(BigNumber::ToFixed(c.text, c.n, c.isfix, c.removeDecimal), c.label) << c.text;
 }
 
 TEST(BigNumberToFixed, FailuresAreLoggedNeverThrown) {

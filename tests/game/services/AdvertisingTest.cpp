@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/services/ServicesFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,6 +14,7 @@
 #include "services/EditorAdManager.h"
 #include "services/OMManager.h"
 #include "services/SdkManager.h"
+#include "tests/game/services/ServicesFixture.h"
 
 using namespace engine;
 
@@ -54,8 +54,7 @@ TEST_F(AdvertisingTest, RewardIsGrantedOnlyWhenTheVideoWasWatched) {
         // A game over stops game time; the ad on screen still runs its course.
         Time::SetTimeScale(0);
         ASSERT_TRUE(om->IsRewardedVideoAvailable(AdsIDs::AdScene_reward_ball));
-        om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success"), Record("error"),
-                              Record("close"));
+        om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success"), Record("error"), Record("close"));
         EXPECT_TRUE(calls.empty()) << "nothing runs before the SDK reports";
         Engine::RunSeconds(2.5f);
         EXPECT_EQ(calls, c.expected);
@@ -84,19 +83,15 @@ TEST_F(AdvertisingTest, NothingReadyRunsTheFailureThenTheCloseAtOnce) {
 
 TEST_F(AdvertisingTest, ASecondRequestReplacesTheFirstOnesCallbacks) {
     OMManager* om = StartOM(R"({"duration": 1})");
-    om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success 1"), Record("error 1"),
-                          Record("close 1"));
+    om->ShowRewardedVideo(AdsIDs::AdScene_reward_ball, Record("success 1"), Record("error 1"), Record("close 1"));
     // The first video is on screen, so nothing is ready for the second.
-    om->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success 2"), Record("error 2"),
-                          Record("close 2"));
+    om->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success 2"), Record("error 2"), Record("close 2"));
     Engine::RunSeconds(2);
     EXPECT_EQ(calls, (Calls{"error 2", "close 2"}));
 
     calls.clear();
-    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 1"), Record("fail 1"),
-                         Record("close 1"));
-    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 2"), Record("fail 2"),
-                         Record("close 2"));
+    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 1"), Record("fail 1"), Record("close 1"));
+    om->ShowInterstitial(AdsIDs::AdScene_inters_clear, Record("shown 2"), Record("fail 2"), Record("close 2"));
     Engine::RunSeconds(2);
     EXPECT_EQ(calls, (Calls{"fail 2", "close 2"}));
 }
@@ -126,9 +121,8 @@ TEST_F(AdvertisingTest, BannerVisibilityFollowsTheWishWhenABannerLoads) {
         const char* name;
         bool show, hide, visible;
     };
-    for (const Case& c :
-         {Case{"show before load", true, false, true}, Case{"show then hide", true, true, false},
-          Case{"never asked", false, false, false}}) {
+    for (const Case& c : {Case{"show before load", true, false, true}, Case{"show then hide", true, true, false},
+                          Case{"never asked", false, false, false}}) {
         SCOPED_TRACE(c.name);
         Engine::Shutdown();
         OMManager* om = StartOM(R"({"bannerLoadTime": 1, "bannerRefresh": 0})");
@@ -202,8 +196,7 @@ TEST_F(AdvertisingTest, WithAdvertisingOffTheSubstituteAnswers) {
     EXPECT_FALSE(om->isInit) << "the SDK is never started";
     EXPECT_FALSE(sdk::AdMediation::isInitialized());
 
-    ads->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success"), Record("error"),
-                           Record("close"));
+    ads->ShowRewardedVideo(AdsIDs::AdScene_reward_magnet, Record("success"), Record("error"), Record("close"));
     ads->ShowInterstitial(AdsIDs::AdScene_inters_50balls, Record("shown"), Record("fail"), Record("close"));
     EXPECT_EQ(calls, (Calls{"error", "close", "shown", "close"}));
     Engine::RunSeconds(4);

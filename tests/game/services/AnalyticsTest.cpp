@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/services/ServicesFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +11,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/FacebookManager.h"
 #include "services/FireBaseManager.h"
+#include "tests/game/services/ServicesFixture.h"
 
 using namespace engine;
 
@@ -21,8 +21,8 @@ class AnalyticsTest : public ServicesTest {
 protected:
     // Both services running, as after start-up.
     void StartServices(bool dependenciesAvailable = true) {
-        WriteDataFile("remote_config.json", std::string(R"({"dependenciesAvailable": )") +
-                                                (dependenciesAvailable ? "true" : "false") + "}");
+        WriteDataFile("remote_config.json",
+                      std::string(R"({"dependenciesAvailable": )") + (dependenciesAvailable ? "true" : "false") + "}");
         FireBaseManager::Init();
         Engine::RunFrames(2);
         GameObject::Create("Facebook")->AddComponent<FacebookManager>();
@@ -39,9 +39,7 @@ protected:
         return events;
     }
 
-    static Json Event(const std::string& name, Json params) {
-        return Json{{"event", name}, {"params", params}};
-    }
+    static Json Event(const std::string& name, Json params) { return Json{{"event", name}, {"params", params}}; }
 };
 
 TEST_F(AnalyticsTest, EveryFormOfAnEventLandsInBothReports) {
@@ -53,9 +51,8 @@ TEST_F(AnalyticsTest, EveryFormOfAnEventLandsInBothReports) {
     AnalyticsManager::LogEvent("Ratio", "value", 0.5);
 
     std::vector<Json> expected = {Event("MainscreenSetting", Json::object()),
-                                  Event("UserData", {{"Score", 9000000000}}),
-                                  Event("UserData", {{"UserLevel", 3}}), Event("Skin2", {{"state", "owned"}}),
-                                  Event("Ratio", {{"value", 0.5}})};
+                                  Event("UserData", {{"Score", 9000000000}}), Event("UserData", {{"UserLevel", 3}}),
+                                  Event("Skin2", {{"state", "owned"}}), Event("Ratio", {{"value", 0.5}})};
     EXPECT_EQ(Events("analytics.jsonl"), expected);
     EXPECT_EQ(Events("events.jsonl"), expected);
 }

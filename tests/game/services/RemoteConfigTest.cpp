@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/game/services/ServicesFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "services/AdsIDs.h"
 #include "services/FireBaseManager.h"
+#include "tests/game/services/ServicesFixture.h"
 
 using namespace engine;
 
@@ -35,8 +35,7 @@ TEST_F(RemoteConfigTest, LookupsGiveTheirDefaultsUntilTheFetchLands) {
     EXPECT_TRUE(Log::Contains("Remote data loaded and ready."));
     EXPECT_TRUE(Log::Contains("Ball50AdProbability  30"));
     EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(AdsIDs::Ball50Probability, 100), 30) << "the override";
-    EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(AdsIDs::PlayerLevelUpProbability, 7), 50)
-        << "content default";
+    EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(AdsIDs::PlayerLevelUpProbability, 7), 50) << "content default";
     EXPECT_EQ(FireBaseManager::GetRemoteConfigPara("NotReported", 7), 7);
 }
 
@@ -51,9 +50,8 @@ TEST_F(RemoteConfigTest, TypedLookupsFallBackWhenTheTextDoesNotRead) {
         const char* key;
         int expected;
     };
-    for (const IntCase& c :
-         {IntCase{"int", 42}, IntCase{"spaced", -7}, IntCase{"plus", 5}, IntCase{"big", -1},
-          IntCase{"quarter", -1}, IntCase{"word", -1}, IntCase{"empty", -1}, IntCase{"list", -1}}) {
+    for (const IntCase& c : {IntCase{"int", 42}, IntCase{"spaced", -7}, IntCase{"plus", 5}, IntCase{"big", -1},
+                             IntCase{"quarter", -1}, IntCase{"word", -1}, IntCase{"empty", -1}, IntCase{"list", -1}}) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(FireBaseManager::GetRemoteConfigPara(c.key, -1), c.expected);
     }

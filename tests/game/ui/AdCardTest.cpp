@@ -22,9 +22,7 @@ protected:
                           [this](AdOutcome o) { outcomes.push_back(o); });
     }
     AdCardWindow* card() { return dynamic_cast<AdCardWindow*>(manager()->GetWindow(AdCardWindow::WindowName)); }
-    std::string Text(const char* name) {
-        return card()->contentPane()->GetChild(name)->text();
-    }
+    std::string Text(const char* name) { return card()->contentPane()->GetChild(name)->text(); }
     void Close() {
         ASSERT_TRUE(ScriptClicks::Click("AdCardWindow/closeBtn"));
         Engine::RunFrames(3);

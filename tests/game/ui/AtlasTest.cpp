@@ -2,8 +2,8 @@
 // page at its size, none overlaps another, and the pictures look as described.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Json.h"

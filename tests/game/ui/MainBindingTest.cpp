@@ -39,7 +39,8 @@ TEST_F(UITest, TheMainInterfaceBindsEveryElementItsWindowUses) {
     EXPECT_EQ(uis.guideCtr->pageNames(), (std::vector<std::string>{"guide", "play", "levelup", "bestScore"}));
     for (auto* badge : {uis.randomBallCountCtr, uis.citieCountCtr})
         EXPECT_EQ(badge->pageNames(), (std::vector<std::string>{"0", "not0"}));
-    for (auto* transition : {uis.comboTransition, uis.collectCoinTransition, uis.bestScoreTransition, uis.guide, uis.hold})
+    for (auto* transition :
+         {uis.comboTransition, uis.collectCoinTransition, uis.bestScoreTransition, uis.guide, uis.hold})
         EXPECT_NE(transition, nullptr);
     EXPECT_NE(uis.levelProgressBar->GetTransition("scoreUpTransition"), nullptr);
     for (auto* button : {uis.collectCoinBtn, uis.luckyDrawBtn}) {

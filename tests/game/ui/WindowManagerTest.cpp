@@ -77,8 +77,10 @@ protected:
         ProbeWindow::calls = &calls;
         for (const char* name : {"Probe", "Other"})
             manager()->ReqisterWindowType(name, [name] { return std::make_shared<ProbeWindow>(name); });
-        EventDispatcher::Singleton()->AddListener(EventID::WindowOpen, EventAction::Bind<&WindowEvents::OnOpen>(&events));
-        EventDispatcher::Singleton()->AddListener(EventID::WindowClose, EventAction::Bind<&WindowEvents::OnClose>(&events));
+        EventDispatcher::Singleton()->AddListener(EventID::WindowOpen,
+                                                  EventAction::Bind<&WindowEvents::OnOpen>(&events));
+        EventDispatcher::Singleton()->AddListener(EventID::WindowClose,
+                                                  EventAction::Bind<&WindowEvents::OnClose>(&events));
     }
     void TearDown() override {
         ProbeWindow::calls = nullptr;
@@ -200,7 +202,8 @@ TEST_F(WindowManagerTest, UnknownNamesGiveTheDefaultsAndAnUnregisteredOpeningOnl
 }
 
 TEST_F(WindowManagerTest, CanOprSceneIsFalseWhileAWindowThatBlocksTheSceneIsShown) {
-    manager()->ReqisterWindowType("Passive", [] { return std::make_shared<ProbeWindow>("Passive"); }, false);
+    manager()->ReqisterWindowType(
+        "Passive", [] { return std::make_shared<ProbeWindow>("Passive"); }, false);
     manager()->OpenWindow("Passive", UILayer::HUD);
     EXPECT_TRUE(manager()->CanOprScene());
     manager()->OpenWindow("Probe", UILayer::HUD);
@@ -222,8 +225,9 @@ TEST_F(WindowManagerTest, WindowChildByPathWalksFromTheContentPaneAndLogsWhereIt
         const char* path;
         const char* log;
     };
-    for (const Miss& miss : {Miss{"Nobody/box", "win is null"}, Miss{"Probe/box/nothing", "2 tempobj is null nothing 2"},
-                             Miss{"Probe/label/more", "1 tempobj is null"}}) {
+    for (const Miss& miss :
+         {Miss{"Nobody/box", "win is null"}, Miss{"Probe/box/nothing", "2 tempobj is null nothing 2"},
+          Miss{"Probe/label/more", "1 tempobj is null"}}) {
         Log::ClearRecent();
         EXPECT_EQ(manager()->GetWindowChildByPath(miss.path), nullptr) << miss.path;
         EXPECT_TRUE(Log::Contains(miss.log)) << miss.path;
