@@ -9,6 +9,9 @@
 // balls whose wobble still runs at the end, and their moving springs (a resting pile wants none).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "BareBulletWorld.h"
@@ -20,6 +23,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/SceneManager.h"
 #include "game/Level3d.h"
 #include "game/PropParam3d.h"
 #include "shared/PlayScene.h"
@@ -124,3 +130,61 @@ BENCHMARK_CAPTURE(BM_GameFrame, Resting, 400, 100)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What a ball holds: the heap in use before and after another n balls join a field of n, per ball,
+// once every new ball has started and run (its object tree, body, collider, effects and wobble).
+void BM_MemoryPerBall(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "memory";
+    Log::SetConsoleLevel(LogLevel::Error);
+    double perBall = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        play::FreshProcess(dataDir);
+        play::SaveField(play::Pile(count));
+        if (!play::StartGame(1)) {
+            state.SkipWithError("the play scene did not start");
+            break;
+        }
+        Level3d::Instance->canMerge = false;
+        Level3d::Instance->alreadyDead = true;
+        for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
+        auto prefab = Resources::LoadPrefab("Model/ballBase");
+        // Wobble data left by balls of earlier runs would serve the new ones and hide what they hold.
+        RubberEffect::destoryCaches(Mesh::Primitive("sphere")->id()).clear();
+        const double before = static_cast<double>(mallinfo2().uordblks);
+        for (int i = 0; i < count; ++i) {
+            Vector3 at{-6 + (i % 12) * 1.1f, 2 + (i / 12) * 1.1f, 0};
+            GameObject* ball = Instantiate(*prefab, at, Quaternion::identity(), Level3d::Instance->transform());
+            if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr)
+                prop->UpdateValue(2LL << (i % 4), false);
+        }
+        for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
+        perBall = (static_cast<double>(mallinfo2().uordblks) - before) / count;
+        Engine::Shutdown();
+    }
+    std::filesystem::remove_all(dataDir);
+    state.counters["bytes_per_ball"] = perBall;
+}
+BENCHMARK(BM_MemoryPerBall)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Start-up: a fresh process state (no managers, no cached content) to the end of the play scene's
+// first frame, headless.
+void BM_StartUp(benchmark::State& state) {
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "startup";
+    Log::SetConsoleLevel(LogLevel::Error);
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        const auto start = std::chrono::steady_clock::now();
+        play::FreshProcess(dataDir);
+        if (!SceneManager::LoadScene("Main")) {
+            state.SkipWithError("the play scene did not load");
+            break;
+        }
+        Engine::Frame(1.0f / 60.0f);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Engine::Shutdown();
+    }
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -55,6 +55,13 @@ void BM_GameSceneInWindow(benchmark::State& state) {
     state.counters["height"] = Screen::height();
     Engine::Shutdown();
 }
-BENCHMARK(BM_GameSceneInWindow)->Arg(0)->Arg(24)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameSceneInWindow)
+    ->Arg(0)
+    ->Arg(24)
+    ->Arg(60)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -29,12 +29,12 @@ def load(folder):
     return runs, context
 
 
-def figure(runs, name, key, fmt, unit=None):
-    """One figure of one run; times are turned into `unit` from the run's own."""
+def figure(runs, name, key, fmt, unit=None, scale=1.0):
+    """One figure of one run, times `scale`; times are turned into `unit` from the run's own."""
     run = runs.get(name)
     if run is None or key not in run:
         return None
-    value = run[key]
+    value = run[key] * scale
     if unit:
         value *= SECONDS[run.get("time_unit", "ns")] / SECONDS[unit]
     return fmt.format(value)
@@ -53,11 +53,11 @@ def main():
     window = "BM_GameSceneInWindow/{}/real_time"
     game = "BM_GameFrame/{}/{}/iterations:3/manual_time"
     rows = [
-        row("draw calls per frame in the window, 0 / 24 / 60 / 200 balls",
-            [figure(runs, window.format(n), "drawCalls", "{:.0f}") for n in (0, 24, 60, 200)],
-            "≤ 8 at 400 balls"),
-        row("window frame under Xvfb, 0 / 24 / 60 / 200 balls (ms)",
-            [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60, 200)],
+        row("draw calls per frame in the window, 0 / 24 / 60 / 200 / 400 balls",
+            [figure(runs, window.format(n), "drawCalls", "{:.0f}") for n in (0, 24, 60, 200, 400)],
+            "≤ 8 at 400 balls (the HUD's ≤ 4 on top)"),
+        row("window frame under Xvfb, 0 / 24 / 60 / 200 / 400 balls (ms)",
+            [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60, 200, 400)],
             "≤ 16.7 at 200 balls"),
         row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
             [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
@@ -76,6 +76,15 @@ def main():
             [figure(runs, name, "real_time", "{:.2f}", "ms")
              for name in ("BM_SkinByResourcePath", "BM_SkinBundleSync", "BM_SkinBundleAsync")],
             "bundles no slower than the loose files"),
+        row("number label of a new value, \"8\" / \"1024\" / \"512k\" (ms)",
+            [figure(runs, f"BM_NumberLabel/{n}", "real_time", "{:.2f}", "ms") for n in (0, 1, 2)],
+            "≤ 1 ms"),
+        row("heap a ball holds (KB)",
+            [figure(runs, "BM_MemoryPerBall/100/iterations:1", "bytes_per_ball", "{:.1f}", scale=1 / 1024)],
+            "≤ 10 KB"),
+        row("start-up to the first frame, headless, in process (ms)",
+            [figure(runs, "BM_StartUp/iterations:5/manual_time", "real_time", "{:.1f}", "ms")],
+            "≤ 25 ms"),
         row("engine frame over 200 / 800 idle objects (µs)",
             [figure(runs, f"BM_FrameWithObjects/{n}", "real_time", "{:.1f}", "us") for n in (100, 400)],
             "—"),

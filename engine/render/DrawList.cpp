@@ -1,6 +1,8 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "engine/render/Material.h"
 
@@ -11,7 +13,63 @@ bool SameKey(const DrawBatch& b, const Mesh* mesh, const ShaderInfo& shader, con
     return b.mesh.get() == mesh && b.shader == shader && b.texture.get() == texture;
 }
 
+bool InWorldSpace(const DrawBatch& b) {
+    const Matrix4x4 identity;
+    const InstanceData& only = b.instances[0];
+    return only.deformation < 0 && std::equal(only.model.m, only.model.m + 16, identity.m);
+}
+
 }  // namespace
+
+bool DrawCollector::Joinable(const DrawBatch& a, const DrawBatch& b) {
+    const InstanceData &x = a.instances[0], &y = b.instances[0];
+    return a.shader == b.shader && a.texture == b.texture && InWorldSpace(a) && InWorldSpace(b) &&
+           x.emission == y.emission && x.glossiness == y.glossiness && x.uvRect.u == y.uvRect.u &&
+           x.uvRect.v == y.uvRect.v && x.uvRect.width == y.uvRect.width && x.uvRect.height == y.uvRect.height;
+}
+
+DrawBatch DrawCollector::Join(size_t begin, size_t end) {
+    // One mesh in the drawing order of its parts: the same pixels as drawing them one by one. Each
+    // part's instance colour goes into its vertex colours, which the shading multiplies alike.
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    std::vector<uint32_t> triangles;
+    for (size_t k = begin; k < end; ++k) {
+        const DrawBatch& part = transparent_[k].batch;
+        const Mesh& mesh = *part.mesh;
+        const size_t n = mesh.vertexCount();
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        const Color tint = part.instances[0].color;
+        vertices.insert(vertices.end(), mesh.vertices().begin(), mesh.vertices().end());
+        for (size_t v = 0; v < n; ++v) {
+            normals.push_back(mesh.normals().size() == n ? mesh.normals()[v] : Vector3::up());
+            uvs.push_back(mesh.uv().size() == n ? mesh.uv()[v] : Vector2{});
+            const Color c = mesh.colors().size() == n ? mesh.colors()[v] : Color::white();
+            colors.push_back({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+        }
+        for (uint32_t index : mesh.triangles()) triangles.push_back(base + index);
+    }
+    auto joined = std::make_shared<Mesh>();
+    joined->name = "joined";
+    joined->SetVertices(std::move(vertices));
+    joined->SetNormals(std::move(normals));
+    joined->SetUVs(std::move(uvs));
+    joined->SetColors(std::move(colors));
+    joined->SetTriangles(std::move(triangles));
+    DrawBatch batch = std::move(transparent_[begin].batch);
+    batch.mesh = std::move(joined);
+    batch.instances[0].color = Color::white();
+    return batch;
+}
+
+void DrawBatch::Add(InstanceData instance, const std::shared_ptr<const MeshDeformation>& deformation) {
+    if (deformation) {
+        instance.deformation = static_cast<int>(deformations.size());
+        deformations.push_back(deformation);
+    }
+    instances.push_back(instance);
+}
 
 size_t DrawList::instanceCount() const {
     size_t n = 0;
@@ -25,47 +83,103 @@ size_t DrawList::triangleCount() const {
     return n;
 }
 
+DrawCollector::DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& vp)
+    : cameraPosition_(cameraPosition), cameraForward_(cameraForward), cull_(true) {
+    // Each plane is the last row of the view-projection plus or minus one of the others.
+    for (int p = 0; p < 6; ++p) {
+        const int row = p / 2;
+        const float sign = p % 2 ? -1.0f : 1.0f;
+        float length = 0;
+        for (int c = 0; c < 4; ++c) {
+            planes_[p][c] = vp.at(3, c) + sign * vp.at(row, c);
+            if (c < 3) length += planes_[p][c] * planes_[p][c];
+        }
+        length = std::sqrt(length);
+        if (length > 0)
+            for (float& k : planes_[p]) k /= length;
+    }
+}
+
+bool DrawCollector::Visible(const Item& item) const {
+    // A deformed mesh may reach past its bounds; it is drawn.
+    if (!cull_ || (item.deformation && item.deformation->deformed())) return true;
+    const Bounds bounds = item.mesh->bounds();
+    const Vector3 centre = item.model.MultiplyPoint3x4(bounds.center);
+    const Vector3 e = bounds.extents;
+    const float radius = std::fabs(e.x) * item.model.MultiplyVector(Vector3::right()).magnitude() +
+                         std::fabs(e.y) * item.model.MultiplyVector(Vector3::up()).magnitude() +
+                         std::fabs(e.z) * item.model.MultiplyVector(Vector3::forward()).magnitude();
+    for (const auto& plane : planes_)
+        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) return false;
+    return true;
+}
+
 void DrawCollector::Add(Item item) {
-    if (!item.mesh || !item.material || item.mesh->triangles().empty()) return;
+    if (!item.mesh || !item.material || item.mesh->triangles().empty() || !Visible(item)) return;
     const Material& m = *item.material;
     std::shared_ptr<const Texture> texture = item.texture ? item.texture : m.mainTexture();
     if (!texture) texture = Texture2D::white();
+    TextureRect uvRect;
+    if (texture->atlasPlace.page) {
+        uvRect = texture->atlasPlace.rect;
+        texture = texture->atlasPlace.page;
+    }
     Color tint = m.tint();
     InstanceData instance{item.model,
                           {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a},
                           m.GetColor("_EmissionColor", Color::clear()),
-                          Mathf::Clamp01(m.GetFloat("_Glossiness"))};
+                          Mathf::Clamp01(m.GetFloat("_Glossiness")),
+                          uvRect,
+                          -1};
+    std::shared_ptr<const MeshDeformation> deformation;
+    if (item.deformation && item.deformation->deformed() && item.deformation->vertexCount() == item.mesh->vertexCount())
+        deformation = std::move(item.deformation);
     const ShaderInfo& shader = m.shaderInfo();
-    if (!shader.transparent()) {
+    if (!shader.transparent() || shader.decal) {
         // Few distinct keys: a linear search beats hashing here.
-        for (auto& b : opaque_)
+        std::vector<DrawBatch>& group = shader.decal ? decals_ : opaque_;
+        for (auto& b : group)
             if (SameKey(b, item.mesh.get(), shader, texture.get())) {
-                b.instances.push_back(instance);
+                b.Add(instance, deformation);
                 return;
             }
-        opaque_.push_back({item.mesh, shader, texture, {instance}});
+        group.push_back({item.mesh, shader, texture, {}, {}});
+        group.back().Add(instance, deformation);
         return;
     }
     Vector3 position = item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);
-    transparent_.push_back({{item.mesh, shader, texture, {instance}}, item.sortingOrder, depth});
+    transparent_.push_back({{item.mesh, shader, texture, {}, {}}, item.sortingOrder, depth});
+    transparent_.back().batch.Add(instance, deformation);
 }
 
 std::vector<DrawBatch> DrawCollector::Finish() {
     std::vector<DrawBatch> out = std::move(opaque_);
+    std::move(decals_.begin(), decals_.end(), std::back_inserter(out));
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.depth > b.depth;
     });
     size_t firstTransparent = out.size();
-    for (auto& t : transparent_) {
-        // Neighbours in the drawing order with the same key still share one call.
+    for (size_t i = 0; i < transparent_.size();) {
+        // Neighbours in the drawing order with the same key still share one call; so do runs of
+        // geometry already in world space (trails, particles, lines), joined into one mesh.
+        size_t end = i + 1;
+        while (end < transparent_.size() && Joinable(transparent_[i].batch, transparent_[end].batch)) ++end;
+        if (end - i > 1) {
+            out.push_back(Join(i, end));
+            i = end;
+            continue;
+        }
+        const DrawBatch& single = transparent_[i].batch;
         if (out.size() > firstTransparent &&
-            SameKey(out.back(), t.batch.mesh.get(), t.batch.shader, t.batch.texture.get()))
-            out.back().instances.push_back(t.batch.instances[0]);
-        else out.push_back(std::move(t.batch));
+            SameKey(out.back(), single.mesh.get(), single.shader, single.texture.get()))
+            out.back().Add(single.instances[0], single.deformations.empty() ? nullptr : single.deformations[0]);
+        else out.push_back(std::move(transparent_[i].batch));
+        ++i;
     }
     opaque_.clear();
+    decals_.clear();
     transparent_.clear();
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What one camera draws, as batches: every object that shares a mesh, a shader and a texture goes
-// into one instanced draw call, with its own transform and colours.
+// What one camera draws, as batches: every object that shares a mesh, a shader and a texture page goes
+// into one instanced draw call, with its own transform, colours, place on the page and deformation.
+// Objects outside the camera's view are left out.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDeformation.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -22,6 +24,8 @@ struct InstanceData {
     Color color = Color::white();
     Color emission = Color::clear();
     float glossiness = 0;  // the material's "_Glossiness": 0 matte, 1 a small sharp highlight
+    TextureRect uvRect;    // where the texture sits on the batch's texture page
+    int deformation = -1;  // index into the batch's deformations; -1 draws the mesh as it is
 };
 
 struct DrawBatch {
@@ -29,6 +33,9 @@ struct DrawBatch {
     ShaderInfo shader;
     std::shared_ptr<const Texture> texture;  // never null: white when the material has none
     std::vector<InstanceData> instances;
+    std::vector<std::shared_ptr<const MeshDeformation>> deformations;
+
+    void Add(InstanceData instance, const std::shared_ptr<const MeshDeformation>& deformation);
 };
 
 struct LightData {
@@ -45,7 +52,10 @@ struct DrawList {
     CameraClearFlags clear = CameraClearFlags::SolidColor;
     Color clearColor = Color::black();
     LightData light;
-    std::vector<DrawBatch> batches;  // in drawing order: opaque first, then transparent back to front
+    // In drawing order: opaque first, then decals, then the other transparent drawing back to front.
+    // A decal lies on the opaque surface it is drawn on, which hides whatever is behind it, so decals
+    // need no order among themselves and batch like opaque drawing.
+    std::vector<DrawBatch> batches;
 
     size_t instanceCount() const;
     size_t triangleCount() const;
@@ -54,8 +64,10 @@ struct DrawList {
 // Collects what renderers draw for one camera and groups it into batches.
 class DrawCollector {
 public:
+    // Without a view-projection nothing is left out (objects drawn through another placement).
     DrawCollector(Vector3 cameraPosition, Vector3 cameraForward)
         : cameraPosition_(cameraPosition), cameraForward_(cameraForward) {}
+    DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& viewProjection);
 
     struct Item {
         std::shared_ptr<const Mesh> mesh;
@@ -66,6 +78,8 @@ public:
         int sortingOrder = 0;
         // Where transparent drawing is sorted from; the model's origin when unset.
         std::optional<Vector3> sortPoint;
+        // Offsets of the mesh's vertices for this object; null or at rest draws the mesh as it is.
+        std::shared_ptr<const MeshDeformation> deformation;
     };
     void Add(Item item);
     std::vector<DrawBatch> Finish();
@@ -79,8 +93,15 @@ private:
         int sortingOrder;
         float depth;
     };
+    bool Visible(const Item& item) const;
+    static bool Joinable(const DrawBatch& a, const DrawBatch& b);
+    // transparent_[begin, end) as one batch of one mesh.
+    DrawBatch Join(size_t begin, size_t end);
+
     Vector3 cameraPosition_, cameraForward_;
-    std::vector<DrawBatch> opaque_;
+    bool cull_ = false;
+    float planes_[6][4] = {};  // the view's side, near and far planes, inside >= 0
+    std::vector<DrawBatch> opaque_, decals_;
     std::vector<Transparent> transparent_;
 };
 

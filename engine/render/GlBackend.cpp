@@ -21,7 +21,12 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec4 iUvRect;
+layout(location = 11) in vec4 iDeformation;
 uniform mat4 uViewProj;
+uniform sampler2D uOffsets;
+uniform int uVertexCount;
+uniform int uOffsetRow;
 uniform int uDecal;
 uniform int uOrthographic;
 uniform vec3 uCameraPosition;
@@ -33,8 +38,14 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 out float vGloss;
+flat out vec4 vUvRect;
 void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
+    vec3 local = aPosition;
+    if (iDeformation.x >= 0.0) {
+        int texel = int(iDeformation.x) * uVertexCount + gl_VertexID;
+        local += texelFetch(uOffsets, ivec2(texel % uOffsetRow, texel / uOffsetRow), 0).xyz;
+    }
+    vec4 world = iModel * vec4(local, 1.0);
     gl_Position = uViewProj * world;
     vNormal = mat3(iModel) * aNormal;
     vWorld = world.xyz;
@@ -50,6 +61,7 @@ void main() {
     vColor = aColor * iColor;
     vEmission = iEmission.rgb;
     vGloss = iEmission.a;
+    vUvRect = iUvRect;
 }
 )";
 
@@ -60,6 +72,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 in float vGloss;
+flat in vec4 vUvRect;
 uniform sampler2D uTexture;
 uniform int uLit;
 uniform int uOpaque;
@@ -71,7 +84,7 @@ uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
     if (uDecal != 0 && (vUv.x < 0.0 || vUv.x > 1.0 || vUv.y < 0.0 || vUv.y > 1.0)) discard;
-    vec4 albedo = texture(uTexture, vUv) * vColor;
+    vec4 albedo = texture(uTexture, vUvRect.xy + clamp(vUv, 0.0, 1.0) * vUvRect.zw) * vColor;
     vec3 rgb = albedo.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);
@@ -89,8 +102,13 @@ void main() {
 }
 )";
 
-constexpr int kVertexFloats = 12;    // position, normal, uv, colour
-constexpr int kInstanceFloats = 24;  // model matrix, colour, emission with the glossiness as alpha
+constexpr int kVertexFloats = 12;  // position, normal, uv, colour
+// Model matrix, colour, emission with the glossiness as alpha, place on the texture page, and the
+// deformation's row (-1: none).
+constexpr int kInstanceFloats = 32;
+constexpr int kInstanceAttributes = kInstanceFloats / 4;
+// The offsets of every deformed instance of a batch, one texel per vertex, in rows of this many.
+constexpr int kOffsetRow = 1024;
 
 unsigned Compile(GLenum kind, const char* source) {
     unsigned shader = glCreateShader(kind);
@@ -145,7 +163,16 @@ bool GlBackend::Init() {
     uCameraForward_ = glGetUniformLocation(program_, "uCameraForward");
     uOrthographic_ = glGetUniformLocation(program_, "uOrthographic");
     uCameraUp_ = glGetUniformLocation(program_, "uCameraUp");
+    uVertexCount_ = glGetUniformLocation(program_, "uVertexCount");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uOffsets"), 1);
+    glUniform1i(glGetUniformLocation(program_, "uOffsetRow"), kOffsetRow);
+    glUseProgram(0);
     glGenBuffers(1, &instanceBuffer_);
+    glGenTextures(1, &offsetTexture_);
+    glBindTexture(GL_TEXTURE_2D, offsetTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_DEPTH_TEST);
@@ -166,6 +193,7 @@ GlBackend::~GlBackend() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (offsetTexture_) glDeleteTextures(1, &offsetTexture_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -187,7 +215,7 @@ GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const GLsizei istride = kInstanceFloats * sizeof(float);
-        for (int a = 0; a < 6; ++a) {
+        for (int a = 0; a < kInstanceAttributes; ++a) {
             glEnableVertexAttribArray(4 + a);
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
@@ -324,22 +352,61 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
             const InstanceData& in = batch.instances[i];
             float* d = &instances[i * kInstanceFloats];
             std::copy(in.model.m, in.model.m + 16, d);
-            float extra[8] = {in.color.r,    in.color.g,    in.color.b,    in.color.a,
-                              in.emission.r, in.emission.g, in.emission.b, in.glossiness};
-            std::copy(extra, extra + 8, d + 16);
+            const TextureRect& r = in.uvRect;
+            float extra[16] = {in.color.r,
+                               in.color.g,
+                               in.color.b,
+                               in.color.a,
+                               in.emission.r,
+                               in.emission.g,
+                               in.emission.b,
+                               in.glossiness,
+                               r.u,
+                               r.v,
+                               r.width,
+                               r.height,
+                               static_cast<float>(in.deformation),
+                               0,
+                               0,
+                               0};
+            std::copy(extra, extra + 16, d + 16);
         }
+        if (!batch.deformations.empty()) UploadOffsets(batch);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, instances.size() * sizeof(float), instances.data());
+        if (batch.mesh->closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlBackend::UploadOffsets(const DrawBatch& batch) {
+    const size_t vertices = batch.mesh->vertexCount();
+    const size_t texels = vertices * batch.deformations.size();
+    const size_t rows = (texels + kOffsetRow - 1) / kOffsetRow;
+    offsets_.assign(rows * kOffsetRow * 3, 0.0f);
+    float* d = offsets_.data();
+    for (const auto& deformation : batch.deformations)
+        for (const Vector3& o : deformation->offsets()) {
+            *d++ = o.x;
+            *d++ = o.y;
+            *d++ = o.z;
+        }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, offsetTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, kOffsetRow, static_cast<GLsizei>(rows), 0, GL_RGB, GL_FLOAT,
+                 offsets_.data());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(uVertexCount_, static_cast<int>(vertices));
 }
 
 Image GlBackend::ReadScreen(int width, int height) {

@@ -3,6 +3,7 @@
 // when first drawn and again when their version changes, and freed when they are gone.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 
@@ -49,14 +50,18 @@ private:
     unsigned Bind(const std::shared_ptr<const Texture>& texture);
     GpuTarget& TargetFor(const std::shared_ptr<const RenderTexture>& target);
     void ReleaseUnused();
+    // The offsets of the batch's deformed instances, for the vertex shader.
+    void UploadOffsets(const DrawBatch& batch);
 
     Window& window_;
-    unsigned program_ = 0, instanceBuffer_ = 0;
+    unsigned program_ = 0, instanceBuffer_ = 0, offsetTexture_ = 0;
     int uViewProj_ = -1, uLit_ = -1, uOpaque_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTexture_ = -1,
-        uDecal_ = -1, uCameraPosition_ = -1, uCameraForward_ = -1, uCameraUp_ = -1, uOrthographic_ = -1;
+        uDecal_ = -1, uCameraPosition_ = -1, uCameraForward_ = -1, uCameraUp_ = -1, uOrthographic_ = -1,
+        uVertexCount_ = -1;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;
+    std::vector<float> offsets_;
     int drawCalls_ = 0;
 };
 

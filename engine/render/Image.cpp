@@ -3,10 +3,9 @@
 #include <png.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -94,13 +93,12 @@ std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, const std:
 }
 
 std::optional<Image> Image::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto bytes = Resources::ReadFile(file);
+    if (!bytes) {
         Log::Error("Image: cannot read '" + file.string() + "'");
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes.data(), bytes.size(), file.string());
+    return Decode(bytes->data(), bytes->size(), file.string());
 }
 
 bool Image::SavePng(const std::filesystem::path& file) const {

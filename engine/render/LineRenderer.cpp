@@ -45,7 +45,7 @@ void LineRenderer::Collect(DrawCollector& out, const Camera& camera) {
     }
     BuildStrip(*strip_, points, camera.transform()->position());
     out.Add({strip_, &DrawMaterial(*LineMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
-             transform()->position()});
+             transform()->position(), nullptr});
 }
 
 void LineRenderer::LoadFields(Fields& fields) {

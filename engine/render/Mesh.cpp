@@ -66,22 +66,26 @@ void Mesh::RecalculateNormals() {
 }
 
 Bounds Mesh::bounds() const {
-    if (vertices_.empty()) return {};
+    if (boundsVersion_ == version_) return bounds_;
+    boundsVersion_ = version_;
+    if (vertices_.empty()) return bounds_ = {};
     Vector3 lo = vertices_[0], hi = vertices_[0];
     for (const auto& v : vertices_)
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], v[k]);
             hi[k] = std::max(hi[k], v[k]);
         }
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    return bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     Mesh mesh;
-    if (name == "sphere") mesh = MeshShapes::Sphere();
-    else if (name == "box" || name == "cube") mesh = MeshShapes::Box();
+    if (name == "sphere") {
+        mesh = MeshShapes::Sphere();
+        mesh.closed = true;
+    } else if (name == "box" || name == "cube") mesh = MeshShapes::Box();
     else if (name == "quad") mesh = MeshShapes::Quad();
     else if (name == "cylinder") mesh = MeshShapes::Cylinder();
     else if (name == "chain") mesh = MeshShapes::Chain();

@@ -22,6 +22,9 @@ struct Bounds {
 class Mesh {
 public:
     std::string name;
+    // A closed surface whose triangles wind counter-clockwise seen from outside: nothing ever sees
+    // its back faces, so drawing skips them.
+    bool closed = false;
     uint64_t id() const { return id_.value(); }
     unsigned version() const { return version_; }
 
@@ -47,6 +50,7 @@ public:
     void SetTriangles(std::vector<uint32_t> t);
     void Clear();
     void RecalculateNormals();
+    // Kept until the vertices change.
     Bounds bounds() const;
 
     // The built-in shapes by name: "sphere", "box" (also "cube"), "quad", "cylinder", "chain",
@@ -61,6 +65,8 @@ private:
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
+    mutable Bounds bounds_;
+    mutable unsigned boundsVersion_ = ~0u;
 };
 
 // Procedural shapes, unit sized and centred on the origin.

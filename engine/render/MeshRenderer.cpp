@@ -38,12 +38,14 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     const Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
     // The mesh has one part: every material draws all of it, in order (a body, then a decal on it).
     if (sharedMaterials().empty()) {
-        out.Add({filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt});
+        out.Add({filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt,
+                 filter->deformation()});
         return;
     }
     for (const auto& material : sharedMaterials())
         if (material)
-            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder, std::nullopt});
+            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder, std::nullopt,
+                     filter->deformation()});
 }
 
 }  // namespace engine

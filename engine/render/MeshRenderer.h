@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDeformation.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -15,12 +16,16 @@ public:
     // This object's own copy of the mesh, made on first access: change its vertices freely.
     std::shared_ptr<Mesh> mesh();
     void SetMesh(std::shared_ptr<Mesh> mesh);
+    // Offsets of the shared mesh's vertices for this object alone; null draws the mesh as it is.
+    const std::shared_ptr<const MeshDeformation>& deformation() const { return deformation_; }
+    void SetDeformation(std::shared_ptr<const MeshDeformation> deformation) { deformation_ = std::move(deformation); }
 
     // "mesh": a built-in shape name ("sphere", "box", "quad", "cylinder", "chain", "magnet", "colorball").
     void LoadFields(Fields& fields) override;
 
 private:
     std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<const MeshDeformation> deformation_;
     bool owned_ = false;
 };
 

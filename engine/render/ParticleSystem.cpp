@@ -137,7 +137,7 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
     quads_->SetColors(std::move(c));
     quads_->SetTriangles(std::move(tri));
     out.Add({quads_, &DrawMaterial(*ParticleMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
-             transform()->position()});
+             transform()->position(), nullptr});
 }
 
 void ParticleSystem::LoadFields(Fields& fields) {

@@ -72,6 +72,7 @@ private:
         Screen sa = Project(a), sb = Project(b), sc = Project(c);
         float area = (sb.x - sa.x) * (sc.y - sa.y) - (sb.y - sa.y) * (sc.x - sa.x);
         if (std::fabs(area) < 1e-9f) return;
+        if (area < 0 && batch_.mesh->closed) return;  // a back face, as GL culls it
         int W = t_.color->width(), H = t_.color->height();
         int x0 = std::max(0, static_cast<int>(std::floor(std::min({sa.x, sb.x, sc.x}))));
         int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({sa.x, sb.x, sc.x}))));
@@ -105,7 +106,8 @@ private:
 
     void Shade(int x, int row, const Vertex& v, float& depth, float z) {
         if (batch_.shader.decal && (v.uv.x < 0 || v.uv.x > 1 || v.uv.y < 0 || v.uv.y > 1)) return;
-        Color tex = Sample(image_, v.uv);
+        const TextureRect& r = instance_.uvRect;
+        Color tex = Sample(image_, {r.u + Mathf::Clamp01(v.uv.x) * r.width, r.v + Mathf::Clamp01(v.uv.y) * r.height});
         Color albedo{tex.r * v.color.r, tex.g * v.color.g, tex.b * v.color.b, tex.a * v.color.a};
         Color rgb = albedo;
         if (batch_.shader.lit) {
@@ -178,11 +180,14 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
         const float height = instance.model.MultiplyVector(Vector3::up()).magnitude();
         const Vector3 sight = list.orthographic ? list.cameraForward : (centre - list.cameraPosition).normalized();
         const Vector3 right = Vector3::Cross(list.cameraUp, sight).normalized(), up = Vector3::Cross(sight, right);
+        const std::vector<Vector3>* offsets =
+            instance.deformation >= 0 ? &batch.deformations[instance.deformation]->offsets() : nullptr;
         for (size_t i = 0; i < pos.size(); ++i) {
             Vertex& v = verts[i];
-            float p[4] = {pos[i].x, pos[i].y, pos[i].z, 1};
+            const Vector3 local = offsets ? pos[i] + (*offsets)[i] : pos[i];
+            float p[4] = {local.x, local.y, local.z, 1};
             mvp.MultiplyHomogeneous(p, v.clip);
-            v.world = instance.model.MultiplyPoint3x4(pos[i]);
+            v.world = instance.model.MultiplyPoint3x4(local);
             v.normal = instance.model.MultiplyVector(nrm.size() == pos.size() ? nrm[i] : Vector3::up());
             v.uv = uv.size() == pos.size() ? uv[i] : Vector2{};
             if (batch.shader.decal) {

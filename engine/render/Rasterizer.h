@@ -1,12 +1,14 @@
 #pragma once
 // The headless backend's CPU rasteriser. Shading, as in the GL shaders:
-//   albedo = texture(uv) * vertex colour * instance colour
+//   position = mesh vertex + the instance's deformation offset, if it has one
+//   albedo = texture(page place + uv clamped to 0..1 * page size) * vertex colour * instance colour
 //   lit:    rgb = albedo.rgb * (ambient + light * max(0, n . toLight)); with glossiness g > 0 also
 //           + light * g * max(0, n . h)^(4 + 124 g^2) + ambient * g * (1 - n . toEye)^3; then + emission
 //   decal:  uv = the position across the object's width and height, on axes square to the line
 //           of sight to the object's centre (0..1); nothing is drawn outside
 //   blend:  opaque writes rgb with alpha 1; alpha: rgb over, alpha a + dst.a * (1 - a);
 //           additive: rgb + src.rgb * a, alpha kept. Depth test less-or-equal; opaque writes depth.
+//   a closed mesh skips its back faces (clockwise on the screen)
 #include <vector>
 
 #include "engine/render/DrawList.h"

@@ -24,8 +24,8 @@ void SpriteRenderer::Collect(DrawCollector& out, const Camera&) {
     Vector3 size{sprite->width() / pixelsPerUnit * (flipX ? -1.0f : 1.0f),
                  sprite->height() / pixelsPerUnit * (flipY ? -1.0f : 1.0f), 1};
     Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()) * Matrix4x4::Scale(size);
-    out.Add(
-        {Mesh::Primitive("quad"), &DrawMaterial(*SpriteMaterial()), sprite, model, color, sortingOrder, std::nullopt});
+    out.Add({Mesh::Primitive("quad"), &DrawMaterial(*SpriteMaterial()), sprite, model, color, sortingOrder,
+             std::nullopt, nullptr});
 }
 
 void SpriteRenderer::LoadFields(Fields& fields) {

@@ -61,7 +61,7 @@ void TextMesh::Collect(DrawCollector& out, const Camera&) {
     Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()) * Matrix4x4::Translate(offset) *
                       Matrix4x4::Scale({w, h, 1});
     out.Add({Mesh::Primitive("quad"), &DrawMaterial(*TextMaterial()), tex, model, Color::white(), sortingOrder,
-             std::nullopt});
+             std::nullopt, nullptr});
 }
 
 void TextMesh::LoadFields(Fields& fields) {

@@ -14,6 +14,11 @@ class RenderTexture;
 
 enum class FilterMode { Point, Bilinear };
 
+// A part of a texture in texture coordinates: its lower-left corner and its size.
+struct TextureRect {
+    float u = 0, v = 0, width = 1, height = 1;
+};
+
 class Texture {
 public:
     virtual ~Texture() = default;
@@ -27,6 +32,14 @@ public:
     unsigned version() const { return version_; }
     // The pixels the headless backend samples (for a render texture: its last drawing).
     virtual const Image& cpuImage() const = 0;
+
+    // Set when these pixels also sit on a shared page (TextureAtlas): drawing samples the page at
+    // `rect`, so everything on one page draws in one batch. No page: drawn from its own pixels.
+    struct AtlasPlace {
+        std::shared_ptr<const Texture> page;
+        TextureRect rect;
+    };
+    AtlasPlace atlasPlace;
 
 protected:
     void Touch() { ++version_; }

@@ -1,5 +1,7 @@
 #include "engine/render/TrailRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -9,6 +11,8 @@
 
 namespace engine {
 namespace {
+
+constexpr float kUnseenLength = 1e-3f;
 
 std::shared_ptr<Material> TrailMaterial() {
     static auto material = std::make_shared<Material>("Particles/Alpha Blended");
@@ -32,6 +36,11 @@ void TrailRenderer::LateUpdate() {
 
 void TrailRenderer::Collect(DrawCollector& out, const Camera& camera) {
     if (points_.empty() || time <= 0) return;
+    // An object at rest leaves a trail far shorter than a pixel, which shows nothing.
+    const Vector3 here = transform()->position();
+    if (std::all_of(points_.begin(), points_.end(),
+                    [&](const Point& p) { return (p.position - here).sqrMagnitude() < kUnseenLength * kUnseenLength; }))
+        return;
     float now = Time::time();
     std::vector<StripPoint> strip;
     auto add = [&](Vector3 p, float age) {
@@ -39,10 +48,10 @@ void TrailRenderer::Collect(DrawCollector& out, const Camera& camera) {
         strip.push_back({p, Mathf::Lerp(startWidth, endWidth, f), Color::Lerp(startColor, endColor, f)});
     };
     for (const Point& p : points_) add(p.position, now - p.born);
-    if (emitting) add(transform()->position(), 0);
+    if (emitting) add(here, 0);
     BuildStrip(*strip_, strip, camera.transform()->position());
     out.Add({strip_, &DrawMaterial(*TrailMaterial()), nullptr, Matrix4x4::identity(), Color::white(), sortingOrder,
-             transform()->position()});
+             transform()->position(), nullptr});
 }
 
 void TrailRenderer::LoadFields(Fields& fields) {

@@ -44,12 +44,6 @@ ResourceState& R() {
     return state;
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Cache keys are "<kind>:<resource path>"; an entry "Model/ballWood.json" stands for the paths
 // "Model/ballWood.json" and "Model/ballWood".
 void DropCachedEntriesOf(const Bundle& bundle) {
@@ -73,6 +67,17 @@ void DropCachedEntriesOf(const Bundle& bundle) {
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> Resources::ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
+}
 
 void Resources::Mount(std::shared_ptr<const Bundle> bundle) {
     if (!bundle || IsMounted(bundle.get())) return;
@@ -111,7 +116,7 @@ std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view path,
         }
     auto file = Resolve(path, extensions);
     if (!file) return std::nullopt;
-    auto bytes = ReadFileBytes(*file);
+    auto bytes = ReadFile(*file);
     if (!bytes) {
         Log::Error("Resources: cannot read " + file->string());
         return std::nullopt;

@@ -47,6 +47,8 @@ public:
     // Whether a path is acceptable at all (relative, no ".." part, not empty).
     static bool IsSafePath(std::string_view path);
 
+    // A whole file's bytes in one read of its known size; nullopt when it cannot be read.
+    static std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file);
     // The bytes a resource path names (the first extension that exists wins): from the latest mounted
     // bundle that holds it, else from the roots. `where` is set to the file or bundle entry read.
     static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path,

@@ -48,17 +48,13 @@ struct Preset {
 
 }  // namespace
 
-void RubberEffect::VertexRubber::Init(Vector3 worldPos, float m, float s, float d) {
-    mass = m;
-    stiffness = s;
-    damping = d;
-    intensity = 1;
-    pos = target = originalPos = worldPos;
+void RubberEffect::VertexRubber::Init(Vector3 worldPos) {
+    pos = worldPos;
     sleeping = true;
     vel = Vector3::zero();
 }
 
-void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt) {
+void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt, float mass, float stiffness, float damping) {
     if (sleeping) return;
     Vector3 d = restWorld - pos;
     float lag = d.sqrMagnitude();
@@ -66,15 +62,14 @@ void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt) {
         d = d * (MaxLag / std::sqrt(lag));
         pos = restWorld - d;
     }
-    force = d * stiffness;
-    acc = force * (dt / mass);
+    const Vector3 force = d * stiffness;
+    const Vector3 acc = force * (dt / mass);
     vel = (vel + acc) * damping;
     pos = pos + vel;
     if ((force + acc + vel).sqrMagnitude() < STOP_LIMIT * STOP_LIMIT) {
         sleeping = true;
         pos = restWorld;
     }
-    target = restWorld;
 }
 
 std::vector<RubberEffect::CacheDestoryObject>& RubberEffect::destoryCaches(uint64_t meshId) {
@@ -127,27 +122,21 @@ void RubberEffect::Start() {
         data_ = std::move(cached.back());
         cached.pop_back();
         // A source mesh changed since the entry was made cannot be served by it.
-        reused = data_.originalMeshVexs.size() == originalMesh->vertexCount() && data_.workingMesh;
+        reused = data_.vr.size() == originalMesh->vertexCount() && data_.deformation;
     }
     if (reused) {
-        // The cached mesh may still show the last wobble of its previous ball.
-        data_.workingMesh->SetVertices(data_.originalMeshVexs);
-        filter->SetMesh(data_.workingMesh);
+        // The cached offsets may still hold the last wobble of their previous ball.
+        data_.deformation->Reset();
     } else {
         data_ = {};
-        data_.workingMesh = filter->mesh();
-        data_.originalMeshVexs = originalMesh->vertices();
-        data_.activeVertex.resize(data_.originalMeshVexs.size());
-        for (size_t i = 0; i < data_.activeVertex.size(); ++i) data_.activeVertex[i] = static_cast<int>(i);
-        data_.vr.resize(data_.activeVertex.size());
+        data_.deformation = std::make_shared<MeshDeformation>(originalMesh->vertexCount());
+        data_.vr.resize(originalMesh->vertexCount());
     }
+    filter->SetDeformation(data_.deformation);
     data_.awakeSprings.clear();
     Pose pose(transform());
-    for (size_t k = 0; k < data_.activeVertex.size(); ++k) {
-        VertexRubber& spring = data_.vr[k];
-        spring.indexId = data_.activeVertex[k];
-        spring.Init(pose.ToWorld(data_.originalMeshVexs[spring.indexId]), m_Mass, m_Stiffness, m_Damping);
-    }
+    const std::vector<Vector3>& rest = originalMesh->vertices();
+    for (size_t k = 0; k < data_.vr.size(); ++k) data_.vr[k].Init(pose.ToWorld(rest[k]));
     if (reused) updateMesh(100);
 }
 
@@ -183,34 +172,34 @@ Bounds RubberEffect::WorldBounds() const {
 }
 
 void RubberEffect::updateMesh(float t) {
-    if (!data_.workingMesh) return;
+    // A shared mesh given other vertices since Start no longer matches the springs.
+    if (!data_.deformation || originalMesh->vertexCount() != data_.vr.size()) return;
     float dt = std::min(20 * t, 5.0f);
     Pose pose(transform());
     Bounds bounds = WorldBounds();
     float top = bounds.max().y, height = bounds.extents.y * 2;
     // Only awake springs move; a spring coming to rest puts its vertex back to the rest shape, which
     // is where every sleeping vertex stays.
-    data_.workingMesh->EditVertices([&](std::vector<Vector3>& vertices) {
+    data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
         std::vector<uint32_t>& awake = data_.awakeSprings;
         size_t kept = 0;
+        const std::vector<Vector3>& restShape = originalMesh->vertices();
         for (uint32_t k : awake) {
             VertexRubber& spring = data_.vr[k];
-            Vector3 w = data_.originalMeshVexs[spring.indexId];
-            Vector3 rest = pose.ToWorld(w);
-            spring.mass = m_Mass;
-            spring.stiffness = m_Stiffness;
-            spring.damping = m_Damping;
-            spring.intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
-            spring.update(rest, dt);
+            const Vector3 w = restShape[k];
+            const Vector3 rest = pose.ToWorld(w);
+            const float intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
+            spring.update(rest, dt, m_Mass, m_Stiffness, m_Damping);
             if (spring.sleeping) {
-                vertices[spring.indexId] = w;
+                offsets[k] = Vector3::zero();
                 continue;
             }
             Vector3 p = pose.ToLocal(spring.pos);
-            vertices[spring.indexId] = w + (p - w) * std::clamp(spring.intensity, 0.0f, 1.0f);
+            offsets[k] = (p - w) * std::clamp(intensity, 0.0f, 1.0f);
             awake[kept++] = k;
         }
         awake.resize(kept);
+        return kept > 0;
     });
     if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.awakeSprings.empty()) {
         sleeping = true;
@@ -222,6 +211,8 @@ void RubberEffect::updateMesh(float t) {
 
 void RubberEffect::OnDestroy() {
     if (!originalMesh) return;
+    // The offsets go back to the pool; another ball's wobble must not show on this mesh.
+    if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(nullptr);
     destoryCaches(originalMesh->id()).push_back(std::move(data_));
     data_ = {};
     originalMesh = nullptr;

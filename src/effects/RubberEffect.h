@@ -2,7 +2,8 @@
 // Makes a mesh wobble like rubber when its object moves. Every vertex follows its rest position
 // through a damped spring in world space; the drawn vertex blends rest and spring by the vertex's
 // height in the object's bounds, so the bottom stays put and the top lags. The effect sleeps once
-// every spring rests and the object is still; the ball wakes it on contact.
+// every spring rests and the object is still; the ball wakes it on contact. The wobble is drawn as
+// offsets on the shared mesh, so a wobbling ball stays in the batch of its look.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDeformation.h"
 
 class RubberEffect : public engine::Component {
 public:
@@ -22,26 +24,21 @@ public:
     // A spring never lags further than this behind its rest position.
     static constexpr float MaxLag = 1.1f;
 
+    // Spring k moves vertex k. Only what lasts from step to step is kept: the settings are the
+    // effect's, the same for every spring.
     struct VertexRubber {
-        int indexId = 0;
-        float mass = 1, stiffness = 0.2f, damping = 0.7f;
-        float intensity = 1;
-        engine::Vector3 pos, target, originalPos;
-        engine::Vector3 force, acc;
+        engine::Vector3 pos, vel;
         bool sleeping = true;
-        engine::Vector3 vel;
 
         // Puts the spring at rest at `worldPos`.
-        void Init(engine::Vector3 worldPos, float mass, float stiffness, float damping);
-        void update(engine::Vector3 restWorld, float dt);
+        void Init(engine::Vector3 worldPos);
+        void update(engine::Vector3 restWorld, float dt, float mass, float stiffness, float damping);
     };
 
     // One effect's working data, kept after the effect is gone for the next one on the same mesh.
     struct CacheDestoryObject {
-        std::shared_ptr<engine::Mesh> workingMesh;
-        std::vector<engine::Vector3> originalMeshVexs;
+        std::shared_ptr<engine::MeshDeformation> deformation;
         std::vector<VertexRubber> vr;
-        std::vector<int> activeVertex;
         std::vector<uint32_t> awakeSprings;  // indices into vr of the springs not at rest
     };
 
@@ -62,7 +59,8 @@ public:
     void WakeUp();
     void updateMesh(float t);
 
-    const std::shared_ptr<engine::Mesh>& workingMesh() const { return data_.workingMesh; }
+    // What the wobble adds to the mesh's vertices; the filter draws with it.
+    const std::shared_ptr<engine::MeshDeformation>& deformation() const { return data_.deformation; }
     const std::vector<VertexRubber>& springs() const { return data_.vr; }
     size_t awakeSpringCount() const { return data_.awakeSprings.size(); }
 

@@ -1,5 +1,8 @@
 #include "game/Config.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -55,7 +58,17 @@ Config::ColorPair& Config::GetColorPair(int64_t value) {
 std::shared_ptr<engine::Texture2D> Config::GetTexturePair(int64_t value, bool useBlackOutLine) {
     auto it = texturePairs.find(value);
     if (it == texturePairs.end()) it = texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine)).first;
+    if (value > 0 && value <= std::numeric_limits<int64_t>::max() / 2 && !texturePairs.contains(value * 2) &&
+        std::none_of(ahead_.begin(), ahead_.end(), [&](const auto& a) { return a.first == value * 2; }))
+        ahead_.emplace_back(value * 2, useBlackOutLine);
     return it->second;
+}
+
+void Config::Update() {
+    if (ahead_.empty()) return;
+    auto [value, useBlackOutLine] = ahead_.front();
+    ahead_.erase(ahead_.begin());
+    if (!texturePairs.contains(value)) texturePairs.emplace(value, GenerateTexturePairs(value, useBlackOutLine));
 }
 
 std::shared_ptr<engine::Texture2D> Config::GenerateTexturePairs(int64_t value, bool useBlackOutLine) {
@@ -70,10 +83,7 @@ std::shared_ptr<engine::Texture2D> Config::GenerateTexturePairs(int64_t value, b
     }
     const LabelRenderer& renderer = CurrentLabelRenderer();
     engine::Image image = renderer ? renderer(labelText_, labelOutline_) : RasterizeLabel(labelText_, labelOutline_);
-    auto texture = std::make_shared<engine::Texture2D>(std::move(image));
-    texture->name = "number " + labelText_;
-    texture->Apply();
-    return texture;
+    return labelAtlas_.Add(std::move(image), "number " + labelText_);
 }
 
 Config::ColorPair& Config::GetRandomColor() {

@@ -12,10 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"
-
-namespace engine {
-class Texture2D;
-}
+#include "engine/render/TextureAtlas.h"
 
 class Config : public engine::Component {
 public:
@@ -61,10 +58,13 @@ public:
 
     ~Config() override;
     void Awake() override;
+    void Update() override;
 
     ColorPair& GetColorPair(int64_t value);
     // The number texture of a value, made on first request. The cache is keyed by value alone: the
-    // outline of the first request stays.
+    // outline of the first request stays. Every label sits on the labels' atlas: one batch draws the
+    // numbers of all balls. A request also lines up the label of the doubled value, which a merge
+    // can make next; Update draws one such label a frame, so a merge rarely waits for its label.
     std::shared_ptr<engine::Texture2D> GetTexturePair(int64_t value, bool useBlackOutLine);
     std::shared_ptr<engine::Texture2D> GenerateTexturePairs(int64_t value, bool useBlackOutLine);
     ColorPair& GetRandomColor();
@@ -87,6 +87,10 @@ private:
     // The text the label camera shows and its outline; a chained ball keeps the previous outline.
     std::string labelText_;
     engine::Color labelOutline_ = engine::Color::black();
+    // Sixteen 256 x 256 labels a page, each with its border of two pixels.
+    engine::TextureAtlas labelAtlas_{4 * (256 + 2 * 2), 2};
+    // Labels to draw ahead, with the outline choice of the request that lined them up.
+    std::vector<std::pair<int64_t, bool>> ahead_;
     ColorPair fallbackColor_{0, engine::Color::white(), engine::Color::black()};
 };
 

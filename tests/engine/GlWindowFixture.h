@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/PictureCompare.h"
 
 // Call from SetUp: a fixed-size window, or a skip without a virtual display.
 inline void OpenGlWindowOrSkip(int width, int height) {
@@ -19,15 +20,4 @@ inline void OpenGlWindowOrSkip(int width, int height) {
     options.resizable = false;
     ASSERT_TRUE(engine::Engine::System<engine::RenderSystem>().OpenWindow(options))
         << "no OpenGL 3.3 window on the display";
-}
-
-// The mean difference of two pictures of one size, per colour channel (0..255).
-inline double MeanChannelDifference(const engine::Image& a, const engine::Image& b) {
-    long diff = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            engine::Color32 p = a.at(x, y), q = b.at(x, y);
-            diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return diff / (a.width() * a.height() * 3.0);
 }

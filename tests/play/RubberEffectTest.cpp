@@ -19,25 +19,25 @@ constexpr float Step60 = 20.0f / 60.0f;  // the spring step of one 60 Hz frame
 
 TEST(RubberSpring, AJellySpringJumpedAwayIsHeldAtMaxLagThenSwingsBackAndRests) {
     Spring s;
-    s.Init({0, 0, 0}, 1, 0.45f, 0.95f);
+    s.Init({0, 0, 0});
     EXPECT_TRUE(s.sleeping);
     s.sleeping = false;
     Vector3 rest{0, 2, 0};
-    s.update(rest, Step60);
+    s.update(rest, Step60, 1, 0.45f, 0.95f);
     float firstVel = 0.45f * 1.1f * Step60 * 0.95f;
     EXPECT_NEAR(s.pos.y, 2 - 1.1f + firstVel, 1e-5f) << "pulled to 1.1 behind, then one step on";
     EXPECT_NEAR(s.pos.x, 0, 1e-6f);
     bool overshot = false;
     int steps = 0;
     for (; !s.sleeping && steps < 2000; ++steps) {
-        s.update(rest, Step60);
+        s.update(rest, Step60, 1, 0.45f, 0.95f);
         overshot |= s.pos.y > rest.y;
     }
     EXPECT_TRUE(overshot) << "damping 0.95 lets it swing past the rest position";
     EXPECT_TRUE(s.sleeping);
     EXPECT_EQ(s.pos.y, rest.y) << "a spring that rests sits exactly on its rest position";
     Vector3 asleep = s.pos;
-    s.update({5, 5, 5}, Step60);
+    s.update({5, 5, 5}, Step60, 1, 0.45f, 0.95f);
     EXPECT_EQ(s.pos.x, asleep.x) << "a sleeping spring does not move";
 }
 
@@ -70,9 +70,9 @@ TEST(RubberSettings, PresetsApplyAndOutOfRangeValuesAreClamped) {
         EXPECT_FLOAT_EQ(e.m_Stiffness, c.wantStiffness);
     }
     Spring limp;
-    limp.Init({0, 0, 0}, 1, 0, 0.7f);
+    limp.Init({0, 0, 0});
     limp.sleeping = false;
-    limp.update({0.5f, 0, 0}, Step60);
+    limp.update({0.5f, 0, 0}, Step60, 1, 0, 0.7f);
     EXPECT_TRUE(limp.sleeping) << "without stiffness a woken spring rests at its first step";
     EXPECT_EQ(limp.pos.x, 0.5f);
 }
@@ -94,6 +94,13 @@ protected:
         return effect;
     }
     static const std::vector<Vector3>& Rest() { return engine::Mesh::Primitive("sphere")->vertices(); }
+    // The vertices as drawn: the shared mesh plus the effect's offsets.
+    static std::vector<Vector3> Drawn(const RubberEffect* e) {
+        std::vector<Vector3> drawn = Rest();
+        const auto& offsets = e->deformation()->offsets();
+        for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = drawn[i] + offsets[i];
+        return drawn;
+    }
     static int Extreme(bool top) {
         const auto& v = Rest();
         int best = 0;
@@ -101,11 +108,7 @@ protected:
             if (top ? v[i].y > v[best].y : v[i].y < v[best].y) best = i;
         return best;
     }
-    static const Spring& SpringOf(RubberEffect* e, int vertex) {
-        for (const Spring& s : e->springs())
-            if (s.indexId == vertex) return s;
-        throw std::logic_error("no spring");
-    }
+    static const Spring& SpringOf(RubberEffect* e, int vertex) { return e->springs().at(vertex); }
     // Moves the object and lets one frame of wobble run.
     static void Jolt(RubberEffect* e, Vector3 by) {
         e->transform()->SetPosition(e->transform()->position() + by);
@@ -123,11 +126,12 @@ TEST_F(RubberMeshTest, TheBottomStaysAndTheTopFollowsItsSpringByTheIntensity) {
     for (Case c : {Case{T::Custom, 1, 1}, Case{T::Custom, 3, 1}, Case{T::HardRubber, 1, 0.5f}}) {
         SCOPED_TRACE(c.blend);
         RubberEffect* e = MakeSphere(c.preset, c.intensity);
-        ASSERT_TRUE(e->workingMesh());
-        EXPECT_NE(e->workingMesh(), engine::Mesh::Primitive("sphere")) << "draws its own copy";
-        EXPECT_EQ(e->GetComponent<engine::MeshFilter>()->sharedMesh(), e->workingMesh());
+        ASSERT_TRUE(e->deformation());
+        auto* filter = e->GetComponent<engine::MeshFilter>();
+        EXPECT_EQ(filter->sharedMesh(), engine::Mesh::Primitive("sphere")) << "the mesh stays shared";
+        EXPECT_EQ(filter->deformation(), e->deformation());
         Jolt(e, {0, 0.6f, 0});
-        const auto& drawn = e->workingMesh()->vertices();
+        const auto drawn = Drawn(e);
         int bottom = Extreme(false), top = Extreme(true);
         EXPECT_EQ(drawn[bottom].y, Rest()[bottom].y);
         Vector3 springLocal = SpringOf(e, top).pos - e->transform()->position();
@@ -145,44 +149,45 @@ TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndSleeps) {
     EXPECT_FALSE(e->sleeping);
     for (int frame = 0; frame < 600 && !e->sleeping; ++frame) Engine::RunFrames(1);
     ASSERT_TRUE(e->sleeping);
-    EXPECT_EQ(e->workingMesh()->vertices(), Rest());
+    EXPECT_EQ(Drawn(e), Rest());
+    EXPECT_FALSE(e->deformation()->deformed());
     for (const Spring& s : e->springs()) EXPECT_TRUE(s.sleeping);
 }
 
 TEST_F(RubberMeshTest, SleepingSetFromOutsideFreezesTheCurrentShape) {
     RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
     Jolt(e, {0, 1, 0});
-    auto frozen = e->workingMesh()->vertices();
+    auto frozen = Drawn(e);
     ASSERT_NE(frozen, Rest());
-    unsigned version = e->workingMesh()->version();
+    unsigned version = e->deformation()->version();
     e->sleeping = true;
     e->transform()->SetPosition({3, 3, 0});
     Engine::RunFrames(5);
-    EXPECT_EQ(e->workingMesh()->vertices(), frozen);
-    EXPECT_EQ(e->workingMesh()->version(), version) << "a sleeping effect does no work";
+    EXPECT_EQ(Drawn(e), frozen);
+    EXPECT_EQ(e->deformation()->version(), version) << "a sleeping effect does no work";
     e->WakeUp();
     Engine::RunFrames(1);
-    EXPECT_NE(e->workingMesh()->vertices(), frozen);
+    EXPECT_NE(Drawn(e), frozen);
 }
 
 TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingMeshInItsRestShape) {
     RubberEffect* first = MakeSphere(RubberEffect::RubberType::Jelly);
     Jolt(first, {0, 1, 0});
-    auto working = first->workingMesh();
-    ASSERT_NE(working->vertices(), Rest());
+    auto working = first->deformation();
+    ASSERT_NE(Drawn(first), Rest());
     engine::DestroyImmediate(first->gameObject());
 
     RubberEffect* second = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_EQ(second->workingMesh(), working);
-    EXPECT_EQ(second->workingMesh()->vertices(), Rest());
+    EXPECT_EQ(second->deformation(), working);
+    EXPECT_EQ(Drawn(second), Rest());
     EXPECT_TRUE(second->sleeping);
     // Its springs start at rest where the new object is, so waking it in place does not jolt it.
     second->WakeUp();
     Engine::RunFrames(1);
-    EXPECT_EQ(second->workingMesh()->vertices(), Rest());
+    EXPECT_EQ(Drawn(second), Rest());
 
     RubberEffect* third = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_NE(third->workingMesh(), working) << "an entry serves one effect at a time";
+    EXPECT_NE(third->deformation(), working) << "an entry serves one effect at a time";
 }
 
 TEST_F(RubberMeshTest, AnObjectWithoutAMeshLogsAndStaysOff) {

@@ -2,6 +2,8 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TrailRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -10,7 +12,7 @@ TEST_F(RenderTest, BatchesGroupByMeshShaderAndTexture) {
     Camera* camera = MakeCamera();
     auto& render = Engine::System<RenderSystem>();
     // A hundred balls, each with its own material copy and colour: one batch.
-    for (int i = 0; i < 100; ++i) MakeBall({i * 0.1f, 0, 0}, Color(i / 100.0f, 0, 0, 1));
+    for (int i = 0; i < 100; ++i) MakeBall({i * 0.04f, 0, 0}, Color(i / 100.0f, 0, 0, 1));
     DrawList list = render.BuildDrawList(*camera);
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].instances.size(), 100u);
@@ -61,4 +63,88 @@ TEST_F(RenderTest, TransparentDrawingComesAfterOpaqueBackToFront) {
     EXPECT_FLOAT_EQ(depthOf(list.batches[1]), 5);
     EXPECT_FLOAT_EQ(depthOf(list.batches[2]), 3);
     EXPECT_FLOAT_EQ(depthOf(list.batches[3]), 1);
+}
+
+TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirLook) {
+    Camera* camera = MakeCamera();
+    auto& render = Engine::System<RenderSystem>();
+    auto mesh = Mesh::Primitive("sphere");
+    auto wobble = std::make_shared<MeshDeformation>(mesh->vertexCount());
+    wobble->EditOffsets([](std::vector<Vector3>& offsets) {
+        offsets[3] = {0, 0.2f, 0};
+        return true;
+    });
+    auto atRest = std::make_shared<MeshDeformation>(mesh->vertexCount());
+    TextureAtlas atlas(64, 1);
+    auto one = atlas.Add(Image(10, 10, {255, 0, 0, 255}), "one");
+    auto two = atlas.Add(Image(20, 10, {0, 255, 0, 255}), "two");
+    const Texture2D* page = static_cast<const Texture2D*>(one->atlasPlace.page.get());
+    ASSERT_EQ(page, two->atlasPlace.page.get());
+    EXPECT_EQ(page->image().at(1, 1), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(page->image().at(13, 1), (Color32{0, 255, 0, 255}));
+    EXPECT_FLOAT_EQ(two->atlasPlace.rect.u, 13 / 64.0f);
+    EXPECT_FLOAT_EQ(two->atlasPlace.rect.v, 53 / 64.0f) << "v counts from the bottom of the page";
+    EXPECT_EQ(two->image().width(), 20) << "the texture keeps its own pixels";
+
+    MakeBall({0, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(wobble);
+    MakeBall({1, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(atRest);
+    MakeBall({2, 0, 0}, Color::red())->material()->SetMainTexture(one);
+    MakeBall({3, 0, 0}, Color::red())->material()->SetMainTexture(two);
+    DrawList list = render.BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 2u) << "plain and deformed balls share one batch, the page another";
+    const DrawBatch& plain = list.batches[0];
+    ASSERT_EQ(plain.instances.size(), 2u);
+    ASSERT_EQ(plain.deformations.size(), 1u) << "a deformation at rest draws the mesh as it is";
+    EXPECT_EQ(plain.instances[0].deformation, 0);
+    EXPECT_EQ(plain.instances[1].deformation, -1);
+    EXPECT_EQ(plain.deformations[0], wobble);
+    EXPECT_EQ(list.batches[1].texture.get(), page);
+    EXPECT_FLOAT_EQ(list.batches[1].instances[1].uvRect.width, 20 / 64.0f);
+
+    // A picture larger than a page draws alone; a full page opens the next.
+    EXPECT_FALSE(atlas.Add(Image(80, 8), "wide")->atlasPlace.page);
+    for (int i = 0; i < 8; ++i) atlas.Add(Image(30, 30), "block");
+    EXPECT_EQ(atlas.pageCount(), 3u);
+}
+
+TEST_F(RenderTest, ObjectsOutsideTheViewAreLeftOut) {
+    Camera* camera = MakeCamera();  // at z = -10 looking along +z
+    auto& render = Engine::System<RenderSystem>();
+    MakeBall({0, 0, 0}, Color::red());
+    MakeBall({0, 0, -20}, Color::red());   // behind the camera
+    MakeBall({500, 0, 0}, Color::red());   // far to the side
+    MakeBall({0, 0, 5000}, Color::red());  // past the far plane
+    MakeBall({4.6f, 0, 0}, Color::red());  // its edge still inside the view
+    MakeBall({0, 0, 0}, Color::red())->transform()->SetLocalScale({2000, 2000, 2000});  // around the camera
+    EXPECT_EQ(render.BuildDrawList(*camera).instanceCount(), 3u);
+}
+
+TEST_F(RenderTest, TrailsNextToEachOtherInTheDrawingOrderShareOneCallAndTrailsAtRestNone) {
+    Camera* camera = MakeCamera();
+    auto& render = Engine::System<RenderSystem>();
+    std::vector<TrailRenderer*> trails;
+    for (int i = 0; i < 3; ++i) {
+        auto* trail = GameObject::Create("Trail")->AddComponent<TrailRenderer>();
+        trail->startColor = trail->endColor = Color(1, i / 2.0f, 0, 0.5f);
+        trails.push_back(trail);
+    }
+    trails[2]->material()->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 1));  // a tint of its own joins too
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 3; ++i) trails[i]->transform()->SetPosition({i * 1.0f, frame * 0.5f, i * 1.0f});
+        Engine::RunFrames(1);
+    }
+    DrawList list = render.BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 1u);
+    const DrawBatch& joined = list.batches[0];
+    ASSERT_EQ(joined.instances.size(), 1u);
+    EXPECT_EQ(joined.instances[0].color, Color::white()) << "each trail's tint is in its vertex colours";
+    ASSERT_FALSE(joined.mesh->colors().empty());
+    // Back to front: the farthest trail (z = 2, tinted) first.
+    EXPECT_NEAR(joined.mesh->vertices()[0].z, 2, 0.1f);
+    EXPECT_FLOAT_EQ(joined.mesh->colors()[0].r, 0.5f);
+    EXPECT_NEAR(joined.mesh->vertices().back().z, 0, 0.1f);
+    EXPECT_EQ(joined.mesh->triangles().size(), 3 * 4 * 6u) << "four quads a trail of five points";
+
+    Engine::RunSeconds(1);  // standing still: the trails shrink to where their objects are
+    EXPECT_EQ(render.BuildDrawList(*camera).batches.size(), 0u);
 }

@@ -37,6 +37,21 @@ TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
     EXPECT_LT(MeanChannelDifference(gl, cpu), 4.0);
 }
 
+TEST_F(GlRender, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
+    Camera* camera;
+    MakeDeformedBallScene(*this, camera, false);
+    Engine::RunFrames(1);
+    Image own = Engine::System<RenderSystem>().CaptureScreen();
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    MakeDeformedBallScene(*this, camera, true);
+    Engine::RunFrames(1);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 2) << "the body and the decal";
+    Image shared = Engine::System<RenderSystem>().CaptureScreen();
+    ASSERT_EQ(shared.width(), own.width());
+    EXPECT_LT(MeanChannelDifference(shared, own), 0.5);
+}
+
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
     auto target = MakeNumberCamera("1024");
     Texture2D numberTexture(1, 1);

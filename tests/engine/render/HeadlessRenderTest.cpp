@@ -37,6 +37,22 @@ TEST_F(RenderTest, TextCameraMakesTheNumberTextureHeadless) {
     ExpectNumberTexture(numberTexture.image(), "256");
 }
 
+TEST_F(RenderTest, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
+    Camera* camera;
+    auto capture = [] { return Engine::System<RenderSystem>().CaptureScreen(); };
+    MakeDeformedBallScene(*this, camera, false);
+    Image own = capture();
+    Engine::Shutdown();
+    Screen::SetResolution(own.width(), own.height());
+    MakeDeformedBallScene(*this, camera, true);
+    Image shared = capture();
+    EXPECT_LT(MeanChannelDifference(shared, own), 0.05);
+    Engine::Shutdown();
+    Screen::SetResolution(own.width(), own.height());
+    MakeRedBallScene(*this, camera);
+    EXPECT_GT(MeanChannelDifference(capture(), own), 0.5) << "the offsets and the decal show";
+}
+
 TEST_F(RenderTest, MeshCopiesAndUpdates) {
     auto* filter = GameObject::Create("Rubber")->AddComponent<MeshFilter>();
     auto shared = Mesh::Primitive("quad");

@@ -5,6 +5,8 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
+#include "tests/engine/PictureCompare.h"
 #include "tests/engine/render/RenderFixture.h"
 
 // A red lit ball in front of a blue background.
@@ -23,6 +25,48 @@ inline void MakeRedBallScene(RenderTest& t, engine::Camera*& camera) {
     ball->AddComponent<engine::MeshRenderer>()->material()->SetColor(engine::Color::red());
 }
 
+inline engine::TextStyle NumberStyle() {
+    engine::TextStyle style;
+    style.fontSize = 64;
+    style.fill = {1, 1, 1, 1};
+    style.outline = {0.2f, 0.1f, 0.6f, 1};
+    style.outlineWidth = 4;
+    return style;
+}
+
+// The red ball scene with the ball's right half pushed out and a number decal on it: by offsets on
+// the shared mesh and a label on an atlas page, or by a moved copy of the mesh and a texture of its
+// own. Both must draw the same picture.
+inline void MakeDeformedBallScene(RenderTest& t, engine::Camera*& camera, bool shared) {
+    using namespace engine;
+    MakeRedBallScene(t, camera);
+    GameObject* ball = GameObject::Find("Ball");
+    auto* filter = ball->GetComponent<MeshFilter>();
+    auto mesh = Mesh::Primitive("sphere");
+    std::vector<Vector3> offsets(mesh->vertexCount());
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (mesh->vertices()[i].x > 0) offsets[i] = {0.2f, 0.1f, 0};
+    auto decal = std::make_shared<Material>("Unlit/Decal");
+    Image label = RasterizeText("64", NumberStyle());
+    TextureAtlas atlas(512);
+    if (shared) {
+        auto deformation = std::make_shared<MeshDeformation>(offsets.size());
+        deformation->EditOffsets([&](std::vector<Vector3>& o) {
+            o = offsets;
+            return true;
+        });
+        filter->SetDeformation(deformation);
+        decal->SetMainTexture(atlas.Add(label, "64"));
+    } else {
+        std::vector<Vector3> moved = mesh->vertices();
+        for (size_t i = 0; i < moved.size(); ++i) moved[i] = moved[i] + offsets[i];
+        filter->mesh()->SetVertices(moved);
+        decal->SetMainTexture(std::make_shared<Texture2D>(label));
+    }
+    auto* renderer = ball->GetComponent<MeshRenderer>();
+    renderer->SetSharedMaterials({renderer->sharedMaterial(), decal});
+}
+
 inline void ExpectRedBallPicture(const engine::Image& picture) {
     ASSERT_FALSE(picture.empty());
     engine::Color32 centre = picture.at(picture.width() / 2, picture.height() / 2);
@@ -31,15 +75,6 @@ inline void ExpectRedBallPicture(const engine::Image& picture) {
     EXPECT_LT(centre.b, 40);
     EXPECT_TRUE(Near(picture.at(2, 2), {0, 0, 1, 1}, 2));
     EXPECT_TRUE(Near(picture.at(picture.width() - 3, picture.height() - 3), {0, 0, 1, 1}, 2));
-}
-
-inline engine::TextStyle NumberStyle() {
-    engine::TextStyle style;
-    style.fontSize = 64;
-    style.fill = {1, 1, 1, 1};
-    style.outline = {0.2f, 0.1f, 0.6f, 1};
-    style.outlineWidth = 4;
-    return style;
 }
 
 // The text camera: an orthographic view of a label on layer 8, one texture pixel per target pixel.

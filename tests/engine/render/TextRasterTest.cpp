@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Font.h"
 #include "engine/render/TextRaster.h"
 
@@ -108,4 +111,35 @@ TEST(TextRaster, EmptyTextIsOneClearPixel) {
     Image image = RasterizeText("", TextStyle{});
     EXPECT_EQ(image.width(), 1);
     EXPECT_EQ(image.at(0, 0).a, 0);
+}
+
+TEST(TextRaster, TheOutlineIsTheDiscsLargestWeightedCoverage) {
+    // The plain rule, tried tap by tap: each pixel's outline is the largest coverage in reach times
+    // the soft-rim weight of its distance.
+    auto font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    for (float width : {1.5f, 4.0f, 8.0f}) {
+        SCOPED_TRACE(width);
+        TextStyle style;
+        style.fontSize = 110;
+        style.outlineWidth = width;
+        GlyphCoverage fill = font->Rasterize("1024", style.fontSize);
+        Image label = RasterizeText("1024", style);
+        const int pad = static_cast<int>(std::ceil(width)) + 1, r = static_cast<int>(std::ceil(width));
+        ASSERT_EQ(label.width(), fill.width + 2 * pad);
+        int mismatches = 0;
+        for (int y = 0; y < label.height(); ++y)
+            for (int x = 0; x < label.width(); ++x) {
+                float best = 0;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        float weight = std::clamp(width + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                        best = std::max(best, fill.at(x - pad + dx, y - pad + dy) * weight);
+                    }
+                float fa = fill.at(x - pad, y - pad) / 255.0f, oa = static_cast<uint8_t>(best + 0.5f) / 255.0f;
+                int want = static_cast<int>(std::lround((fa + oa * (1 - fa)) * 255));
+                mismatches += std::abs(label.at(x, y).a - want) > 1;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
 }

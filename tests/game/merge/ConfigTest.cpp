@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -104,6 +106,28 @@ TEST_F(ConfigTest, NumberTexturesAreMadeOncePerValue) {
     EXPECT_EQ(drawn[2].second, drawn[1].second);
     EXPECT_TRUE(engine::Log::Contains("text==null"));
     EXPECT_EQ(config->texturePairs.size(), 3u);
+}
+
+TEST_F(ConfigTest, TheLabelOfTheDoubledValueIsDrawnAheadOneAFrame) {
+    std::vector<std::string> drawn;
+    Config::SetLabelRenderer([&](const std::string& text, Color) {
+        drawn.push_back(text);
+        return engine::Image(8, 8);
+    });
+    config->GetTexturePair(64, true);
+    config->GetTexturePair(2, true);
+    ASSERT_EQ(drawn, (std::vector<std::string>{"64", "2"}));
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(drawn.size(), 3u) << "one label a frame";
+    engine::Engine::RunFrames(3);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"64", "2", "128", "4"})) << "a label drawn ahead lines up no other";
+    config->GetTexturePair(128, true);
+    EXPECT_EQ(drawn.size(), 4u) << "the merge to 128 finds its label ready";
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(drawn.back(), "256");
+    config->GetTexturePair(std::numeric_limits<int64_t>::max() / 2 + 1, true);
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(drawn.size(), 6u) << "no doubling past the largest value";
 }
 
 TEST_F(ConfigTest, TheBuiltInRasterDrawsTheLabel) {
