@@ -81,8 +81,9 @@ endmacro()
 
 # dm_test_suite(NAME DEPS targets... SOURCES files...): one GoogleTest executable, every test
 # registered with ctest. Tests include their fixtures as "tests/...".
+# SERIAL: the suite's tests run alone, for tests on the real clock that a loaded machine upsets.
 function(dm_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "DEPS;SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE dm_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   dm_include_root(${name} PRIVATE tests)
@@ -91,7 +92,11 @@ function(dm_test_suite name)
   target_compile_definitions(${name} PRIVATE DM_TEST_CONTENT_SOURCE="${DM_CONTENT_SOURCE_DIR}"
                                              DM_TEST_CONTENT_BUILD="${DM_CONTENT_BUILD_DIR}"
                                              DM_TEST_TMP="${DM_TEST_TMP}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(properties)
+  if(ARG_SERIAL)
+    set(properties PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR} ${properties})
 endfunction()
 
 # dm_bench(NAME SOURCES...): one Google Benchmark program on the game and its shared play scenes.
