@@ -19,6 +19,7 @@
 #include "game/flat/Level.h"
 #include "services/SdkManager.h"
 #include "ui/UIManager.h"
+#include "ui/windows/SplashWindow.h"
 
 namespace {
 
@@ -67,9 +68,11 @@ void RunStartupSequence(Launch& launch) {
         true);
     // The sound facade listens to the sound switch before the saved game sets it.
     AudioHelper::Singleton();
-    // Without packs the level starts at once; with them, when they have loaded (ContentPacks::Progress
-    // tells how far they are).
+    // Without packs the level starts at once; with them, when they have loaded, the splash showing
+    // how far they are.
     ContentPacks::LoadAll(&StartLevel);
+    if (ContentPacks::IsLoading())
+        UIManager::Singleton()->OpenWindow(SplashWindow::WindowName, UILayer::Loading, true, 0);
 }
 
 void StartLaterScene(Launch&) {

@@ -72,7 +72,7 @@ protected:
 
     Result Run(const std::string& name) {
         GameProcess game(
-            dir, {"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--frames", "40", "--dump",
+            dir, {"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--frames", "160", "--dump",
                   (dir / (name + ".json")).string(), "--screenshot", (dir / (name + ".png")).string(), "--verbose"});
         return game.Wait();
     }
@@ -98,6 +98,7 @@ const char* kNoDeps =
 TEST_F(ContentPackTest, PacksInTheUpdateDirectoryReplaceAndAddContentAtTheNextStart) {
     const Result before = Run("before");
     ASSERT_EQ(before.exitCode, 0) << before.err;
+    EXPECT_EQ(ReadText(dir / "data/log.txt").find("cs win:SplashWindow"), std::string::npos) << "no packs, no splash";
 
     const fs::path src = dir / "packs";
     // The default background in red, and a new background for the shop.
@@ -134,6 +135,8 @@ TEST_F(ContentPackTest, PacksInTheUpdateDirectoryReplaceAndAddContentAtTheNextSt
     EXPECT_NE(log.find("m_ballruby is in the shop as id 20"), std::string::npos);
     EXPECT_NE(log.find("Load bundle error：" + (updateDir / "m_ballwood.aab").string()), std::string::npos);
     EXPECT_NE(log.find("'m_bad name.aab' is not a bundle name"), std::string::npos);
+    // The splash showed the packs loading and has handed over by the screenshot.
+    EXPECT_NE(log.find("cs win:SplashWindow"), std::string::npos);
 
     const engine::Json dumpBefore = ReadJson(dir / "before.json"), dumpAfter = ReadJson(dir / "after.json");
     const engine::Json* scoreBefore = Text(dumpBefore, "MainWindow", "scoreTxt");
