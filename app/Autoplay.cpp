@@ -111,10 +111,6 @@ void Autoplay::ResolveLostRound() {
 }
 
 bool Autoplay::VisitWindows() {
-    if (WindowShown("CommentWindow")) {
-        ScriptClicks::Click("CommentWindow/laterBtn");
-        return true;
-    }
     if (WindowShown("SettingWindow")) {
         ScriptClicks::Click("SettingWindow/bg/closeBtn");
         return true;
@@ -221,6 +217,12 @@ void Autoplay::Play(InputSystem& input) {
                     ScriptClicks::Click("LevelWindow/noTksBtn");
                     waitUntil_ = now + 0.5f;
                 }
+                return;
+            }
+            // The rating prompt can come up over a level-up: leave it for later first.
+            if (WindowShown("CommentWindow")) {
+                ScriptClicks::Click("CommentWindow/laterBtn");
+                waitUntil_ = now + 0.5f;
                 return;
             }
             // A level-up is dismissed with a tap, as a player does, once it takes one.

@@ -24,8 +24,8 @@ private:
     void TakeBooster();
     void ResolveLostRound();
     // Opens the wheel when its button shows, spins it and takes the prize, claims the daily gift,
-    // leaves the rating for later and now and then looks into the shop or the settings, as a player
-    // would; true while one of those windows is up.
+    // and now and then looks into the shop or the settings, as a player would; true while one of
+    // those windows is up.
     bool VisitWindows();
     void CountDrop();
     void Report(bool final) const;
