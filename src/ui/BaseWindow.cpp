@@ -4,8 +4,10 @@
 #include "engine/gui/GGraph.h"
 #include "engine/gui/GRoot.h"
 #include "engine/gui/UIConfig.h"
+#include "engine/tween/Tween.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
+#include "framework/LeanTweenExt.h"
 #include "ui/UIManager.h"
 
 using engine::gui::EventContext;
@@ -171,4 +173,22 @@ engine::gui::GComponent* BaseWindow::GetUIObjectByPath(const std::string& path) 
     }
     if (!current) engine::Log::Warning("不能找到ui对象,win name:" + name + ",:" + path);
     return current;
+}
+
+void BaseWindow::RepeatWhileAlive(float seconds, std::function<void()> tick) {
+    StopRepeating();
+    std::weak_ptr<GObject> alive = weak();
+    repeatCall_ = LeanTweenExt::RepeatCall(
+        nullptr, seconds,
+        [alive, tick = std::move(tick)] {
+            if (alive.expired()) return false;
+            tick();
+            return true;
+        },
+        true);
+}
+
+void BaseWindow::StopRepeating() {
+    engine::Tween::cancel(repeatCall_);
+    repeatCall_ = -1;
 }

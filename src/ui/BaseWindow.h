@@ -4,6 +4,7 @@
 // shown, hidden, closed) and the hooks a window overrides, announces opening and closing on the
 // event bus, and takes an optional frame from its content ("frame" with "closeButton",
 // "dragArea" and "contentArea").
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,11 @@ protected:
     virtual void OnShown() {}
     virtual void OnHide() {}
     virtual void OnClose() {}
+    // Runs `tick` now and then every `seconds` of unscaled time while the window lives, until
+    // StopRepeating; a new call replaces the last. How a shown window follows a state nobody
+    // tells it about (whether a video is ready).
+    void RepeatWhileAlive(float seconds, std::function<void()> tick);
+    void StopRepeating();
 
 private:
     bool isHide = false;
@@ -77,4 +83,5 @@ private:
     std::weak_ptr<GObject> _dragArea;
     int dragStartId_ = 0;
     std::weak_ptr<GObject> _contentArea;
+    int repeatCall_ = -1;
 };

@@ -14,7 +14,6 @@
 #include "engine/tween/Tween.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
-#include "framework/LeanTweenExt.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
 #include "services/AdSdkManager.h"
@@ -113,21 +112,11 @@ void LuckyDrawWindow::OnShown() {
     isSpin = false;
     rewardTaken_ = false;
     SetPage("spine");
-    Tween::cancel(adPoll_);
-    std::weak_ptr<GObject> alive = weak();
-    adPoll_ = LeanTweenExt::RepeatCall(
-        nullptr, kAdPollSeconds,
-        [this, alive] {
-            if (alive.expired()) return false;
-            updateAdState();
-            return true;
-        },
-        true);
+    RepeatWhileAlive(kAdPollSeconds, [this] { updateAdState(); });
 }
 
 void LuckyDrawWindow::OnHide() {
-    Tween::cancel(adPoll_);
-    adPoll_ = -1;
+    StopRepeating();
     UIManager::Singleton()->SendWindowMessage("MainWindow", MainWindowMsg::LuckyDrawHidden);
 }
 

@@ -65,7 +65,6 @@ private:
     void AfterInThisShowing(float seconds, std::function<void()> action);
 
     int spinTween_ = -1;
-    int adPoll_ = -1;
     // Counts the showings, so that a wait of an earlier one does nothing to a later one.
     int showing_ = 0;
     // The prize of this spin was credited; a second claim (a video ending after "no thanks") is not.

@@ -9,7 +9,6 @@
 #include "engine/gui/GLoader.h"
 #include "engine/gui/GRoot.h"
 #include "engine/tween/Tween.h"
-#include "framework/LeanTweenExt.h"
 #include "game/Config.h"
 #include "game/Level3d.h"
 #include "services/AdSdkManager.h"
@@ -53,21 +52,11 @@ void SigninWindow::OnInit() {
 void SigninWindow::OnShown() {
     if (!uis) return;
     if (uis->intoTransition) uis->intoTransition->Play();
-    engine::Tween::cancel(adPoll_);
-    std::weak_ptr<GObject> alive = weak();
-    adPoll_ = LeanTweenExt::RepeatCall(
-        nullptr, kAdPollSeconds,
-        [this, alive] {
-            if (alive.expired()) return false;
-            updateAdState();
-            return true;
-        },
-        true);
+    RepeatWhileAlive(kAdPollSeconds, [this] { updateAdState(); });
 }
 
 void SigninWindow::OnHide() {
-    engine::Tween::cancel(adPoll_);
-    adPoll_ = -1;
+    StopRepeating();
 }
 
 void SigninWindow::updateAdState() {

@@ -34,6 +34,4 @@ private:
     void updateAdState();
     void CoinFlyEft(int64_t coin, bool doubled);
     void Leave();
-
-    int adPoll_ = -1;
 };
