@@ -18,7 +18,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
-#include "engine/tween/Tween.h"
 #include "framework/EventID.h"
 #include "framework/GameObjectExtension.h"
 #include "framework/LeanTweenExt.h"
@@ -102,25 +101,17 @@ void SkinWindow::OnShown() {
     engine::Physics::SetGravity({0, -9, 0});
     ShowPreview(true);
     updateBuyState();
-    GameObject* owner = sceneObj.get();
-    if (!owner) return;
-    engine::Tween::cancel(owner);
-    std::weak_ptr<GObject> alive = weak();
+    if (!sceneObj) return;
     // Once a coin video can be watched the button stays on while the shop is shown.
-    LeanTweenExt::RepeatCall(
-        owner, 0.5f,
-        [this, alive] {
-            if (alive.expired()) return false;
-            if (uis->watchAdCoinBtn && AdSdkManager::Instance()->IsRewardedVideoAvailable(AdsIDs::RewardedID))
-                uis->watchAdCoinBtn->SetEnabled(true);
-            HopRestingBall();
-            return true;
-        },
-        true);
+    RepeatWhileAlive(0.5f, [this] {
+        if (uis->watchAdCoinBtn && AdSdkManager::Instance()->IsRewardedVideoAvailable(AdsIDs::RewardedID))
+            uis->watchAdCoinBtn->SetEnabled(true);
+        HopRestingBall();
+    });
 }
 
 void SkinWindow::OnHide() {
-    if (GameObject* owner = sceneObj.get()) engine::Tween::cancel(owner);
+    StopRepeating();
     engine::Physics::SetGravity(oldGravity);
     ShowPreview(false);
     LeanTweenExt::WaitForNextFrameCall([] {
