@@ -100,22 +100,29 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
-GlyphCoverage Font::Rasterize(std::string_view utf8, float pixelHeight) const {
-    const stbtt_fontinfo& info = face_->info;
-    float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
-    int ascent, descent, gap;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    float lineHeight = (ascent - descent + gap) * scale;
-
+struct Font::Layout {
     struct Placed {
         uint32_t cp;
         float x;
     };
-    auto lines = SplitLines(utf8);
-    std::vector<std::vector<Placed>> layout;
+    float scale = 0, lineHeight = 0, ascent = 0;
+    std::vector<std::vector<Placed>> lines;
     std::vector<float> widths;
+    int width = 0, height = 0;
+};
+
+Font::Layout Font::Arrange(std::string_view utf8, float pixelHeight) const {
+    const stbtt_fontinfo& info = face_->info;
+    Layout layout;
+    layout.scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    const float scale = layout.scale;
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    layout.lineHeight = (ascent - descent + gap) * scale;
+    layout.ascent = ascent * scale;
+    auto lines = SplitLines(utf8);
     for (auto line : lines) {
-        std::vector<Placed> glyphs;
+        std::vector<Layout::Placed> glyphs;
         float pen = 0;
         uint32_t previous = 0;
         for (size_t i = 0; i < line.size();) {
@@ -127,19 +134,33 @@ GlyphCoverage Font::Rasterize(std::string_view utf8, float pixelHeight) const {
             pen += advance * scale;
             previous = cp;
         }
-        layout.push_back(std::move(glyphs));
-        widths.push_back(pen);
+        layout.lines.push_back(std::move(glyphs));
+        layout.widths.push_back(pen);
     }
+    layout.width =
+        std::max(1, static_cast<int>(std::ceil(*std::max_element(layout.widths.begin(), layout.widths.end()))) + 2);
+    layout.height = std::max(1, static_cast<int>(std::ceil(layout.lineHeight * lines.size())));
+    return layout;
+}
 
+std::pair<int, int> Font::Measure(std::string_view utf8, float pixelHeight) const {
+    const Layout layout = Arrange(utf8, pixelHeight);
+    return {layout.width, layout.height};
+}
+
+GlyphCoverage Font::Rasterize(std::string_view utf8, float pixelHeight) const {
+    const stbtt_fontinfo& info = face_->info;
+    const Layout layout = Arrange(utf8, pixelHeight);
+    const float scale = layout.scale;
     GlyphCoverage out;
-    out.width = std::max(1, static_cast<int>(std::ceil(*std::max_element(widths.begin(), widths.end()))) + 2);
-    out.height = std::max(1, static_cast<int>(std::ceil(lineHeight * lines.size())));
+    out.width = layout.width;
+    out.height = layout.height;
     out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
     std::vector<uint8_t> glyph;
-    for (size_t l = 0; l < layout.size(); ++l) {
-        float left = (out.width - widths[l]) * 0.5f;
-        float baseline = l * lineHeight + ascent * scale;
-        for (const Placed& p : layout[l]) {
+    for (size_t l = 0; l < layout.lines.size(); ++l) {
+        float left = (out.width - layout.widths[l]) * 0.5f;
+        float baseline = l * layout.lineHeight + layout.ascent;
+        for (const Layout::Placed& p : layout.lines[l]) {
             float x = left + p.x;
             float shift = x - std::floor(x);
             int x0, y0, x1, y1;

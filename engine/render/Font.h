@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -29,9 +30,13 @@ public:
 
     // The text at `pixelHeight` pixels a line (`\n` starts a new line; lines are centred).
     GlyphCoverage Rasterize(std::string_view utf8, float pixelHeight) const;
+    // The width and height Rasterize gives, without drawing a glyph.
+    std::pair<int, int> Measure(std::string_view utf8, float pixelHeight) const;
 
 private:
     struct Face;
+    struct Layout;
+    Layout Arrange(std::string_view utf8, float pixelHeight) const;
     static std::shared_ptr<Font> Open(const std::filesystem::path& file);
     std::filesystem::path file_;
     std::unique_ptr<Face> face_;

@@ -143,3 +143,13 @@ TEST(TextRaster, TheOutlineIsTheDiscsLargestWeightedCoverage) {
         EXPECT_EQ(mismatches, 0);
     }
 }
+
+TEST(TextRaster, MeasuringGivesTheSizeOfTheDrawing) {
+    auto font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    for (const char* text : {"8", "1024", "512k", "1.23K", "A\nBC", "\xc3\xa9t\xc3\xa9"})
+        for (float size : {12.5f, 48.0f, 110.0f}) {
+            GlyphCoverage drawn = font->Rasterize(text, size);
+            EXPECT_EQ(font->Measure(text, size), std::pair(drawn.width, drawn.height)) << text << " at " << size;
+        }
+}
