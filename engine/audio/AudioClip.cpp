@@ -6,6 +6,24 @@
 
 namespace engine {
 
+struct AudioClip::Encoded {
+    std::vector<uint8_t> bytes;
+    WavLayout layout;
+};
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, size_t frames)
+    : name_(std::move(name)), channels_(channels), frequency_(frequency), frames_(frames) {}
+
+AudioClip::~AudioClip() = default;
+
+const std::vector<float>& AudioClip::samples() const {
+    if (encoded_) {
+        samples_ = DecodeWavSamples(encoded_->bytes, encoded_->layout);
+        encoded_.reset();
+    }
+    return samples_;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
                                                    std::vector<float> samples) {
     if (channels < 1 || channels > 8 || frequency < 1 || samples.empty() ||
@@ -14,7 +32,10 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channel
                    std::to_string(channels) + " channels, " + std::to_string(frequency) + " Hz)");
         return nullptr;
     }
-    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, frequency, std::move(samples)));
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), channels, frequency, frames));
+    clip->samples_ = std::move(samples);
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
@@ -27,13 +48,15 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
         return nullptr;
     }
     std::string error;
-    auto wav = DecodeWav(*bytes, error);
-    if (!wav) {
+    auto layout = ReadWavLayout(*bytes, error);
+    if (!layout) {
         Log::Error("AudioClip: " + file + " is not a usable sound: " + error);
         return nullptr;
     }
-    auto clip = Create(std::string(path), wav->channels, wav->frequency, std::move(wav->samples));
-    if (clip) Resources::Store(key, clip);
+    auto clip = std::shared_ptr<AudioClip>(
+        new AudioClip(std::string(path), layout->channels, layout->frequency, layout->frames));
+    clip->encoded_ = std::make_unique<Encoded>(Encoded{std::move(*bytes), *layout});
+    Resources::Store(key, std::shared_ptr<const AudioClip>(clip));
     return clip;
 }
 

@@ -102,13 +102,13 @@ float DecodeSample(const uint8_t* p, const Format& f) {
 
 }  // namespace
 
-std::optional<DecodedWav> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
+std::optional<WavLayout> ReadWavLayout(std::span<const uint8_t> bytes, std::string& error) {
     if (bytes.size() < 12 || !IsTag(&bytes[0], "RIFF") || !IsTag(&bytes[8], "WAVE")) {
         error = "not a RIFF/WAVE file";
         return std::nullopt;
     }
     std::optional<Format> format;
-    std::span<const uint8_t> data;
+    size_t dataAt = 0, dataSize = 0;
     bool haveData = false;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
@@ -116,12 +116,12 @@ std::optional<DecodedWav> DecodeWav(std::span<const uint8_t> bytes, std::string&
         const size_t available = bytes.size() - at - 8;
         // A size past the end is what streaming writers leave behind: take what is there.
         const size_t size = std::min<size_t>(Read32(header + 4), available);
-        std::span<const uint8_t> body = bytes.subspan(at + 8, size);
         if (IsTag(header, "fmt ") && !format) {
-            format = ReadFormat(body, error);
+            format = ReadFormat(bytes.subspan(at + 8, size), error);
             if (!format) return std::nullopt;
         } else if (IsTag(header, "data") && !haveData) {
-            data = body;
+            dataAt = at + 8;
+            dataSize = size;
             haveData = true;
         }
         at += 8 + size + (size & 1);  // chunks are padded to even sizes
@@ -134,18 +134,44 @@ std::optional<DecodedWav> DecodeWav(std::span<const uint8_t> bytes, std::string&
         error = "no data chunk";
         return std::nullopt;
     }
-    const size_t frames = data.size() / static_cast<size_t>(format->blockAlign);
-    if (frames == 0) {
+    WavLayout layout;
+    layout.frames = dataSize / static_cast<size_t>(format->blockAlign);
+    if (layout.frames == 0) {
         error = "no samples";
         return std::nullopt;
     }
+    layout.channels = format->channels;
+    layout.frequency = static_cast<int>(format->frequency);
+    layout.floatingPoint = format->tag == kFormatFloat;
+    layout.bits = format->bits;
+    layout.dataOffset = dataAt;
+    return layout;
+}
+
+std::vector<float> DecodeWavSamples(std::span<const uint8_t> bytes, const WavLayout& layout) {
+    const size_t count = layout.frames * static_cast<size_t>(layout.channels);
+    std::vector<float> samples(count);
+    const uint8_t* data = &bytes[layout.dataOffset];
+    if (!layout.floatingPoint && layout.bits == 16) {
+        // Nearly every sound the game ships: a loop the compiler can widen.
+        for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(Read16(&data[i * 2])) / 32768.0f;
+        return samples;
+    }
+    Format format;
+    format.tag = layout.floatingPoint ? kFormatFloat : kFormatPcm;
+    format.bits = layout.bits;
+    const size_t sampleBytes = static_cast<size_t>(layout.bits / 8);
+    for (size_t i = 0; i < count; ++i) samples[i] = DecodeSample(&data[i * sampleBytes], format);
+    return samples;
+}
+
+std::optional<DecodedWav> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
+    auto layout = ReadWavLayout(bytes, error);
+    if (!layout) return std::nullopt;
     DecodedWav out;
-    out.channels = format->channels;
-    out.frequency = static_cast<int>(format->frequency);
-    const size_t count = frames * static_cast<size_t>(format->channels);
-    const size_t sampleBytes = static_cast<size_t>(format->bits / 8);
-    out.samples.resize(count);
-    for (size_t i = 0; i < count; ++i) out.samples[i] = DecodeSample(&data[i * sampleBytes], *format);
+    out.channels = layout->channels;
+    out.frequency = layout->frequency;
+    out.samples = DecodeWavSamples(bytes, *layout);
     return out;
 }
 

@@ -15,7 +15,21 @@ struct DecodedWav {
     std::vector<float> samples;  // interleaved, each within [-1, 1]
 };
 
-// The decoded sound, or nullopt with `error` saying what is wrong with the bytes.
+// Where a file's sound lies and how it is coded, read from its chunks without touching a sample.
+struct WavLayout {
+    int channels = 0;
+    int frequency = 0;
+    size_t frames = 0;
+    bool floatingPoint = false;
+    int bits = 0;
+    size_t dataOffset = 0;  // the first sample's byte
+};
+
+// The layout of a usable sound, or nullopt with `error` saying what is wrong with the bytes.
+std::optional<WavLayout> ReadWavLayout(std::span<const uint8_t> bytes, std::string& error);
+// The samples of bytes whose layout ReadWavLayout gave.
+std::vector<float> DecodeWavSamples(std::span<const uint8_t> bytes, const WavLayout& layout);
+// Both at once.
 std::optional<DecodedWav> DecodeWav(std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace engine

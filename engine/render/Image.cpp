@@ -31,6 +31,7 @@ Color32 Color32::From(Color c) {
 
 Image::Image(int width, int height, Color32 fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
     pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    if (fill == Color32{}) return;  // already clear
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = fill.r;
         pixels_[i + 1] = fill.g;
@@ -61,27 +62,46 @@ void Image::FlipVertically() {
                          pixels_.begin() + (height_ - 1 - y) * row);
 }
 
-std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, const std::string& where) {
-    // PNG only, through libpng: the header's size is checked before a single pixel is allocated.
-    png_image png{};
+namespace {
+
+// Reads and checks a PNG's header: the size is checked before a single pixel is allocated. False
+// (logged, `png` freed) when the bytes cannot become a picture.
+bool BeginRead(png_image& png, const uint8_t* bytes, size_t size, const std::string& where) {
+    png = png_image{};
     png.version = PNG_IMAGE_VERSION;
     if (size == 0 || !png_image_begin_read_from_memory(&png, bytes, size)) {
         Log::Error("Image: '" + where + "' is not a PNG picture (" + (size ? png.message : "empty") + ")");
         png_image_free(&png);
-        return std::nullopt;
+        return false;
     }
-    if (png.width == 0 || png.height == 0 || png.width > MaxSide || png.height > MaxSide) {
+    if (png.width == 0 || png.height == 0 || png.width > Image::MaxSide || png.height > Image::MaxSide) {
         Log::Error("Image: '" + where + "' is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                   ", more than the largest side of " + std::to_string(MaxSide));
+                   ", more than the largest side of " + std::to_string(Image::MaxSide));
         png_image_free(&png);
-        return std::nullopt;
+        return false;
     }
     if (RawSize(bytes, png.width, png.height) > size * kDeflateMaxRatio) {
         Log::Error("Image: '" + where + "' holds too little data for " + std::to_string(png.width) + "x" +
                    std::to_string(png.height) + " pixels; it could not be decoded");
         png_image_free(&png);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> Image::ReadSize(const uint8_t* bytes, size_t size, const std::string& where) {
+    png_image png;
+    if (!BeginRead(png, bytes, size, where)) return std::nullopt;
+    png_image_free(&png);
+    return std::pair{static_cast<int>(png.width), static_cast<int>(png.height)};
+}
+
+std::optional<Image> Image::Decode(const uint8_t* bytes, size_t size, const std::string& where) {
+    // PNG only, through libpng.
+    png_image png;
+    if (!BeginRead(png, bytes, size, where)) return std::nullopt;
     png.format = PNG_FORMAT_RGBA;
     Image image(static_cast<int>(png.width), static_cast<int>(png.height));
     if (!png_image_finish_read(&png, nullptr, image.pixels_.data(), 0, nullptr)) {

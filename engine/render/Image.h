@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -38,6 +39,9 @@ public:
 
     // PNG from bytes; nullopt with a log line naming `where` (another format, damage, too large).
     static std::optional<Image> Decode(const uint8_t* bytes, size_t size, const std::string& where);
+    // The width and height of a PNG that passes every check Decode makes before the pixels; nullopt
+    // with the same log line as Decode otherwise.
+    static std::optional<std::pair<int, int>> ReadSize(const uint8_t* bytes, size_t size, const std::string& where);
     static std::optional<Image> LoadFile(const std::filesystem::path& file);
     // False (and a log line) when the file cannot be written.
     bool SavePng(const std::filesystem::path& file) const;

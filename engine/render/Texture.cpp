@@ -9,19 +9,48 @@
 
 namespace engine {
 
+struct Texture2D::Encoded {
+    std::vector<uint8_t> bytes;
+    std::string where;
+    int width = 0, height = 0;
+};
+
 Texture2D::Texture2D(int width, int height, Color fill) : image_(width, height, Color32::From(fill)) {}
 
 Texture2D::Texture2D(Image image) : image_(std::move(image)) {}
 
+Texture2D::~Texture2D() = default;
+
+int Texture2D::width() const {
+    return encoded_ ? encoded_->width : image_.width();
+}
+
+int Texture2D::height() const {
+    return encoded_ ? encoded_->height : image_.height();
+}
+
+const Image& Texture2D::Pixels() const {
+    if (encoded_) {
+        auto decoded = Image::Decode(encoded_->bytes.data(), encoded_->bytes.size(), encoded_->where);
+        // The log says why; a clear picture of the same size keeps every place on it valid.
+        image_ = decoded ? std::move(*decoded) : Image(encoded_->width, encoded_->height);
+        encoded_.reset();
+    }
+    return image_;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
-    return image_.at(x, image_.height() - 1 - y).ToColor();
+    const Image& pixels = Pixels();
+    return pixels.at(x, pixels.height() - 1 - y).ToColor();
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-    image_.Set(x, image_.height() - 1 - y, Color32::From(c));
+    Image& pixels = EditPixels();
+    pixels.Set(x, pixels.height() - 1 - y, Color32::From(c));
 }
 
 void Texture2D::SetPixels(Image image) {
+    encoded_.reset();
     image_ = std::move(image);
     Touch();
 }
@@ -39,9 +68,10 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view path) {
         Log::Error("Texture2D: no picture at '" + std::string(path) + "'");
         return nullptr;
     }
-    auto image = Image::Decode(bytes->data(), bytes->size(), file);
-    if (!image) return nullptr;
-    auto texture = std::make_shared<Texture2D>(std::move(*image));
+    auto size = Image::ReadSize(bytes->data(), bytes->size(), file);
+    if (!size) return nullptr;
+    auto texture = std::make_shared<Texture2D>(Image());
+    texture->encoded_ = std::make_unique<Encoded>(Encoded{std::move(*bytes), file, size->first, size->second});
     texture->name = std::string(path);
     Resources::Store(key, texture);
     return texture;

@@ -53,32 +53,39 @@ class Texture2D : public Texture {
 public:
     Texture2D(int width, int height, Color fill = Color::clear());
     explicit Texture2D(Image image);
+    ~Texture2D() override;
 
-    int width() const override { return image_.width(); }
-    int height() const override { return image_.height(); }
-    const Image& cpuImage() const override { return image_; }
-    const Image& image() const { return image_; }
+    int width() const override;
+    int height() const override;
+    const Image& cpuImage() const override { return Pixels(); }
+    const Image& image() const { return Pixels(); }
 
     // x from the left, y from the bottom, like texture coordinates.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void SetPixels(Image image);
     // The picture to change in place; Apply() afterwards.
-    Image& EditPixels() { return image_; }
+    Image& EditPixels() { return const_cast<Image&>(Pixels()); }
     // Makes pixel changes visible to drawing.
     void Apply() { Touch(); }
     // Copies what a render texture last drew (resizing this texture to match).
     void ReadPixels(RenderTexture& source);
 
     // A picture under the content roots ("Textures/ball_2" reads content/Textures/ball_2.png),
-    // cached by path. Null with a log line when it is missing or unreadable.
+    // cached by path. Null with a log line when it is missing or unreadable. Its header is checked
+    // at once; its pixels are decoded when first needed (nothing is drawn from most pictures until
+    // their window opens), and a picture damaged past its header is then logged and left clear.
     static std::shared_ptr<Texture2D> Load(std::string_view path);
     static std::shared_ptr<Texture2D> white();
     // A round spot that fades to the edge: the default particle.
     static std::shared_ptr<Texture2D> softDot();
 
 private:
-    Image image_;
+    struct Encoded;
+    const Image& Pixels() const;
+
+    mutable Image image_;
+    mutable std::unique_ptr<Encoded> encoded_;  // the file's bytes until the pixels are decoded
 };
 
 class RenderTexture : public Texture {

@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 
@@ -55,4 +57,45 @@ TEST(ImageTest, SavedPngReadsBackPixelForPixel) {
     auto back = Image::LoadFile(file);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels(), image.pixels());
+}
+
+namespace {
+
+class TextureLoadTest : public ContentTest {
+protected:
+    void Copy(const char* corpusFile, const std::string& as) {
+        std::filesystem::create_directories(root / "Textures");
+        std::filesystem::copy_file(kCorpus / corpusFile, root / "Textures" / (as + ".png"));
+    }
+};
+
+}  // namespace
+
+// A picture's header is checked when it loads, its pixels are decoded when first asked for: the
+// same pixels as decoding the file, and a picture damaged past its header is logged then and drawn
+// clear at its own size.
+TEST_F(TextureLoadTest, PixelsComeWhenFirstNeededAndDamageIsFoundThen) {
+    Copy("rgba_2x2.png", "good");
+    Copy("truncated.png", "cut");
+    Copy("gif.gif", "other");
+
+    auto good = Texture2D::Load("Textures/good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->width(), 2);
+    EXPECT_EQ(good->height(), 2);
+    EXPECT_EQ(good->image().pixels(), Image::LoadFile(kCorpus / "rgba_2x2.png")->pixels());
+
+    Log::ClearRecent();
+    auto cut = Texture2D::Load("Textures/cut");
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(Log::Contains("could not be decoded"));
+    const int width = cut->width(), height = cut->height();
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(cut->GetPixel(0, 0).a, 0);
+    EXPECT_TRUE(Log::Contains("could not be decoded"));
+    EXPECT_EQ(cut->cpuImage().width(), width);
+    EXPECT_EQ(cut->cpuImage().height(), height);
+
+    EXPECT_FALSE(Texture2D::Load("Textures/other"));
+    EXPECT_TRUE(Log::Contains("is not a PNG picture"));
 }
