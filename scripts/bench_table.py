@@ -79,6 +79,18 @@ def main():
         row("number label of a new value, \"8\" / \"1024\" / \"512k\" (ms)",
             [figure(runs, f"BM_NumberLabel/{n}", "real_time", "{:.2f}", "ms") for n in (0, 1, 2)],
             "≤ 1 ms"),
+        row("frame that first shows a new value after a merge, headless, 8 / 1024 / 524k (ms)",
+            [figure(runs, f"BM_MergeFrameHeadless/{n}/iterations:3/manual_time", "real_time", "{:.2f}", "ms")
+             for n in (0, 1, 2)],
+            "≤ 16.7"),
+        row("the same in a window under Xvfb (ms)",
+            [figure(runs, f"BM_MergeFrameInWindow/{n}/iterations:3/manual_time", "real_time", "{:.1f}", "ms")
+             for n in (0, 1, 2)],
+            "≤ 16.7"),
+        row("longest window frame from the start to half a second after that merge (ms)",
+            [figure(runs, f"BM_MergeFrameInWindow/{n}/iterations:3/manual_time", "worst_frame_ms", "{:.1f}")
+             for n in (0, 1, 2)],
+            "≤ 16.7"),
         row("heap a ball holds (KB)",
             [figure(runs, "BM_MemoryPerBall/100/iterations:1", "bytes_per_ball", "{:.1f}", scale=1 / 1024)],
             "≤ 10 KB"),
