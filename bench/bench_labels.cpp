@@ -1,7 +1,8 @@
 // The number label of a new value: drawing it on the CPU (its text and outline), as a merge to a
 // value no ball had before needs it; and the whole frame of the real play scene in which a merge
-// first shows such a value, headless and in a window (under a virtual display the GPU is Mesa's
-// llvmpipe on the CPU; without a display the window rows skip).
+// first shows such a value, headless and in a window. The window rows need a display (Xvfb will
+// do; its GPU is Mesa's llvmpipe on the CPU) and skip without one: SDL's offscreen driver never
+// presents, so its frames leave their drawing queued and one later frame pays for all of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
 #include "game/Level3d.h"
@@ -38,9 +41,10 @@ bool Shows(int64_t value) {
     return std::any_of(balls.begin(), balls.end(), [&](PropParam3d* b) { return b->curValue() == value; });
 }
 
-// Two balls of half the value touching on the floor of a fresh game; they merge on their own. The
-// time is that of the frame that first shows the merged value; `worst_frame_ms` is the longest
-// frame from the first after the scene started to half a second after that one.
+// A ball of half the value rests on the floor of a fresh game; half a second later, once the scene
+// has drawn, another one falls onto it from just above and they merge. The time is that of the
+// frame that first shows the merged value; `worst_frame_ms` is the longest frame from the second
+// ball's start to half a second after that one.
 void MergeFrame(benchmark::State& state, bool window) {
     const int64_t value = kNewValues[state.range(0)];
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "merge-frame";
@@ -52,18 +56,22 @@ void MergeFrame(benchmark::State& state, bool window) {
         play::FreshProcess(dataDir);
         WindowOptions options;
         options.vsync = false;
-        options.allowOffscreen = true;
         if (window && !Engine::System<RenderSystem>().OpenWindow(options)) {
-            state.SkipWithError("no OpenGL 3.3 window");
+            state.SkipWithError("no display for an OpenGL 3.3 window");
             break;
         }
-        const float r = play::Radius(value / 2) - 0.01f;
-        play::SaveField(
-            {play::Ball(value / 2, -r, play::FloorY(value / 2)), play::Ball(value / 2, r, play::FloorY(value / 2))});
+        const int64_t half = value / 2;
+        play::SaveField({play::Ball(half, 0, play::FloorY(half))});
         if (!play::StartGame(1)) {
             state.SkipWithError("the play scene did not start");
             break;
         }
+        for (int frame = 0; frame < 30; ++frame) Engine::Frame(kDt);
+        auto prefab = Resources::LoadPrefab("Model/ballBase");
+        GameObject* ball = prefab ? Instantiate(*prefab, Vector3{0, play::FloorY(half) + 3 * play::Radius(half), 0},
+                                                Quaternion::identity(), Level3d::Instance->transform())
+                                  : nullptr;
+        if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr) prop->UpdateValue(half, false);
         double mergeFrame = -1;
         for (int frame = 0, after = -1; frame < 600 && after < 30; ++frame, after += after >= 0) {
             const auto start = std::chrono::steady_clock::now();
