@@ -1,7 +1,9 @@
 #pragma once
 // RGBA pixels in memory, rows from the top (as PNG stores them), straight (not premultiplied) alpha.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,32 @@ struct Color32 {
     bool operator==(const Color32&) const = default;
     static Color32 From(Color c);
     Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
+// Memory that comes zeroed from the system (calloc): a large clear picture costs nothing until it is
+// drawn on, page by page. Value-initialising an element is left out, which holds only for storage
+// just handed out: Image sizes its pixels once, when it is made, and never grows them.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <class U>
+    void construct(U*) {}  // already zero
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const {
+        return true;
+    }
 };
 
 class Image {
@@ -34,7 +62,8 @@ public:
     void Set(int x, int y, Color32 c);
     uint8_t* data() { return pixels_.data(); }
     const uint8_t* data() const { return pixels_.data(); }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    using Pixels = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+    const Pixels& pixels() const { return pixels_; }
     void FlipVertically();
 
     // PNG from bytes; nullopt with a log line naming `where` (another format, damage, too large).
@@ -48,7 +77,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    Pixels pixels_;
 };
 
 }  // namespace engine
