@@ -9,10 +9,13 @@
 #include <sstream>
 
 #include "RecordedOutput.h"
+#include "data/GameData.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MasterLimiter.h"
 #include "engine/audio/PcmRender.h"
+#include "engine/core/Application.h"
 #include "engine/core/Json.h"
+#include "game/ItemData.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -169,11 +172,25 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
 }
 
 TEST_F(SoundOutputTest, WithTheSoundSwitchOffMergesAndMusicAreSilent) {
-    // The saved game has the player's sound switch off.
-    Json archive = ParseJson(R"({"list": [{"key": "audioToggle", "value": "0"}]})").value();
-    Json prefs = Json::object();
-    prefs["vexo_v2_allcfg_raw"] = ToJson(archive);
-    std::ofstream(dataDir / "data" / "prefs.json") << ToJson(prefs);
+    // The saved game has the player's sound switch off, and its field starts with two touching
+    // eights on the first room's floor (its top at y -11.1; an eight's radius is 0.583): a merge
+    // happens whatever the drops meet, however slowly a busy machine runs the window.
+    Application::SetPersistentDataPath(dataDir / "data");
+    GameData* data = GameData::Singleton();
+    data->Load();
+    data->setAudioToggle(false);
+    ItemData field;
+    field.version = Application::version();
+    for (float x : {-0.575f, 0.575f}) {
+        Item eight;
+        eight.value = 8;
+        eight.pos = {x, -11.1f + 0.583f, 0};
+        field.data.push_back(eight);
+    }
+    data->sceneData = field.ToJson();
+    data->Save();
+    GameData::Recreate();
+    Engine::Shutdown();
 
     const auto dump = dataDir / "dump.json";
     ASSERT_EQ(RunGame("--script '" + WriteDropScript(8, 0.5f, 6.0f).string() + "' --dump '" + dump.string() + "'"), 0)
