@@ -127,7 +127,19 @@ PropParam3d* PropParam3d::BallOf(const Collision& collision) const {
 
 void PropParam3d::OnCollisionEnter(const Collision& collision) {
     Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
-    if (RubberEffect* rubber = Rubber()) rubber->WakeUp();
+    if (RubberEffect* rubber = Rubber()) {
+        if (collision.contacts.empty()) rubber->WakeUp();
+        else rubber->WakeUpAt(collision.contacts[0].point, ImpactSpeed(collision));
+    }
+}
+
+float PropParam3d::ImpactSpeed(const Collision& collision) const {
+    // The speed at which the two met, from their velocities before the step that stopped them.
+    const PropParam3d* other = BallOf(collision);
+    const Vector3 theirs = other                 ? other->velocityBeforeStep
+                           : collision.rigidbody ? collision.rigidbody->velocity()
+                                                 : Vector3::zero();
+    return Vector3::Dot(theirs - velocityBeforeStep, collision.contacts[0].normal);
 }
 
 void PropParam3d::OnCollisionStay(const Collision& collision) {
@@ -320,11 +332,12 @@ void PropParam3d::PlayLevelEft(Transform* ballTrans, Vector3 endPos, std::functi
 }
 
 void PropParam3d::FixedUpdate() {
+    Rigidbody* rb = body();
+    if (rb) velocityBeforeStep = rb->velocity();
     if (isAbsorb || isMergeEffect || holding) return;
     if (trailIndex != 3 && trailIndex >= 0 && trailIndex < static_cast<int>(trails.size()) && trails[trailIndex])
         trails[trailIndex]->transform()->SetRotation(Quaternion::identity());
     if (coinBall() && coinEft) coinEft->transform()->SetRotation(Quaternion::identity());
-    Rigidbody* rb = body();
     Level3d* level = Level3d::Instance;
     if (curValue() == 0 && isSceneBall() && transform()->position().y < 3 && rb &&
         rb->velocity().magnitude() < 0.001f && rb->angularVelocity().magnitude() < 0.001f && level &&

@@ -105,11 +105,15 @@ private:
     static void CompleteMerge(const MergeRecord& record);
     void FinishMergeAnimation();
     PropParam3d* BallOf(const engine::Collision& collision) const;
+    // How fast this ball and the other side of a starting contact met along its normal.
+    float ImpactSpeed(const engine::Collision& collision) const;
     // Swaps the model's body material for the lock material (keeping it in oldMat), or back.
     void LockMaterial(bool locked);
     void SetPropModel(int64_t value, const char* childName, const char* resource, float dir, const char* arrivalEffect);
 
     std::shared_ptr<engine::Material> oldMat;
+    // Read by the other side of a contact: the step's contacts have already stopped this ball.
+    engine::Vector3 velocityBeforeStep;
 
     int64_t _value = 0;
     int _lock = 0;
