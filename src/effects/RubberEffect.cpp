@@ -47,21 +47,30 @@ struct Pose {
     Vector3 ToLocal(Vector3 w) const { return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z); }
 };
 
-// What the batched step reads and writes besides the springs: shared by every effect (all run on the
-// main thread, one after another), so that a step allocates nothing.
-struct StepScratch {
-    std::vector<float> wx, wy, wz, ox, oy, oz;
-    std::vector<int32_t> rests;
+// The rest shape of a mesh, a coordinate per array, so that the step loads four vertices at once.
+// Kept per mesh (only deformed meshes get one) and refilled when the mesh changes.
+struct RestColumns {
+    unsigned version = ~0u;
+    std::vector<float> x, y, z;
 };
 
-StepScratch& Scratch(size_t n) {
-    static StepScratch scratch;
-    if (scratch.rests.size() < n) {
-        for (auto* column : {&scratch.wx, &scratch.wy, &scratch.wz, &scratch.ox, &scratch.oy, &scratch.oz})
-            column->resize(n);
-        scratch.rests.resize(n);
+const RestColumns& RestOf(const Mesh& mesh) {
+    static auto* cache = new std::unordered_map<uint64_t, RestColumns>;
+    RestColumns& rest = (*cache)[mesh.id()];
+    if (rest.version != mesh.version() || rest.x.size() != mesh.vertexCount()) {
+        rest.version = mesh.version();
+        rest.x.clear(), rest.y.clear(), rest.z.clear();
+        for (const Vector3& v : mesh.vertices()) rest.x.push_back(v.x), rest.y.push_back(v.y), rest.z.push_back(v.z);
     }
-    return scratch;
+    return rest;
+}
+
+// Which springs came to rest in a step: shared by every effect (all run on the main thread, one
+// after another), so that a step allocates nothing.
+std::vector<int32_t>& RestsScratch(size_t n) {
+    static std::vector<int32_t> rests;
+    if (rests.size() < n) rests.resize(n);
+    return rests;
 }
 
 // A spring never lags further than MaxLag behind its rest position `r`: pulled up to it along the
@@ -136,49 +145,79 @@ auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dt
     return rests;
 }
 
-// Steps springs 0..n-1 of `d` towards the rest shape in `s` (local) under `pose`; writes each one's
-// offset (local, weighted by its height: slope * world y + base, within 0..1) and whether it rests.
-void StepAll(const Pose& pose, size_t n, RubberEffect::CacheDestoryObject& d, StepScratch& s, float dtPerMass,
-             float stiffness, float damping, float slope, float base) {
+// Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
+// `offsets` (local, weighted by its height: slope * world y + base, within 0..1; zero once it rests)
+// and whether it rests into `rests`. Says whether any came to rest.
+bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+             std::vector<Vector3>& offsets, int32_t* rests, float dtPerMass, float stiffness, float damping,
+             float slope, float base) {
+    const float(&m)[3][3] = pose.toWorld;
     const float(&l)[3][3] = pose.toLocal;
     const Vector3 at = pose.position;
-    const float(&m)[3][3] = pose.toWorld;
+    // Plain pointers, taken once: the stores below would otherwise make the compiler read the
+    // arrays' addresses again for every spring.
+    float* const px0 = d.px.data();
+    float* const py0 = d.py.data();
+    float* const pz0 = d.pz.data();
+    float* const vx0 = d.vx.data();
+    float* const vy0 = d.vy.data();
+    float* const vz0 = d.vz.data();
+    const uint16_t* const ids = d.indexId.data();
+    const float* const restX = rest.x.data();
+    const float* const restY = rest.y.data();
+    const float* const restZ = rest.z.data();
+    Vector3* const out = offsets.data();
+    bool anyRests = false;
     auto step = [&]<class F>(size_t i) {
-        const F wx = Load<F>(&s.wx[i]), wy = Load<F>(&s.wy[i]), wz = Load<F>(&s.wz[i]);
+        constexpr size_t lanes = sizeof(F) / sizeof(float);
+        const uint16_t* id = ids + i;
+        F wx, wy, wz;
+        // The indices rise, so four that span three are neighbours: one load each.
+        if (lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1) {
+            wx = Load<F>(restX + id[0]), wy = Load<F>(restY + id[0]), wz = Load<F>(restZ + id[0]);
+        } else {
+            float gx[lanes], gy[lanes], gz[lanes];
+            for (size_t j = 0; j < lanes; ++j) gx[j] = restX[id[j]], gy[j] = restY[id[j]], gz[j] = restZ[id[j]];
+            wx = Load<F>(gx), wy = Load<F>(gy), wz = Load<F>(gz);
+        }
         auto world = [&](const float(&row)[3], float origin) {
             return Splat<F>(origin) + (Splat<F>(row[0]) * wx + Splat<F>(row[1]) * wy + Splat<F>(row[2]) * wz);
         };
         const F rx = world(m[0], at.x), ry = world(m[1], at.y), rz = world(m[2], at.z);
-        F px = Load<F>(&d.px[i]), py = Load<F>(&d.py[i]), pz = Load<F>(&d.pz[i]);
+        F px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
         const F dx = rx - px, dy = ry - py, dz = rz - pz;
         const auto far = dx * dx + dy * dy + dz * dz > Splat<F>(RubberEffect::MaxLag * RubberEffect::MaxLag);
         if (AnyOf(far)) {
             // Rare: the first steps after a wake-up.
-            Store(&d.px[i], px), Store(&d.py[i], py), Store(&d.pz[i], pz);
-            for (size_t k = i; k < i + sizeof(F) / sizeof(float); ++k)
-                HoldLag(Lane(rx, k - i), Lane(ry, k - i), Lane(rz, k - i), d.px[k], d.py[k], d.pz[k]);
-            px = Load<F>(&d.px[i]), py = Load<F>(&d.py[i]), pz = Load<F>(&d.pz[i]);
+            Store(px0 + i, px), Store(py0 + i, py), Store(pz0 + i, pz);
+            for (size_t j = 0; j < lanes; ++j)
+                HoldLag(Lane(rx, j), Lane(ry, j), Lane(rz, j), px0[i + j], py0[i + j], pz0[i + j]);
+            px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
         }
-        F vx = Load<F>(&d.vx[i]), vy = Load<F>(&d.vy[i]), vz = Load<F>(&d.vz[i]);
-        const auto rests = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, Splat<F>(dtPerMass), Splat<F>(stiffness),
-                                         Splat<F>(damping));
-        Store(&d.px[i], px), Store(&d.py[i], py), Store(&d.pz[i], pz);
-        Store(&d.vx[i], vx), Store(&d.vy[i], vy), Store(&d.vz[i], vz);
+        F vx = Load<F>(vx0 + i), vy = Load<F>(vy0 + i), vz = Load<F>(vz0 + i);
+        const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, Splat<F>(dtPerMass), Splat<F>(stiffness),
+                                           Splat<F>(damping));
+        Store(px0 + i, px), Store(py0 + i, py), Store(pz0 + i, pz);
+        Store(vx0 + i, vx), Store(vy0 + i, vy), Store(vz0 + i, vz);
         const F zero = Splat<F>(0), one = Splat<F>(1);
         const F weight = Splat<F>(slope) * ry + Splat<F>(base);
-        const F blend = Choose(weight < zero, zero, Choose(weight > one, one, weight));
+        const F blend = Choose(resting, zero, Choose(weight < zero, zero, Choose(weight > one, one, weight)));
         // The spring in local space, less the rest shape there.
         const F qx = px - Splat<F>(at.x), qy = py - Splat<F>(at.y), qz = pz - Splat<F>(at.z);
         auto local = [&](const float(&row)[3], F w) {
             return (Splat<F>(row[0]) * qx + Splat<F>(row[1]) * qy + Splat<F>(row[2]) * qz - w) * blend;
         };
-        Store(&s.ox[i], local(l[0], wx)), Store(&s.oy[i], local(l[1], wy)), Store(&s.oz[i], local(l[2], wz));
-        if constexpr (std::is_same_v<F, float>) s.rests[i] = rests;
-        else std::memcpy(&s.rests[i], &rests, sizeof rests);
+        const F ox = local(l[0], wx), oy = local(l[1], wy), oz = local(l[2], wz);
+        for (size_t j = 0; j < lanes; ++j) out[id[j]] = {Lane(ox, j), Lane(oy, j), Lane(oz, j)};
+        anyRests |= AnyOf(resting);
+        if constexpr (lanes == 1) rests[i] = resting;
+        else std::memcpy(&rests[i], &resting, sizeof resting);
     };
+    const size_t n = d.size();
     size_t i = 0;
     for (; i + LaneCount <= n; i += LaneCount) step.template operator()<Lanes>(i);
     for (; i < n; ++i) step.template operator()<float>(i);
+    return anyRests;
 }
 
 // Adds the time of its scope to the wobble's figure in the debug overlay.
@@ -385,30 +424,20 @@ void RubberEffect::updateMesh(float t) {
         const float dtPerMass = dt / m_Mass;
         bool cameToRest = false;
         // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
-        // where every resting vertex stays. Three passes, so that the middle one has no indexing and
-        // runs several springs at once: the rest shape in, the step, the offsets out.
+        // where every resting vertex stays, and leaves the moving ones.
         data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
             CacheDestoryObject& d = data_;
             const size_t n = d.size();
-            StepScratch& s = Scratch(n);
-            const std::vector<Vector3>& restShape = originalMesh->vertices();
-            for (size_t i = 0; i < n; ++i) {
-                const Vector3& w = restShape[d.indexId[i]];
-                s.wx[i] = w.x, s.wy[i] = w.y, s.wz[i] = w.z;
-            }
-            StepAll(pose, n, d, s, dtPerMass, m_Stiffness, m_Damping, slope, base);
+            int32_t* rests = RestsScratch(n).data();
+            cameToRest =
+                StepAll(pose, RestOf(*originalMesh), d, offsets, rests, dtPerMass, m_Stiffness, m_Damping, slope, base);
+            if (!cameToRest) return n > 0;
             size_t kept = 0;
             for (size_t i = 0; i < n; ++i) {
-                const uint16_t k = d.indexId[i];
-                if (s.rests[i]) {
-                    offsets[k] = Vector3::zero();
-                    continue;
-                }
-                offsets[k] = {s.ox[i], s.oy[i], s.oz[i]};
+                if (rests[i]) continue;
                 if (kept != i) d.Set(kept, d.Get(i));
                 ++kept;
             }
-            cameToRest = kept < n;
             d.resize(kept);
             return kept > 0;
         });
