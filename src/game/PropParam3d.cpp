@@ -19,6 +19,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
+#include "framework/GameObjectExtension.h"
 #include "game/BallEvents.h"
 #include "game/CameraCtr.h"
 #include "game/Config.h"
@@ -34,8 +35,10 @@ void PropParam3d::LoadFields(Fields& f) {
     f("mergeEffectTime", mergeEffectTime);
     f("useBlackOutLine", useBlackOutLine);
     f("alwayFront", alwayFront);
-    f("trails", trails);
-    f("chains", chains);
+    f("trailTemplates", trailTemplates);
+    f("chainTemplates", chainTemplates);
+    trails.resize(trailTemplates.size());
+    chains.resize(chainTemplates.size());
     f("model", model);
 }
 
@@ -102,10 +105,27 @@ void PropParam3d::SetValueTexture() {
     SetTrailEf(3);
 }
 
+GameObject* PropParam3d::MakePart(std::vector<Ref<GameObject>>& parts, const std::vector<std::string>& templates,
+                                  size_t i, Transform* parent) {
+    if (i >= parts.size()) return nullptr;
+    if (parts[i]) return parts[i].get();
+    auto prefab = i < templates.size() ? Resources::LoadPrefab(templates[i]) : nullptr;
+    GameObject* part = prefab ? Instantiate(*prefab, parent) : nullptr;
+    if (!part) return nullptr;
+    // It joins a ball that may already sit on a layer of its own (the shop's shelf).
+    GameObjectExtension::SetLayer(part, gameObject()->layer, true);
+    parts[i] = part;
+    return part;
+}
+
 void PropParam3d::SetTrailEf(int index) {
     trailIndex = index;
-    for (size_t i = 0; i < trails.size(); ++i)
-        if (GameObject* trail = trails[i].get()) trail->SetActive(static_cast<int>(i) == index);
+    Transform* under = transform()->Find("Trails");
+    for (size_t i = 0; i < trails.size(); ++i) {
+        const bool shown = static_cast<int>(i) == index;
+        GameObject* trail = shown ? MakePart(trails, trailTemplates, i, under ? under : transform()) : trails[i].get();
+        if (trail) trail->SetActive(shown);
+    }
     if (index == 3 && index < static_cast<int>(trails.size()) && trails[3]) {
         Transform* first = trails[3]->transform()->GetChild(0);
         if (auto* renderer = first ? first->gameObject()->GetComponent<TrailRenderer>() : nullptr) {
