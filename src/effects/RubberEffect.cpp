@@ -329,7 +329,8 @@ RubberEffect::RestPose RubberEffect::CurrentPose() const {
 
 template <class Pick>
 void RubberEffect::WakeSprings(Pick wake) {
-    if (!originalMesh) return;
+    // A switched-off effect would hold springs it never steps (the shop's shelf switches it off).
+    if (!originalMesh || disableEffect || !enabled()) return;
     const size_t vertices = originalMesh->vertexCount();
     // The moving springs stay in vertex order: count the ones to add, then merge from the back in place.
     CacheDestoryObject& d = data_;

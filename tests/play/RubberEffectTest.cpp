@@ -259,6 +259,15 @@ TEST_F(RubberMeshTest, AHitWakesTheSpringsItReachesAndATouchWakesNone) {
     }
 }
 
+TEST_F(RubberMeshTest, ASwitchedOffEffectTakesNoSpringsWhenHit) {
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
+    e->SetEnabled(false);
+    e->WakeUpAt({0.5f, 0, 0}, 3 * RubberEffect::FullWakeSpeed);
+    e->WakeUp();
+    EXPECT_EQ(e->awakeSpringCount(), 0u);
+    EXPECT_FALSE(e->deformation());
+}
+
 TEST_F(RubberMeshTest, AnObjectWithoutAMeshLogsAndStaysOff) {
     auto* e = GameObject::Create("Bare")->AddComponent<RubberEffect>();
     Engine::RunFrames(1);
