@@ -245,7 +245,7 @@ TEST_F(RubberMeshTest, AHitWakesTheSpringsItReachesAndATouchWakesNone) {
         EXPECT_GE(e->awakeSpringCount(), c.minAwake);
         EXPECT_LE(e->awakeSpringCount(), c.maxAwake);
         EXPECT_EQ(e->sleeping, c.maxAwake == 0);
-        const float reach = 2 * c.speed / RubberEffect::FullWakeSpeed;
+        const float reach = 1.0f * c.speed / RubberEffect::FullWakeSpeed;  // the sphere is 1 high
         if (c.maxAwake < all)
             for (size_t i = 0; i < e->awakeSpringCount(); ++i) {
                 const uint16_t vertex = e->spring(i).indexId;
