@@ -132,9 +132,11 @@ BENCHMARK_CAPTURE(BM_GameFrame, Resting, 400, 100)
 }  // namespace
 
 // What a ball holds: the heap in use before and after another n balls join a field of n, per ball,
-// once every new ball has started and run (its object tree, body, collider, effects and wobble).
+// once every new ball has started and run a number of frames (its object tree, body, collider,
+// effects, and its wobble while it still moves): 30 frames after the drop, or settled.
 void BM_MemoryPerBall(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const int frames = static_cast<int>(state.range(1));
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "memory";
     Log::SetConsoleLevel(LogLevel::Error);
     double perBall = 0;
@@ -159,14 +161,14 @@ void BM_MemoryPerBall(benchmark::State& state) {
             if (auto* prop = ball ? ball->GetComponent<PropParam3d>() : nullptr)
                 prop->UpdateValue(2LL << (i % 4), false);
         }
-        for (int i = 0; i < 30; ++i) Engine::Frame(kDt);
+        for (int i = 0; i < frames; ++i) Engine::Frame(kDt);
         perBall = (static_cast<double>(mallinfo2().uordblks) - before) / count;
         Engine::Shutdown();
     }
     std::filesystem::remove_all(dataDir);
     state.counters["bytes_per_ball"] = perBall;
 }
-BENCHMARK(BM_MemoryPerBall)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerBall)->Args({100, 30})->Args({100, 500})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Start-up: a fresh process state (no managers, no cached content) to the end of the play scene's
 // first frame, headless.

@@ -72,6 +72,11 @@ def main():
         row("200 rubber balls, every effect awake / asleep / no effect (µs per frame)",
             [figure(runs, name, "real_time", "{:.0f}", "us") for name in ("BM_RubberAwake", "BM_RubberAsleep", "BM_NoRubber")],
             "asleep close to no effect"),
+        row("rubber share of a headless frame, 200 balls falling / 300-drop autoplay (%)",
+            [figure(runs, name, "rubber_share", "{:.0f}", scale=100)
+             for name in ("BM_RubberShareFalling/iterations:3/manual_time",
+                          "BM_RubberShareAutoplay/iterations:1/manual_time")],
+            "≤ 15 %"),
         row("a ball skin with its picture: by resource path / from its bundles at once / over frames (ms)",
             [figure(runs, name, "real_time", "{:.2f}", "ms")
              for name in ("BM_SkinByResourcePath", "BM_SkinBundleSync", "BM_SkinBundleAsync")],
@@ -91,8 +96,9 @@ def main():
             [figure(runs, f"BM_MergeFrameInWindow/{n}/iterations:3/manual_time", "worst_frame_ms", "{:.1f}")
              for n in (0, 1, 2)],
             "≤ 16.7"),
-        row("heap a ball holds (KB)",
-            [figure(runs, "BM_MemoryPerBall/100/iterations:1", "bytes_per_ball", "{:.1f}", scale=1 / 1024)],
+        row("heap a ball holds, 0.6 s after its drop / settled after 10 s (KB)",
+            [figure(runs, f"BM_MemoryPerBall/100/{frames}/iterations:1", "bytes_per_ball", "{:.1f}", scale=1 / 1024)
+             for frames in (30, 500)],
             "≤ 10 KB"),
         row("start-up to the first frame, headless, in process (ms)",
             [figure(runs, "BM_StartUp/iterations:5/manual_time", "real_time", "{:.1f}", "ms")],

@@ -1,9 +1,14 @@
 #include "effects/RubberEffect.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
+#include "engine/core/DebugStats.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,8 +28,8 @@ struct Pose {
     float toWorld[3][3];  // rotation times scale
     float toLocal[3][3];  // its inverse
 
-    explicit Pose(const Transform* t) : position(t->position()), rotation(t->rotation()) {
-        Vector3 scale = t->lossyScale();
+    explicit Pose(const Transform* t) : Pose(t->position(), t->rotation(), t->lossyScale()) {}
+    Pose(Vector3 at, Quaternion turn, Vector3 scale) : position(at), rotation(turn) {
         const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(), rotation * Vector3::forward()};
         for (int c = 0; c < 3; ++c) {
             float inverseScale = scale[c] != 0 ? 1 / scale[c] : 0;
@@ -42,6 +47,194 @@ struct Pose {
     Vector3 ToLocal(Vector3 w) const { return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z); }
 };
 
+// The rest shape of a mesh, a coordinate per array, so that the step loads four vertices at once.
+// Kept per mesh (only deformed meshes get one) and refilled when the mesh changes.
+struct RestColumns {
+    unsigned version = ~0u;
+    std::vector<float> x, y, z;
+};
+
+const RestColumns& RestOf(const Mesh& mesh) {
+    static auto* cache = new std::unordered_map<uint64_t, RestColumns>;
+    RestColumns& rest = (*cache)[mesh.id()];
+    if (rest.version != mesh.version() || rest.x.size() != mesh.vertexCount()) {
+        rest.version = mesh.version();
+        rest.x.clear(), rest.y.clear(), rest.z.clear();
+        for (const Vector3& v : mesh.vertices()) rest.x.push_back(v.x), rest.y.push_back(v.y), rest.z.push_back(v.z);
+    }
+    return rest;
+}
+
+// Which springs came to rest in a step: shared by every effect (all run on the main thread, one
+// after another), so that a step allocates nothing.
+std::vector<int32_t>& RestsScratch(size_t n) {
+    static std::vector<int32_t> rests;
+    if (rests.size() < n) rests.resize(n);
+    return rests;
+}
+
+// A spring never lags further than MaxLag behind its rest position `r`: pulled up to it along the
+// same line.
+inline void HoldLag(float rx, float ry, float rz, float& px, float& py, float& pz) {
+    constexpr float maxLag = RubberEffect::MaxLag;
+    const float dx = rx - px, dy = ry - py, dz = rz - pz;
+    const float lag = dx * dx + dy * dy + dz * dz;
+    if (lag <= maxLag * maxLag) return;
+    const float shorten = maxLag / std::sqrt(lag);
+    px = rx - dx * shorten;
+    py = ry - dy * shorten;
+    pz = rz - dz * shorten;
+}
+
+// Four springs at a time in vectors of four floats, which GCC and Clang both offer; the same code
+// runs on single floats for the last few.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = int32_t __attribute__((vector_size(16)));
+constexpr size_t LaneCount = 4;
+
+template <class F>
+F Splat(float x) {
+    if constexpr (std::is_same_v<F, float>) return x;
+    else return F{x, x, x, x};
+}
+template <class F>
+F Load(const float* at) {
+    F value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+template <class F>
+void Store(float* at, F value) {
+    std::memcpy(at, &value, sizeof value);
+}
+inline bool AnyOf(bool pick) {
+    return pick;
+}
+inline bool AnyOf(LaneMask pick) {
+    return (pick[0] | pick[1] | pick[2] | pick[3]) != 0;
+}
+inline float Lane(float value, size_t) {
+    return value;
+}
+inline float Lane(Lanes value, size_t k) {
+    return value[k];
+}
+inline float Choose(bool pick, float a, float b) {
+    return pick ? a : b;
+}
+inline Lanes Choose(LaneMask pick, Lanes a, Lanes b) {
+    return std::bit_cast<Lanes>((pick & std::bit_cast<LaneMask>(a)) | (~pick & std::bit_cast<LaneMask>(b)));
+}
+
+// One step of springs held within their lag, coordinate by coordinate and without branches. Says
+// which came to rest (they then sit on `r`).
+template <class F>
+auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dtPerMass, F stiffness, F damping) {
+    constexpr float stop = RubberEffect::STOP_LIMIT;
+    const F fx = (rx - px) * stiffness, fy = (ry - py) * stiffness, fz = (rz - pz) * stiffness;
+    const F ax = fx * dtPerMass, ay = fy * dtPerMass, az = fz * dtPerMass;
+    vx = (vx + ax) * damping;
+    vy = (vy + ay) * damping;
+    vz = (vz + az) * damping;
+    const F sx = fx + ax + vx, sy = fy + ay + vy, sz = fz + az + vz;
+    const auto rests = sx * sx + sy * sy + sz * sz < Splat<F>(stop * stop);
+    const F nx = px + vx, ny = py + vy, nz = pz + vz;
+    px = Choose(rests, rx, nx);
+    py = Choose(rests, ry, ny);
+    pz = Choose(rests, rz, nz);
+    return rests;
+}
+
+// Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
+// `offsets` (local, weighted by its height: slope * world y + base, within 0..1; zero once it rests)
+// and whether it rests into `rests`. Says whether any came to rest.
+bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+             std::vector<Vector3>& offsets, int32_t* rests, float dtPerMass, float stiffness, float damping,
+             float slope, float base) {
+    const float(&m)[3][3] = pose.toWorld;
+    const float(&l)[3][3] = pose.toLocal;
+    const Vector3 at = pose.position;
+    // Plain pointers, taken once: the stores below would otherwise make the compiler read the
+    // arrays' addresses again for every spring.
+    float* const px0 = d.px.data();
+    float* const py0 = d.py.data();
+    float* const pz0 = d.pz.data();
+    float* const vx0 = d.vx.data();
+    float* const vy0 = d.vy.data();
+    float* const vz0 = d.vz.data();
+    const uint16_t* const ids = d.indexId.data();
+    const float* const restX = rest.x.data();
+    const float* const restY = rest.y.data();
+    const float* const restZ = rest.z.data();
+    Vector3* const out = offsets.data();
+    bool anyRests = false;
+    auto step = [&]<class F>(size_t i) {
+        constexpr size_t lanes = sizeof(F) / sizeof(float);
+        const uint16_t* id = ids + i;
+        F wx, wy, wz;
+        // The indices rise, so four that span three are neighbours: one load each.
+        if (lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1) {
+            wx = Load<F>(restX + id[0]), wy = Load<F>(restY + id[0]), wz = Load<F>(restZ + id[0]);
+        } else {
+            float gx[lanes], gy[lanes], gz[lanes];
+            for (size_t j = 0; j < lanes; ++j) gx[j] = restX[id[j]], gy[j] = restY[id[j]], gz[j] = restZ[id[j]];
+            wx = Load<F>(gx), wy = Load<F>(gy), wz = Load<F>(gz);
+        }
+        auto world = [&](const float(&row)[3], float origin) {
+            return Splat<F>(origin) + (Splat<F>(row[0]) * wx + Splat<F>(row[1]) * wy + Splat<F>(row[2]) * wz);
+        };
+        const F rx = world(m[0], at.x), ry = world(m[1], at.y), rz = world(m[2], at.z);
+        F px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
+        const F dx = rx - px, dy = ry - py, dz = rz - pz;
+        const auto far = dx * dx + dy * dy + dz * dz > Splat<F>(RubberEffect::MaxLag * RubberEffect::MaxLag);
+        if (AnyOf(far)) {
+            // Rare: the first steps after a wake-up.
+            Store(px0 + i, px), Store(py0 + i, py), Store(pz0 + i, pz);
+            for (size_t j = 0; j < lanes; ++j)
+                HoldLag(Lane(rx, j), Lane(ry, j), Lane(rz, j), px0[i + j], py0[i + j], pz0[i + j]);
+            px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
+        }
+        F vx = Load<F>(vx0 + i), vy = Load<F>(vy0 + i), vz = Load<F>(vz0 + i);
+        const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, Splat<F>(dtPerMass), Splat<F>(stiffness),
+                                           Splat<F>(damping));
+        Store(px0 + i, px), Store(py0 + i, py), Store(pz0 + i, pz);
+        Store(vx0 + i, vx), Store(vy0 + i, vy), Store(vz0 + i, vz);
+        const F zero = Splat<F>(0), one = Splat<F>(1);
+        const F weight = Splat<F>(slope) * ry + Splat<F>(base);
+        const F blend = Choose(resting, zero, Choose(weight < zero, zero, Choose(weight > one, one, weight)));
+        // The spring in local space, less the rest shape there.
+        const F qx = px - Splat<F>(at.x), qy = py - Splat<F>(at.y), qz = pz - Splat<F>(at.z);
+        auto local = [&](const float(&row)[3], F w) {
+            return (Splat<F>(row[0]) * qx + Splat<F>(row[1]) * qy + Splat<F>(row[2]) * qz - w) * blend;
+        };
+        const F ox = local(l[0], wx), oy = local(l[1], wy), oz = local(l[2], wz);
+        for (size_t j = 0; j < lanes; ++j) out[id[j]] = {Lane(ox, j), Lane(oy, j), Lane(oz, j)};
+        anyRests |= AnyOf(resting);
+        if constexpr (lanes == 1) rests[i] = resting;
+        else std::memcpy(&rests[i], &resting, sizeof resting);
+    };
+    const size_t n = d.size();
+    size_t i = 0;
+    for (; i + LaneCount <= n; i += LaneCount) step.template operator()<Lanes>(i);
+    for (; i < n; ++i) step.template operator()<float>(i);
+    return anyRests;
+}
+
+// Adds the time of its scope to the wobble's figure in the debug overlay.
+class RubberTime {
+public:
+    RubberTime() : start_(std::chrono::steady_clock::now()) {}
+    ~RubberTime() {
+        debug::AddTime("rubber",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+    }
+    RubberTime(const RubberTime&) = delete;
+    RubberTime& operator=(const RubberTime&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
 struct Preset {
     float intensity, damping, mass, stiffness;
 };
@@ -56,20 +249,29 @@ void RubberEffect::VertexRubber::Init(Vector3 worldPos) {
 
 void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt, float mass, float stiffness, float damping) {
     if (sleeping) return;
-    Vector3 d = restWorld - pos;
-    float lag = d.sqrMagnitude();
-    if (lag > MaxLag * MaxLag) {
-        d = d * (MaxLag / std::sqrt(lag));
-        pos = restWorld - d;
-    }
-    const Vector3 force = d * stiffness;
-    const Vector3 acc = force * (dt / mass);
-    vel = (vel + acc) * damping;
-    pos = pos + vel;
-    if ((force + acc + vel).sqrMagnitude() < STOP_LIMIT * STOP_LIMIT) {
-        sleeping = true;
-        pos = restWorld;
-    }
+    HoldLag(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z);
+    sleeping = StepSpring<float>(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z,
+                                 dt / mass, stiffness, damping);
+}
+
+void RubberEffect::CacheDestoryObject::resize(size_t n) {
+    for (auto* column : {&px, &py, &pz, &vx, &vy, &vz}) column->resize(n);
+    indexId.resize(n);
+}
+
+void RubberEffect::CacheDestoryObject::Set(size_t i, const VertexRubber& s) {
+    px[i] = s.pos.x, py[i] = s.pos.y, pz[i] = s.pos.z;
+    vx[i] = s.vel.x, vy[i] = s.vel.y, vz[i] = s.vel.z;
+    indexId[i] = s.indexId;
+}
+
+RubberEffect::VertexRubber RubberEffect::CacheDestoryObject::Get(size_t i) const {
+    VertexRubber s;
+    s.pos = {px[i], py[i], pz[i]};
+    s.vel = {vx[i], vy[i], vz[i]};
+    s.indexId = indexId[i];
+    s.sleeping = false;
+    return s;
 }
 
 std::vector<RubberEffect::CacheDestoryObject>& RubberEffect::destoryCaches(uint64_t meshId) {
@@ -109,49 +311,86 @@ void RubberEffect::Start() {
     checkPreset();
     auto* filter = GetComponent<MeshFilter>();
     originalMesh = filter ? filter->sharedMesh() : nullptr;
-    if (!originalMesh || originalMesh->vertexCount() == 0) {
-        Log::Error("RubberEffect: no mesh on '" + gameObject()->name + "', effect off");
+    if (!originalMesh || originalMesh->vertexCount() == 0 || originalMesh->vertexCount() > UINT16_MAX + 1u) {
+        Log::Error("RubberEffect: no mesh it can deform on '" + gameObject()->name + "', effect off");
         originalMesh = nullptr;
         disableEffect = true;
         return;
     }
     localBounds = originalMesh->bounds();
-    std::vector<CacheDestoryObject>& cached = destoryCaches(originalMesh->id());
-    bool reused = false;
-    while (!cached.empty() && !reused) {
-        data_ = std::move(cached.back());
-        cached.pop_back();
-        // A source mesh changed since the entry was made cannot be served by it.
-        reused = data_.vr.size() == originalMesh->vertexCount() && data_.deformation;
+    // Every spring starts at rest where the object is now.
+    restPose = CurrentPose();
+}
+
+RubberEffect::RestPose RubberEffect::CurrentPose() const {
+    const Transform* t = transform();
+    return {t->position(), t->lossyScale(), t->rotation()};
+}
+
+template <class Pick>
+void RubberEffect::WakeSprings(Pick wake) {
+    // A switched-off effect would hold springs it never steps (the shop's shelf switches it off).
+    if (!originalMesh || disableEffect || !enabled()) return;
+    const size_t vertices = originalMesh->vertexCount();
+    // The moving springs stay in vertex order: count the ones to add, then merge from the back in place.
+    CacheDestoryObject& d = data_;
+    if (d.size() == vertices) return;
+    size_t added = 0;
+    for (size_t k = 0, j = 0; k < vertices; ++k) {
+        if (j < d.size() && d.indexId[j] == k) ++j;
+        else if (wake(k)) ++added;
     }
-    if (reused) {
-        // The cached offsets may still hold the last wobble of their previous ball.
-        data_.deformation->Reset();
-    } else {
-        data_ = {};
-        data_.deformation = std::make_shared<MeshDeformation>(originalMesh->vertexCount());
-        data_.vr.resize(originalMesh->vertexCount());
+    if (added == 0) return;
+    if (!data_.deformation) {
+        std::vector<CacheDestoryObject>& spare = destoryCaches(originalMesh->id());
+        while (!spare.empty() && !data_.deformation) {
+            data_ = std::move(spare.back());
+            spare.pop_back();
+            // An entry made for a mesh with other vertices cannot serve this one.
+            if (data_.deformation && data_.deformation->vertexCount() != vertices) data_ = {};
+        }
+        if (!data_.deformation) data_.deformation = std::make_shared<MeshDeformation>(vertices);
+        data_.resize(0);
+        if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(data_.deformation);
     }
-    filter->SetDeformation(data_.deformation);
-    data_.awakeSprings.clear();
-    Pose pose(transform());
+    const Pose pose(restPose.position, restPose.rotation, restPose.scale);
     const std::vector<Vector3>& rest = originalMesh->vertices();
-    for (size_t k = 0; k < data_.vr.size(); ++k) data_.vr[k].Init(pose.ToWorld(rest[k]));
-    if (reused) updateMesh(100);
+    size_t j = d.size();
+    d.resize(d.size() + added);
+    for (size_t k = vertices, out = d.size(); k-- > 0 && out > 0;) {
+        if (j > 0 && d.indexId[j - 1] == k) {
+            d.Set(--out, d.Get(--j));
+        } else if (wake(k)) {
+            VertexRubber s;
+            s.Init(pose.ToWorld(rest[k]));
+            s.indexId = static_cast<uint16_t>(k);
+            d.Set(--out, s);
+        }
+    }
 }
 
 void RubberEffect::WakeUp() {
+    if (!originalMesh) return;
+    RubberTime timed;
     sleeping = false;
-    if (data_.awakeSprings.size() == data_.vr.size()) return;
-    data_.awakeSprings.resize(data_.vr.size());
-    for (size_t k = 0; k < data_.vr.size(); ++k) {
-        data_.vr[k].sleeping = false;
-        data_.awakeSprings[k] = static_cast<uint32_t>(k);
-    }
+    WakeSprings([](size_t) { return true; });
+}
+
+void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
+    if (!originalMesh || impactSpeed < TouchSpeed) return;
+    RubberTime timed;
+    sleeping = false;
+    if (impactSpeed >= FullWakeSpeed) return WakeSprings([](size_t) { return true; });
+    const float reach = WorldBounds().extents.y * 2 * impactSpeed / FullWakeSpeed;
+    const Pose pose(transform());
+    const std::vector<Vector3>& rest = originalMesh->vertices();
+    WakeSprings([&](size_t k) { return (pose.ToWorld(rest[k]) - worldPoint).sqrMagnitude() <= reach * reach; });
 }
 
 void RubberEffect::LateUpdate() {
     if (disableEffect || sleeping) return;
+    // The debug figures show what the wobble costs a frame.
+    RubberTime timed;
     updateMesh(Time::deltaTime());
 }
 
@@ -172,36 +411,41 @@ Bounds RubberEffect::WorldBounds() const {
 }
 
 void RubberEffect::updateMesh(float t) {
+    if (!originalMesh) return;
+    const Pose pose(transform());
     // A shared mesh given other vertices since Start no longer matches the springs.
-    if (!data_.deformation || originalMesh->vertexCount() != data_.vr.size()) return;
-    float dt = std::min(20 * t, 5.0f);
-    Pose pose(transform());
-    Bounds bounds = WorldBounds();
-    float top = bounds.max().y, height = bounds.extents.y * 2;
-    // Only awake springs move; a spring coming to rest puts its vertex back to the rest shape, which
-    // is where every sleeping vertex stays.
-    data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
-        std::vector<uint32_t>& awake = data_.awakeSprings;
-        size_t kept = 0;
-        const std::vector<Vector3>& restShape = originalMesh->vertices();
-        for (uint32_t k : awake) {
-            VertexRubber& spring = data_.vr[k];
-            const Vector3 w = restShape[k];
-            const Vector3 rest = pose.ToWorld(w);
-            const float intensity = height > 0 ? (1 - (top - rest.y) / height) * effectIntensity : 0;
-            spring.update(rest, dt, m_Mass, m_Stiffness, m_Damping);
-            if (spring.sleeping) {
-                offsets[k] = Vector3::zero();
-                continue;
+    if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
+    if (data_.deformation) {
+        const float dt = std::min(20 * t, 5.0f);
+        const Bounds bounds = WorldBounds();
+        const float top = bounds.max().y, height = bounds.extents.y * 2;
+        // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
+        const float slope = height > 0 ? effectIntensity / height : 0;
+        const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
+        const float dtPerMass = dt / m_Mass;
+        bool cameToRest = false;
+        // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
+        // where every resting vertex stays, and leaves the moving ones.
+        data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
+            CacheDestoryObject& d = data_;
+            const size_t n = d.size();
+            int32_t* rests = RestsScratch(n).data();
+            cameToRest =
+                StepAll(pose, RestOf(*originalMesh), d, offsets, rests, dtPerMass, m_Stiffness, m_Damping, slope, base);
+            if (!cameToRest) return n > 0;
+            size_t kept = 0;
+            for (size_t i = 0; i < n; ++i) {
+                if (rests[i]) continue;
+                if (kept != i) d.Set(kept, d.Get(i));
+                ++kept;
             }
-            Vector3 p = pose.ToLocal(spring.pos);
-            offsets[k] = (p - w) * std::clamp(intensity, 0.0f, 1.0f);
-            awake[kept++] = k;
-        }
-        awake.resize(kept);
-        return kept > 0;
-    });
-    if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.awakeSprings.empty()) {
+            d.resize(kept);
+            return kept > 0;
+        });
+        if (cameToRest) restPose = CurrentPose();
+        if (data_.size() == 0) Release();
+    }
+    if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.size() == 0) {
         sleeping = true;
     } else {
         last_world_position = pose.position;
@@ -209,11 +453,19 @@ void RubberEffect::updateMesh(float t) {
     }
 }
 
+void RubberEffect::Release() {
+    if (!data_.deformation) return;
+    // Another ball's wobble must not show on this mesh, nor this one's on the next ball.
+    if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(nullptr);
+    if (data_.deformation->deformed()) data_.deformation->Reset();
+    data_.resize(0);
+    std::vector<CacheDestoryObject>& spare = destoryCaches(originalMesh->id());
+    if (spare.size() < SparePerMesh) spare.push_back(std::move(data_));
+    data_ = {};
+}
+
 void RubberEffect::OnDestroy() {
     if (!originalMesh) return;
-    // The offsets go back to the pool; another ball's wobble must not show on this mesh.
-    if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(nullptr);
-    destoryCaches(originalMesh->id()).push_back(std::move(data_));
-    data_ = {};
+    Release();
     originalMesh = nullptr;
 }

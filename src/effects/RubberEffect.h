@@ -4,6 +4,9 @@
 // height in the object's bounds, so the bottom stays put and the top lags. The effect sleeps once
 // every spring rests and the object is still; the ball wakes it on contact. The wobble is drawn as
 // offsets on the shared mesh, so a wobbling ball stays in the batch of its look.
+//
+// Only moving springs take memory: a resting effect holds no springs and no offsets, and a woken one
+// borrows them from a small pool per mesh and hands them back when it rests again.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,11 +26,20 @@ public:
     static constexpr float MinMass = 0.01f;
     // A spring never lags further than this behind its rest position.
     static constexpr float MaxLag = 1.1f;
+    // Two bodies that meet slower than this (units per second) only touch, as balls in a resting
+    // pile do all the time: nothing wobbles.
+    static constexpr float TouchSpeed = 1;
+    // From this speed on a hit wakes the whole object; below it, the springs within a share of the
+    // object's height around the contact.
+    static constexpr float FullWakeSpeed = 2;
+    // Spare working data kept per mesh for the next effect that wakes.
+    static constexpr size_t SparePerMesh = 8;
 
-    // Spring k moves vertex k. Only what lasts from step to step is kept: the settings are the
-    // effect's, the same for every spring.
+    // One spring of vertex `indexId`. Only what lasts from step to step is kept; the settings are
+    // the effect's, the same for every spring.
     struct VertexRubber {
         engine::Vector3 pos, vel;
+        uint16_t indexId = 0;
         bool sleeping = true;
 
         // Puts the spring at rest at `worldPos`.
@@ -35,11 +47,18 @@ public:
         void update(engine::Vector3 restWorld, float dt, float mass, float stiffness, float damping);
     };
 
-    // One effect's working data, kept after the effect is gone for the next one on the same mesh.
+    // One effect's working data while it moves: the offsets it draws with and its moving springs,
+    // in vertex order, one array per coordinate so that the step runs on several springs at once.
+    // Handed on to the next effect on the same mesh once this one rests or ends.
     struct CacheDestoryObject {
         std::shared_ptr<engine::MeshDeformation> deformation;
-        std::vector<VertexRubber> vr;
-        std::vector<uint32_t> awakeSprings;  // indices into vr of the springs not at rest
+        std::vector<float> px, py, pz, vx, vy, vz;
+        std::vector<uint16_t> indexId;
+
+        size_t size() const { return indexId.size(); }
+        void resize(size_t n);
+        void Set(size_t i, const VertexRubber& spring);
+        VertexRubber Get(size_t i) const;
     };
 
     // Settings.
@@ -56,15 +75,21 @@ public:
     engine::Quaternion last_world_rotation;
 
     void checkPreset();
+    // Wakes every spring.
     void WakeUp();
+    // A contact at `worldPoint` whose bodies met at `impactSpeed`: wakes the springs near it, or
+    // none for a mere touch.
+    void WakeUpAt(engine::Vector3 worldPoint, float impactSpeed);
     void updateMesh(float t);
 
-    // What the wobble adds to the mesh's vertices; the filter draws with it.
+    // What the wobble adds to the mesh's vertices (null while every spring rests); the filter draws
+    // with it.
     const std::shared_ptr<engine::MeshDeformation>& deformation() const { return data_.deformation; }
-    const std::vector<VertexRubber>& springs() const { return data_.vr; }
-    size_t awakeSpringCount() const { return data_.awakeSprings.size(); }
+    // The moving springs, in vertex order.
+    size_t awakeSpringCount() const { return data_.size(); }
+    VertexRubber spring(size_t i) const { return data_.Get(i); }
 
-    // The pool: working data of destroyed effects by source mesh id. Never trimmed.
+    // The pool: spare working data by source mesh id.
     static std::vector<CacheDestoryObject>& destoryCaches(uint64_t meshId);
 
     void LoadFields(engine::Fields& fields) override;
@@ -73,10 +98,23 @@ public:
     void OnDestroy() override;
 
 private:
+    // Where the object stood when its resting springs came to rest: a woken spring starts there.
+    struct RestPose {
+        engine::Vector3 position, scale{1, 1, 1};
+        engine::Quaternion rotation;
+    };
+
     // The object's world bounds from the source mesh's rest shape.
     engine::Bounds WorldBounds() const;
+    RestPose CurrentPose() const;
+    // Wakes the resting springs whose vertex `wake(vertex)` picks; takes working data if needed.
+    template <class Pick>
+    void WakeSprings(Pick wake);
+    // Hands the working data back to the pool.
+    void Release();
 
     std::shared_ptr<engine::Mesh> originalMesh;
     engine::Bounds localBounds;
+    RestPose restPose;
     CacheDestoryObject data_;
 };

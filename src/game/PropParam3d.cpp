@@ -19,6 +19,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
+#include "framework/GameObjectExtension.h"
 #include "game/BallEvents.h"
 #include "game/CameraCtr.h"
 #include "game/Config.h"
@@ -34,8 +35,10 @@ void PropParam3d::LoadFields(Fields& f) {
     f("mergeEffectTime", mergeEffectTime);
     f("useBlackOutLine", useBlackOutLine);
     f("alwayFront", alwayFront);
-    f("trails", trails);
-    f("chains", chains);
+    f("trailTemplates", trailTemplates);
+    f("chainTemplates", chainTemplates);
+    trails.resize(trailTemplates.size());
+    chains.resize(chainTemplates.size());
     f("model", model);
 }
 
@@ -102,10 +105,27 @@ void PropParam3d::SetValueTexture() {
     SetTrailEf(3);
 }
 
+GameObject* PropParam3d::MakePart(std::vector<Ref<GameObject>>& parts, const std::vector<std::string>& templates,
+                                  size_t i, Transform* parent) {
+    if (i >= parts.size()) return nullptr;
+    if (parts[i]) return parts[i].get();
+    auto prefab = i < templates.size() ? Resources::LoadPrefab(templates[i]) : nullptr;
+    GameObject* part = prefab ? Instantiate(*prefab, parent) : nullptr;
+    if (!part) return nullptr;
+    // It joins a ball that may already sit on a layer of its own (the shop's shelf).
+    GameObjectExtension::SetLayer(part, gameObject()->layer, true);
+    parts[i] = part;
+    return part;
+}
+
 void PropParam3d::SetTrailEf(int index) {
     trailIndex = index;
-    for (size_t i = 0; i < trails.size(); ++i)
-        if (GameObject* trail = trails[i].get()) trail->SetActive(static_cast<int>(i) == index);
+    Transform* under = transform()->Find("Trails");
+    for (size_t i = 0; i < trails.size(); ++i) {
+        const bool shown = static_cast<int>(i) == index;
+        GameObject* trail = shown ? MakePart(trails, trailTemplates, i, under ? under : transform()) : trails[i].get();
+        if (trail) trail->SetActive(shown);
+    }
     if (index == 3 && index < static_cast<int>(trails.size()) && trails[3]) {
         Transform* first = trails[3]->transform()->GetChild(0);
         if (auto* renderer = first ? first->gameObject()->GetComponent<TrailRenderer>() : nullptr) {
@@ -127,7 +147,19 @@ PropParam3d* PropParam3d::BallOf(const Collision& collision) const {
 
 void PropParam3d::OnCollisionEnter(const Collision& collision) {
     Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
-    if (RubberEffect* rubber = Rubber()) rubber->WakeUp();
+    if (RubberEffect* rubber = Rubber()) {
+        if (collision.contacts.empty()) rubber->WakeUp();
+        else rubber->WakeUpAt(collision.contacts[0].point, ImpactSpeed(collision));
+    }
+}
+
+float PropParam3d::ImpactSpeed(const Collision& collision) const {
+    // The speed at which the two met, from their velocities before the step that stopped them.
+    const PropParam3d* other = BallOf(collision);
+    const Vector3 theirs = other                 ? other->velocityBeforeStep
+                           : collision.rigidbody ? collision.rigidbody->velocity()
+                                                 : Vector3::zero();
+    return Vector3::Dot(theirs - velocityBeforeStep, collision.contacts[0].normal);
 }
 
 void PropParam3d::OnCollisionStay(const Collision& collision) {
@@ -320,11 +352,12 @@ void PropParam3d::PlayLevelEft(Transform* ballTrans, Vector3 endPos, std::functi
 }
 
 void PropParam3d::FixedUpdate() {
+    Rigidbody* rb = body();
+    if (rb) velocityBeforeStep = rb->velocity();
     if (isAbsorb || isMergeEffect || holding) return;
     if (trailIndex != 3 && trailIndex >= 0 && trailIndex < static_cast<int>(trails.size()) && trails[trailIndex])
         trails[trailIndex]->transform()->SetRotation(Quaternion::identity());
     if (coinBall() && coinEft) coinEft->transform()->SetRotation(Quaternion::identity());
-    Rigidbody* rb = body();
     Level3d* level = Level3d::Instance;
     if (curValue() == 0 && isSceneBall() && transform()->position().y < 3 && rb &&
         rb->velocity().magnitude() < 0.001f && rb->angularVelocity().magnitude() < 0.001f && level &&

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -82,8 +83,10 @@ public:
     bool alwayFront = false;
     // A ball shown outside the field (the shop's preview): its value is no news to the level.
     bool preview = false;
+    // Made from their templates the first time they show: most balls never show most of them.
     std::vector<engine::Ref<engine::GameObject>> trails;
     std::vector<engine::Ref<engine::GameObject>> chains;
+    std::vector<std::string> trailTemplates, chainTemplates;
     engine::Ref<engine::GameObject> coinEft;
     engine::Ref<engine::GameObject> model;
 
@@ -105,11 +108,19 @@ private:
     static void CompleteMerge(const MergeRecord& record);
     void FinishMergeAnimation();
     PropParam3d* BallOf(const engine::Collision& collision) const;
+    // Part i of `parts`, made under `parent` from its template if it is not there yet; null when it
+    // cannot be made.
+    engine::GameObject* MakePart(std::vector<engine::Ref<engine::GameObject>>& parts,
+                                 const std::vector<std::string>& templates, size_t i, engine::Transform* parent);
+    // How fast this ball and the other side of a starting contact met along its normal.
+    float ImpactSpeed(const engine::Collision& collision) const;
     // Swaps the model's body material for the lock material (keeping it in oldMat), or back.
     void LockMaterial(bool locked);
     void SetPropModel(int64_t value, const char* childName, const char* resource, float dir, const char* arrivalEffect);
 
     std::shared_ptr<engine::Material> oldMat;
+    // Read by the other side of a contact: the step's contacts have already stopped this ball.
+    engine::Vector3 velocityBeforeStep;
 
     int64_t _value = 0;
     int _lock = 0;

@@ -53,7 +53,7 @@ void PropParam3d::SetChains() {
         UpdateValue(curValue(), false);
     }
     for (int j = 0; j < 3 && j < static_cast<int>(chains.size()); ++j) {
-        GameObject* chain = chains[j].get();
+        GameObject* chain = j < _lock ? MakePart(chains, chainTemplates, j, transform()) : chains[j].get();
         if (!chain) continue;
         if (j < _lock) {
             if (RubberEffect* rubber = Rubber()) rubber->sleeping = true;

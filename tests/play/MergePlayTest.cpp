@@ -260,6 +260,32 @@ TEST_F(MergePlayTest, ARestoredChainedBallKeepsTheSizeOfItsNumber) {
     EXPECT_FLOAT_EQ(field()[0]->transform()->localScale().x, field()[1]->transform()->localScale().x);
 }
 
+TEST_F(MergePlayTest, ChainsAndRareTrailsAreMadeOnlyForTheBallsThatShowThem) {
+    Item chained = Ball(PropParam3d::LockedValue, -3, FloorY(512));
+    chained.lockLevel = 2;
+    chained.lastValue = 512;
+    SaveField({chained, Ball(512, 3, FloorY(512))});
+    StartGame();
+    ASSERT_EQ(field().size(), 2u);
+    PropParam3d* locked = field()[0];
+    PropParam3d* free = field()[1];
+    // Per part: 0 not made, 1 made and hidden, 2 shown.
+    auto parts = [](const std::vector<engine::Ref<engine::GameObject>>& list) {
+        std::vector<int> out;
+        for (const auto& part : list) out.push_back(!part ? 0 : part->activeSelf() ? 2 : 1);
+        return out;
+    };
+    EXPECT_EQ(parts(locked->chains), (std::vector<int>{2, 2, 0}));
+    EXPECT_EQ(locked->chains[0]->layer, locked->gameObject()->layer);
+    EXPECT_EQ(parts(free->chains), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(parts(free->trails)[PropParam3d::FireTrail], 0) << "no fire trail until it burns";
+
+    locked->CutChain(2);
+    EXPECT_EQ(parts(locked->chains), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(parts(locked->trails)[PropParam3d::FireTrail], 2);
+    EXPECT_EQ(locked->trails[PropParam3d::FireTrail]->transform()->parent()->gameObject()->name, "Trails");
+}
+
 TEST_F(MergePlayTest, ASavedLockLevelOutsideZeroToThreeIsClamped) {
     struct Case {
         int saved, chains;

@@ -1,6 +1,8 @@
 // The rubber wobble: its springs, its settings, the mesh it draws, its pool, and how a ball drives it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -79,9 +81,15 @@ TEST(RubberSettings, PresetsApplyAndOutOfRangeValuesAreClamped) {
 
 class RubberMeshTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::Shutdown(); }
+    void SetUp() override {
+        Engine::Shutdown();
+        Pool().clear();
+    }
     void TearDown() override { Engine::Shutdown(); }
 
+    static std::vector<RubberEffect::CacheDestoryObject>& Pool() {
+        return RubberEffect::destoryCaches(engine::Mesh::Primitive("sphere")->id());
+    }
     // A unit sphere with the effect, started.
     RubberEffect* MakeSphere(RubberEffect::RubberType preset, float intensity = 1) {
         GameObject* object = GameObject::Create("Jelly");
@@ -94,10 +102,12 @@ protected:
         return effect;
     }
     static const std::vector<Vector3>& Rest() { return engine::Mesh::Primitive("sphere")->vertices(); }
-    // The vertices as drawn: the shared mesh plus the effect's offsets.
+    // The vertices as drawn: the shared mesh plus the offsets the filter draws with.
     static std::vector<Vector3> Drawn(const RubberEffect* e) {
         std::vector<Vector3> drawn = Rest();
-        const auto& offsets = e->deformation()->offsets();
+        const auto& deformation = e->GetComponent<engine::MeshFilter>()->deformation();
+        if (!deformation) return drawn;
+        const auto& offsets = deformation->offsets();
         for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = drawn[i] + offsets[i];
         return drawn;
     }
@@ -108,7 +118,11 @@ protected:
             if (top ? v[i].y > v[best].y : v[i].y < v[best].y) best = i;
         return best;
     }
-    static const Spring& SpringOf(RubberEffect* e, int vertex) { return e->springs().at(vertex); }
+    static std::optional<Spring> SpringOf(const RubberEffect* e, int vertex) {
+        for (size_t i = 0; i < e->awakeSpringCount(); ++i)
+            if (e->spring(i).indexId == vertex) return e->spring(i);
+        return std::nullopt;
+    }
     // Moves the object and lets one frame of wobble run.
     static void Jolt(RubberEffect* e, Vector3 by) {
         e->transform()->SetPosition(e->transform()->position() + by);
@@ -126,15 +140,17 @@ TEST_F(RubberMeshTest, TheBottomStaysAndTheTopFollowsItsSpringByTheIntensity) {
     for (Case c : {Case{T::Custom, 1, 1}, Case{T::Custom, 3, 1}, Case{T::HardRubber, 1, 0.5f}}) {
         SCOPED_TRACE(c.blend);
         RubberEffect* e = MakeSphere(c.preset, c.intensity);
-        ASSERT_TRUE(e->deformation());
         auto* filter = e->GetComponent<engine::MeshFilter>();
+        Jolt(e, {0, 0.6f, 0});
+        ASSERT_TRUE(e->deformation());
         EXPECT_EQ(filter->sharedMesh(), engine::Mesh::Primitive("sphere")) << "the mesh stays shared";
         EXPECT_EQ(filter->deformation(), e->deformation());
-        Jolt(e, {0, 0.6f, 0});
         const auto drawn = Drawn(e);
         int bottom = Extreme(false), top = Extreme(true);
         EXPECT_EQ(drawn[bottom].y, Rest()[bottom].y);
-        Vector3 springLocal = SpringOf(e, top).pos - e->transform()->position();
+        const std::optional<Spring> spring = SpringOf(e, top);
+        ASSERT_TRUE(spring);
+        Vector3 springLocal = spring->pos - e->transform()->position();
         Vector3 expected = Rest()[top] + (springLocal - Rest()[top]) * c.blend;
         EXPECT_NEAR(drawn[top].y, expected.y, 1e-5f);
         EXPECT_LT(drawn[top].y, Rest()[top].y - 0.1f) << "the top lags behind the upward move";
@@ -142,16 +158,20 @@ TEST_F(RubberMeshTest, TheBottomStaysAndTheTopFollowsItsSpringByTheIntensity) {
     }
 }
 
-TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndSleeps) {
+TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {
     RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
     EXPECT_TRUE(e->sleeping) << "created asleep";
+    EXPECT_FALSE(e->deformation()) << "a resting effect holds no working data";
     Jolt(e, {1.5f, 0, 0});
     EXPECT_FALSE(e->sleeping);
+    EXPECT_EQ(e->awakeSpringCount(), Rest().size());
     for (int frame = 0; frame < 600 && !e->sleeping; ++frame) Engine::RunFrames(1);
     ASSERT_TRUE(e->sleeping);
     EXPECT_EQ(Drawn(e), Rest());
-    EXPECT_FALSE(e->deformation()->deformed());
-    for (const Spring& s : e->springs()) EXPECT_TRUE(s.sleeping);
+    EXPECT_FALSE(e->deformation());
+    EXPECT_FALSE(e->GetComponent<engine::MeshFilter>()->deformation());
+    EXPECT_EQ(e->awakeSpringCount(), 0u);
+    EXPECT_EQ(Pool().size(), 1u) << "its working data waits for the next effect that wakes";
 }
 
 TEST_F(RubberMeshTest, SleepingSetFromOutsideFreezesTheCurrentShape) {
@@ -170,7 +190,19 @@ TEST_F(RubberMeshTest, SleepingSetFromOutsideFreezesTheCurrentShape) {
     EXPECT_NE(Drawn(e), frozen);
 }
 
-TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingMeshInItsRestShape) {
+TEST_F(RubberMeshTest, WokenSpringsStartWhereTheObjectLastRested) {
+    // The landing wobble: the springs slept up where the ball hung, so the top lags after the fall.
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
+    e->transform()->SetPosition({0, -5, 0});
+    Engine::RunFrames(3);
+    EXPECT_EQ(Drawn(e), Rest()) << "asleep while it falls";
+    e->WakeUp();
+    Engine::RunFrames(1);
+    const int top = Extreme(true);
+    EXPECT_GT(Drawn(e)[top].y, Rest()[top].y + 0.5f) << "the top is held up to a lag behind";
+}
+
+TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingDataInItsRestShape) {
     RubberEffect* first = MakeSphere(RubberEffect::RubberType::Jelly);
     Jolt(first, {0, 1, 0});
     auto working = first->deformation();
@@ -178,16 +210,62 @@ TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingMeshInItsRestSha
     engine::DestroyImmediate(first->gameObject());
 
     RubberEffect* second = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_EQ(second->deformation(), working);
-    EXPECT_EQ(Drawn(second), Rest());
     EXPECT_TRUE(second->sleeping);
+    EXPECT_EQ(Drawn(second), Rest());
+    RubberEffect* third = MakeSphere(RubberEffect::RubberType::Jelly);
     // Its springs start at rest where the new object is, so waking it in place does not jolt it.
     second->WakeUp();
+    EXPECT_EQ(second->deformation(), working);
+    third->WakeUp();
+    EXPECT_NE(third->deformation(), working) << "an entry serves one effect at a time";
     Engine::RunFrames(1);
     EXPECT_EQ(Drawn(second), Rest());
 
-    RubberEffect* third = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_NE(third->deformation(), working) << "an entry serves one effect at a time";
+    // However many wobbled at once, the pool keeps only a few spare.
+    std::vector<RubberEffect*> many;
+    for (size_t i = 0; i < 3 * RubberEffect::SparePerMesh; ++i)
+        many.push_back(MakeSphere(RubberEffect::RubberType::Jelly));
+    for (RubberEffect* e : many) e->WakeUp();
+    for (RubberEffect* e : many) engine::DestroyImmediate(e->gameObject());
+    EXPECT_EQ(Pool().size(), RubberEffect::SparePerMesh);
+}
+
+TEST_F(RubberMeshTest, AHitWakesTheSpringsItReachesAndATouchWakesNone) {
+    struct Case {
+        float speed;
+        size_t minAwake, maxAwake;
+    };
+    const size_t all = Rest().size();
+    const Vector3 side{0.5f, 0, 0};  // the contact, on the sphere's right
+    for (Case c : {Case{0.5f, 0, 0}, Case{RubberEffect::TouchSpeed * 1.2f, 1, all - 1},
+                   Case{RubberEffect::FullWakeSpeed, all, all}}) {
+        SCOPED_TRACE(c.speed);
+        RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
+        e->WakeUpAt(side, c.speed);
+        EXPECT_GE(e->awakeSpringCount(), c.minAwake);
+        EXPECT_LE(e->awakeSpringCount(), c.maxAwake);
+        EXPECT_EQ(e->sleeping, c.maxAwake == 0);
+        const float reach = 1.0f * c.speed / RubberEffect::FullWakeSpeed;  // the sphere is 1 high
+        if (c.maxAwake < all)
+            for (size_t i = 0; i < e->awakeSpringCount(); ++i) {
+                const uint16_t vertex = e->spring(i).indexId;
+                EXPECT_LE((Rest()[vertex] - side).magnitude(), reach + 1e-4f) << "vertex " << vertex;
+            }
+        // Waking more later keeps the springs already moving, in vertex order.
+        e->WakeUp();
+        ASSERT_EQ(e->awakeSpringCount(), all);
+        for (size_t k = 0; k < all; ++k) EXPECT_EQ(e->spring(k).indexId, k);
+        engine::DestroyImmediate(e->gameObject());
+    }
+}
+
+TEST_F(RubberMeshTest, ASwitchedOffEffectTakesNoSpringsWhenHit) {
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
+    e->SetEnabled(false);
+    e->WakeUpAt({0.5f, 0, 0}, 3 * RubberEffect::FullWakeSpeed);
+    e->WakeUp();
+    EXPECT_EQ(e->awakeSpringCount(), 0u);
+    EXPECT_FALSE(e->deformation());
 }
 
 TEST_F(RubberMeshTest, AnObjectWithoutAMeshLogsAndStaysOff) {
@@ -232,6 +310,25 @@ TEST_F(BallRubberTest, LandingWakesTheModelChainsFreezeItAndTheLastCutWakesIt) {
     resting->CutChain(1);
     EXPECT_FALSE(rubber->sleeping);
     EXPECT_TRUE(resting->burning);
+}
+
+TEST_F(BallRubberTest, APileThatCameToRestHoldsNoMovingSprings) {
+    // Balls in a pile touch anew all the time as it settles; only real hits wobble. The pile is big
+    // enough to keep shifting a little; it reaches the dead zone, so the round must not end.
+    SaveField(play::Pile(120));
+    StartGame();
+    level()->canMerge = false;
+    level()->alreadyDead = true;
+    Run(10);
+    size_t awake = 0, holding = 0;
+    for (PropParam3d* ball : field()) {
+        RubberEffect* rubber = ball->Rubber();
+        ASSERT_TRUE(rubber);
+        awake += rubber->sleeping ? 0 : 1;
+        holding += rubber->deformation() ? 1 : 0;
+    }
+    EXPECT_EQ(awake, 0u);
+    EXPECT_EQ(holding, 0u);
 }
 
 }  // namespace
