@@ -50,7 +50,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     runs, context = load(sys.argv[1])
-    window = "BM_GameSceneInWindow/{}/real_time"
+    window = "BM_GameSceneInWindow/{}/process_time/real_time"
     game = "BM_GameFrame/{}/{}/iterations:3/manual_time"
     rows = [
         row("draw calls per frame in the window, 0 / 24 / 60 / 200 / 400 balls",
@@ -59,6 +59,12 @@ def main():
         row("window frame under Xvfb, 0 / 24 / 60 / 200 / 400 balls (ms)",
             [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60, 200, 400)],
             "≤ 16.7 at 200 balls"),
+        row("CPU a window frame takes, llvmpipe's threads included, 0 / 200 / 400 balls (ms)",
+            [figure(runs, window.format(n), "cpu_time", "{:.1f}", "ms") for n in (0, 200, 400)],
+            "—"),
+        row("windowed peak memory over 600 frames of play, 200 balls: resident / of it heap and GL (MB)",
+            [figure(runs, "BM_WindowPeakMemory/iterations:1", key, "{:.0f}") for key in ("peak_mb", "peak_anon_mb")],
+            "≤ 80 MB"),
         row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
             [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
             "≤ 1.5× both"),

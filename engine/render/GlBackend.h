@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlBackendPrograms.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -50,14 +51,15 @@ private:
     unsigned Bind(const std::shared_ptr<const Texture>& texture);
     GpuTarget& TargetFor(const std::shared_ptr<const RenderTexture>& target);
     void ReleaseUnused();
+    // Gives the program the list's camera and light.
+    void UseList(GlProgram& program, const DrawList& list);
     // The offsets of the batch's deformed instances, for the vertex shader.
-    void UploadOffsets(const DrawBatch& batch);
+    void UploadOffsets(const DrawBatch& batch, const GlProgram& program);
 
     Window& window_;
-    unsigned program_ = 0, instanceBuffer_ = 0, offsetTexture_ = 0;
-    int uViewProj_ = -1, uLit_ = -1, uOpaque_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTexture_ = -1,
-        uDecal_ = -1, uCameraPosition_ = -1, uCameraForward_ = -1, uCameraUp_ = -1, uOrthographic_ = -1,
-        uVertexCount_ = -1;
+    GlPrograms programs_;
+    uint64_t listSerial_ = 0;
+    unsigned instanceBuffer_ = 0, offsetTexture_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;

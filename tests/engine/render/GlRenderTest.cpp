@@ -46,10 +46,32 @@ TEST_F(GlRender, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
     OpenGlWindowOrSkip(120, 160);
     MakeDeformedBallScene(*this, camera, true);
     Engine::RunFrames(1);
-    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 2) << "the body and the decal";
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 1) << "the decal draws in the body's pass";
     Image shared = Engine::System<RenderSystem>().CaptureScreen();
     ASSERT_EQ(shared.width(), own.width());
     EXPECT_LT(MeanChannelDifference(shared, own), 0.5);
+}
+
+TEST_F(GlRender, ADecalInItsSurfacesPassDrawsAsADecalDrawnAfterItAndAsHeadless) {
+    Camera* camera;
+    auto capture = [] { return Engine::System<RenderSystem>().CaptureScreen(); };
+    MakeDecalBallScene(*this, camera, false);
+    Engine::RunFrames(1);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 2);
+    Image after = capture();
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    MakeDecalBallScene(*this, camera, true);
+    Engine::RunFrames(1);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 1);
+    Image joined = capture();
+    ASSERT_EQ(joined.width(), after.width());
+    EXPECT_LT(MeanChannelDifference(joined, after), 0.05);
+
+    Engine::Shutdown();
+    Screen::SetResolution(joined.width(), joined.height());
+    MakeDecalBallScene(*this, camera, true);
+    EXPECT_LT(MeanChannelDifference(capture(), joined), 4.0) << "the CPU rasteriser draws it alike";
 }
 
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
