@@ -131,11 +131,18 @@ unsigned GlBackend::Bind(const std::shared_ptr<const Texture>& texture) {
     if (!g.texture) glGenTextures(1, &g.texture);
     g.source = texture;
     g.version = texture->version();
-    Image flipped = texture->cpuImage();  // GL's first row is the bottom one
-    flipped.FlipVertically();
+    // The picture's rows as they are, top first: the shaders read them upside down (uTopDown), so
+    // no flipped copy is made, and a picture of the same size is written over in place.
+    const Image& image = texture->cpuImage();
     glBindTexture(GL_TEXTURE_2D, g.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, flipped.width(), flipped.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
+    if (g.width == image.width() && g.height == image.height()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.data());
+        g.width = image.width();
+        g.height = image.height();
+    }
     GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -203,14 +210,22 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         }
         if (program->listSerial != listSerial_) UseList(*program, list);
         GpuMesh& mesh = Upload(batch.mesh);
+        // Pictures hold their rows top first; what GL drew itself, bottom first.
+        auto topDown = [](const std::shared_ptr<const Texture>& t) {
+            return dynamic_cast<const RenderTexture*>(t.get()) ? 0.0f : 1.0f;
+        };
         if (batch.decal) {
             glActiveTexture(GL_TEXTURE0 + GlPrograms::kDecalUnit);
             glBindTexture(GL_TEXTURE_2D, Bind(batch.decal));
+            glUniform1f(program->uDecalTopDown, topDown(batch.decal));
         }
+        float rows[DrawBatch::kMaxTextures] = {};
         for (size_t t = batch.textures.size(); t-- > 0;) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
             glBindTexture(GL_TEXTURE_2D, Bind(batch.textures[t]));
+            rows[t] = topDown(batch.textures[t]);
         }
+        glUniform4fv(program->uTopDown, 1, rows);
         glUniform1i(program->uOpaque, batch.shader.transparent() ? 0 : 1);
         switch (batch.shader.blend) {
             case BlendMode::Opaque:

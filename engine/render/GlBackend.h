@@ -38,6 +38,7 @@ private:
         std::weak_ptr<const Texture> source;
         unsigned version = 0;
         unsigned texture = 0;
+        int width = 0, height = 0;
     };
     struct GpuTarget {
         std::weak_ptr<const Texture> source;

@@ -117,16 +117,20 @@ in vec2 vUv;
 flat in vec4 vUvRect;
 flat in int vTexture;
 uniform sampler2D uTextures[TEXTURES];
+uniform vec4 uTopDown;  // per texture: 1 when its rows are stored top first
+vec2 Rows(vec2 uv, float topDown) {
+    return vec2(uv.x, mix(uv.y, 1.0 - uv.y, topDown));
+}
 // Samplers of an array take constant indices only.
 vec4 Sample(vec2 uv) {
 #if TEXTURES > 1
-    if (vTexture == 1) return texture(uTextures[1], uv);
+    if (vTexture == 1) return texture(uTextures[1], Rows(uv, uTopDown.y));
 #endif
 #if TEXTURES > 2
-    if (vTexture == 2) return texture(uTextures[2], uv);
-    if (vTexture == 3) return texture(uTextures[3], uv);
+    if (vTexture == 2) return texture(uTextures[2], Rows(uv, uTopDown.z));
+    if (vTexture == 3) return texture(uTextures[3], Rows(uv, uTopDown.w));
 #endif
-    return texture(uTextures[0], uv);
+    return texture(uTextures[0], Rows(uv, uTopDown.x));
 }
 #endif
 #ifdef SURFACE_DECAL
@@ -134,6 +138,7 @@ in vec2 vDecalUv;
 COLOR in vec4 vDecalColor;
 flat in vec4 vDecalRect;
 uniform sampler2D uDecal;
+uniform float uDecalTopDown;
 #endif
 out vec4 fragColor;
 void main() {
@@ -163,7 +168,8 @@ void main() {
     // The surface as it would stand in the picture, then the decal over it.
     vec3 surface = clamp(rgb + vEmission, 0.0, 1.0);
     if (vDecalUv.x >= 0.0 && vDecalUv.x <= 1.0 && vDecalUv.y >= 0.0 && vDecalUv.y <= 1.0) {
-        vec4 decal = texture(uDecal, vDecalRect.xy + vDecalUv * vDecalRect.zw) * vDecalColor;
+        vec2 page = vDecalRect.xy + vDecalUv * vDecalRect.zw;
+        vec4 decal = texture(uDecal, vec2(page.x, mix(page.y, 1.0 - page.y, uDecalTopDown))) * vDecalColor;
         surface = mix(surface, decal.rgb, decal.a);
     }
     fragColor = vec4(surface, 1.0);
@@ -281,6 +287,8 @@ GlProgram* GlPrograms::Get(unsigned features) {
     p.uAmbient = at("uAmbient");
     p.uCameraPosition = at("uCameraPosition");
     p.uVertexCount = at("uVertexCount");
+    p.uTopDown = at("uTopDown");
+    p.uDecalTopDown = at("uDecalTopDown");
     glUseProgram(p.id);
     const int units[DrawBatch::kMaxTextures] = {0, 1, 2, 3};
     glUniform1iv(at("uTextures"), DrawBatch::kMaxTextures, units);

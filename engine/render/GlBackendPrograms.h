@@ -31,7 +31,7 @@ unsigned GlFeaturesOf(const DrawBatch& batch);
 struct GlProgram {
     unsigned id = 0;
     int uViewProj = -1, uOpaque = -1, uToLight = -1, uLightColor = -1, uAmbient = -1, uCameraPosition = -1,
-        uVertexCount = -1;
+        uVertexCount = -1, uTopDown = -1, uDecalTopDown = -1;
     uint64_t listSerial = 0;  // the draw list whose camera and light it was last given
 };
 
