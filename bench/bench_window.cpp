@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
@@ -112,6 +113,7 @@ void BM_GameSceneInWindow(benchmark::State& state) {
     state.counters["main_cpu_ms"] = (ThreadCpuMs() - mainBefore) / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = render.lastFrame().drawCalls;
+    state.counters["hudDrawCalls"] = gui::GuiSystem::Get().lastDrawCalls();
     state.counters["instances"] = render.lastFrame().instances;
     state.counters["triangles"] = render.lastFrame().triangles;
     state.counters["balls"] = balls;
