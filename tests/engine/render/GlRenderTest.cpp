@@ -74,6 +74,51 @@ TEST_F(GlRender, ADecalInItsSurfacesPassDrawsAsADecalDrawnAfterItAndAsHeadless) 
     EXPECT_LT(MeanChannelDifference(capture(), joined), 4.0) << "the CPU rasteriser draws it alike";
 }
 
+// A picture (red above, green below) on a quad facing the camera.
+static void MakeUprightQuad(Vector3 at, std::shared_ptr<Texture> texture, int layer = 0) {
+    auto* go = GameObject::Create("Picture");
+    go->layer = layer;
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale({3, 3, 1});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("quad"));
+    auto material = std::make_shared<Material>("Unlit/Texture");
+    material->SetMainTexture(std::move(texture));
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+}
+
+TEST_F(GlRender, PicturesAndRenderTexturesShowUpright) {
+    Image picture(2, 2, {0, 255, 0, 255});
+    picture.Set(0, 0, {255, 0, 0, 255});  // the top row
+    picture.Set(1, 0, {255, 0, 0, 255});
+    auto texture = std::make_shared<Texture2D>(picture);
+    texture->filterMode = FilterMode::Point;
+    MakeCamera();
+    MakeUprightQuad({-2, 0, 0}, texture);
+    // The same picture seen by a camera of its own into a render texture, shown on the right.
+    const int layer = 9;
+    MakeUprightQuad({100, 0, 0}, texture, layer);
+    auto* eye = GameObject::Create("Picture camera");
+    eye->transform()->SetPosition({100, 0, -10});
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1.5f;
+    camera->cullingMask = 1 << layer;
+    camera->depth = -1;
+    camera->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    MakeUprightQuad({2, 0, 0}, camera->targetTexture);
+    GameObject::Find("Main Camera")->GetComponent<Camera>()->cullingMask = ~(1 << layer);
+    Engine::RunFrames(2);
+    Image shot = Engine::System<RenderSystem>().CaptureScreen();
+    for (Vector3 centre : {Vector3{-2, 0, 0}, Vector3{2, 0, 0}}) {
+        Camera* main = GameObject::Find("Main Camera")->GetComponent<Camera>();
+        Vector3 above = main->WorldToScreenPoint(centre + Vector3{0, 1, 0});
+        Vector3 below = main->WorldToScreenPoint(centre - Vector3{0, 1, 0});
+        auto at = [&](Vector3 p) { return shot.at(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y)); };
+        EXPECT_TRUE(Near(at(above), Color::red(), 8)) << "above the middle of the picture at x " << centre.x;
+        EXPECT_TRUE(Near(at(below), Color::green(), 8)) << "below the middle of the picture at x " << centre.x;
+    }
+}
+
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
     auto target = MakeNumberCamera("1024");
     Texture2D numberTexture(1, 1);
