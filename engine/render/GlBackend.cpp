@@ -197,6 +197,10 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         }
         glClear(bits);
     }
+    // Pictures hold their rows top first; what GL drew itself, bottom first.
+    auto topDown = [](const std::shared_ptr<const Texture>& t) {
+        return dynamic_cast<const RenderTexture*>(t.get()) ? 0.0f : 1.0f;
+    };
     glActiveTexture(GL_TEXTURE0);
     ++listSerial_;
     GlProgram* current = nullptr;
@@ -210,10 +214,6 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         }
         if (program->listSerial != listSerial_) UseList(*program, list);
         GpuMesh& mesh = Upload(batch.mesh);
-        // Pictures hold their rows top first; what GL drew itself, bottom first.
-        auto topDown = [](const std::shared_ptr<const Texture>& t) {
-            return dynamic_cast<const RenderTexture*>(t.get()) ? 0.0f : 1.0f;
-        };
         if (batch.decal) {
             glActiveTexture(GL_TEXTURE0 + GlPrograms::kDecalUnit);
             glBindTexture(GL_TEXTURE_2D, Bind(batch.decal));
