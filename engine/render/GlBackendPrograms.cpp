@@ -28,13 +28,10 @@ layout(location = 14) in vec4 iAcrossX;
 layout(location = 15) in vec4 iAcrossY;
 uniform mat4 uViewProj;
 COLOR out vec4 vColor;
-flat out vec3 vEmission;
+flat out vec4 vEmission;  // the glossiness in w
 #ifdef LIT
 out vec3 vNormal;
 out vec3 vWorld;
-#endif
-#ifdef GLOSS
-flat out float vGloss;
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
@@ -90,16 +87,13 @@ void main() {
 #else
     vColor = iColor;
 #endif
-    vEmission = iEmission.rgb;
-#ifdef GLOSS
-    vGloss = iEmission.a;
-#endif
+    vEmission = iEmission;
 }
 )";
 
 const char* const kFragmentShader = R"(
 COLOR in vec4 vColor;
-flat in vec3 vEmission;
+flat in vec4 vEmission;
 uniform int uOpaque;
 #ifdef LIT
 in vec3 vNormal;
@@ -108,9 +102,6 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-#endif
-#ifdef GLOSS
-flat in float vGloss;
 #endif
 #ifdef TEXTURED
 in vec2 vUv;
@@ -156,17 +147,18 @@ void main() {
     float nd = max(dot(n, uToLight), 0.0);
     rgb = albedo.rgb * (uAmbient + uLightColor * nd);
 #ifdef GLOSS
-    if (vGloss > 0.0) {
+    float gloss = vEmission.w;
+    if (gloss > 0.0) {
         vec3 toEye = normalize(uCameraPosition - vWorld);
         float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
         float rim = 1.0 - max(dot(n, toEye), 0.0);
-        rgb += uLightColor * (pow(nh, 4.0 + 124.0 * vGloss * vGloss) * vGloss) + uAmbient * (rim * rim * rim * vGloss);
+        rgb += uLightColor * (pow(nh, 4.0 + 124.0 * gloss * gloss) * gloss) + uAmbient * (rim * rim * rim * gloss);
     }
 #endif
 #endif
 #ifdef SURFACE_DECAL
     // The surface as it would stand in the picture, then the decal over it.
-    vec3 surface = clamp(rgb + vEmission, 0.0, 1.0);
+    vec3 surface = clamp(rgb + vEmission.rgb, 0.0, 1.0);
     if (vDecalUv.x >= 0.0 && vDecalUv.x <= 1.0 && vDecalUv.y >= 0.0 && vDecalUv.y <= 1.0) {
         vec2 page = vDecalRect.xy + vDecalUv * vDecalRect.zw;
         vec4 decal = texture(uDecal, vec2(page.x, mix(page.y, 1.0 - page.y, uDecalTopDown))) * vDecalColor;
@@ -174,7 +166,7 @@ void main() {
     }
     fragColor = vec4(surface, 1.0);
 #else
-    fragColor = vec4(rgb + vEmission, uOpaque != 0 ? 1.0 : albedo.a);
+    fragColor = vec4(rgb + vEmission.rgb, uOpaque != 0 ? 1.0 : albedo.a);
 #endif
 }
 )";
