@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -319,18 +320,37 @@ void GlBackend::UploadOffsets(const DrawBatch& batch, const GlProgram& program) 
     const size_t vertices = batch.mesh->vertexCount();
     const size_t texels = vertices * batch.deformations.size();
     const size_t rows = (texels + kOffsetRow - 1) / kOffsetRow;
-    offsets_.assign(rows * kOffsetRow * 3, 0.0f);
-    float* d = offsets_.data();
-    for (const auto& deformation : batch.deformations)
+    if (vertices != offsetVertices_) offsetsShown_.clear();
+    offsetVertices_ = vertices;
+    offsets_.resize(rows * kOffsetRow * 3);
+    offsetsShown_.resize(batch.deformations.size());
+    // Only the rows holding offsets that changed since they were last sent go up again.
+    size_t firstRow = rows, lastRow = 0;
+    for (size_t k = 0; k < batch.deformations.size(); ++k) {
+        const auto& deformation = batch.deformations[k];
+        Shown& shown = offsetsShown_[k];
+        if (shown.deformation == deformation && shown.version == deformation->version()) continue;
+        shown = {deformation, deformation->version()};
+        float* d = &offsets_[k * vertices * 3];
         for (const Vector3& o : deformation->offsets()) {
             *d++ = o.x;
             *d++ = o.y;
             *d++ = o.z;
         }
+        firstRow = std::min(firstRow, k * vertices / kOffsetRow);
+        lastRow = std::max(lastRow, ((k + 1) * vertices - 1) / kOffsetRow);
+    }
     glActiveTexture(GL_TEXTURE0 + GlPrograms::kOffsetUnit);
     glBindTexture(GL_TEXTURE_2D, offsetTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, kOffsetRow, static_cast<GLsizei>(rows), 0, GL_RGB, GL_FLOAT,
-                 offsets_.data());
+    if (rows > offsetRows_) {
+        offsetRows_ = rows;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, kOffsetRow, static_cast<GLsizei>(rows), 0, GL_RGB, GL_FLOAT,
+                     offsets_.data());
+    } else if (firstRow <= lastRow) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(firstRow), kOffsetRow,
+                        static_cast<GLsizei>(lastRow - firstRow + 1), GL_RGB, GL_FLOAT,
+                        &offsets_[firstRow * kOffsetRow * 3]);
+    }
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(program.uVertexCount, static_cast<int>(vertices));
 }

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Mesh;
+class MeshDeformation;
 class Texture;
 class Window;
 
@@ -64,7 +65,14 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;
+    // The offsets texture as last sent: which deformation, at which version, fills each slot.
+    struct Shown {
+        std::shared_ptr<const MeshDeformation> deformation;
+        unsigned version = 0;
+    };
     std::vector<float> offsets_;
+    std::vector<Shown> offsetsShown_;
+    size_t offsetVertices_ = 0, offsetRows_ = 0;
     int drawCalls_ = 0;
 };
 

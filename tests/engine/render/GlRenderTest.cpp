@@ -13,6 +13,23 @@ protected:
         RenderTest::SetUp();
         OpenGlWindowOrSkip(120, 160);
     }
+
+    // Three balls side by side, each pushed out to the right by its own offsets, `push` for the last.
+    std::vector<std::shared_ptr<MeshDeformation>> MakeWobblingBalls(float push) {
+        std::vector<std::shared_ptr<MeshDeformation>> wobbles;
+        auto mesh = Mesh::Primitive("sphere");
+        for (int i = 0; i < 3; ++i) {
+            auto wobble = std::make_shared<MeshDeformation>(mesh->vertexCount());
+            const float by = i == 2 ? push : 0.3f;
+            wobble->EditOffsets([&](std::vector<Vector3>& o) {
+                for (size_t v = 0; v < o.size(); ++v) o[v] = mesh->vertices()[v].x > 0 ? Vector3{by, 0, 0} : Vector3{};
+                return true;
+            });
+            MakeBall({i * 3.0f - 3, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(wobble);
+            wobbles.push_back(wobble);
+        }
+        return wobbles;
+    }
 };
 
 TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
@@ -117,6 +134,30 @@ TEST_F(GlRender, PicturesAndRenderTexturesShowUpright) {
         EXPECT_TRUE(Near(at(above), Color::red(), 8)) << "above the middle of the picture at x " << centre.x;
         EXPECT_TRUE(Near(at(below), Color::green(), 8)) << "below the middle of the picture at x " << centre.x;
     }
+}
+
+TEST_F(GlRender, ChangedOffsetsShowTheNextFrame) {
+    MakeCamera();
+    MakeLight();
+    auto wobbles = MakeWobblingBalls(0.3f);
+    Engine::RunFrames(1);
+    // Only the last ball's offsets change; the frame after shows them as a fresh start would.
+    wobbles[2]->EditOffsets([](std::vector<Vector3>& o) {
+        for (Vector3& v : o)
+            if (v.x > 0) v.x = 1.2f;
+        return true;
+    });
+    Engine::RunFrames(1);
+    Image changed = Engine::System<RenderSystem>().CaptureScreen();
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    MakeCamera();
+    MakeLight();
+    MakeWobblingBalls(1.2f);
+    Engine::RunFrames(1);
+    Image fresh = Engine::System<RenderSystem>().CaptureScreen();
+    ASSERT_EQ(fresh.width(), changed.width());
+    EXPECT_LT(MeanChannelDifference(changed, fresh), 0.05);
 }
 
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
