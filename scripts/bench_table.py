@@ -40,6 +40,13 @@ def figure(runs, name, key, fmt, unit=None, scale=1.0):
     return fmt.format(value)
 
 
+def draw_calls(run):
+    """The window's draw calls as the scene's and the interface's."""
+    if run is None or "drawCalls" not in run or "hudDrawCalls" not in run:
+        return None
+    return f"{run['drawCalls'] - run['hudDrawCalls']:.0f} + {run['hudDrawCalls']:.0f}"
+
+
 def row(what, parts, goal):
     shown = [p if p is not None else "not measured" for p in parts]
     return f"| {what} | {' / '.join(shown)} | {goal} |"
@@ -50,15 +57,21 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     runs, context = load(sys.argv[1])
-    window = "BM_GameSceneInWindow/{}/real_time"
+    window = "BM_GameSceneInWindow/{}/process_time/real_time"
     game = "BM_GameFrame/{}/{}/iterations:3/manual_time"
     rows = [
-        row("draw calls per frame in the window, 0 / 24 / 60 / 200 / 400 balls",
-            [figure(runs, window.format(n), "drawCalls", "{:.0f}") for n in (0, 24, 60, 200, 400)],
+        row("draw calls per frame in the window, scene + HUD, 0 / 24 / 60 / 200 / 400 balls",
+            [draw_calls(runs.get(window.format(n))) for n in (0, 24, 60, 200, 400)],
             "≤ 8 at 400 balls (the HUD's ≤ 4 on top)"),
         row("window frame under Xvfb, 0 / 24 / 60 / 200 / 400 balls (ms)",
             [figure(runs, window.format(n), "real_time", "{:.1f}", "ms") for n in (0, 24, 60, 200, 400)],
             "≤ 16.7 at 200 balls"),
+        row("CPU a window frame takes, llvmpipe's threads included, 0 / 200 / 400 balls (ms)",
+            [figure(runs, window.format(n), "cpu_time", "{:.1f}", "ms") for n in (0, 200, 400)],
+            "—"),
+        row("windowed peak memory over 600 frames of play, 200 balls: resident / of it heap and GL (MB)",
+            [figure(runs, "BM_WindowPeakMemory/iterations:1", key, "{:.0f}") for key in ("peak_mb", "peak_anon_mb")],
+            "≤ 80 MB"),
         row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
             [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
             "≤ 1.5× both"),

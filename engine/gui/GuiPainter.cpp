@@ -239,7 +239,7 @@ std::vector<DrawList> GuiPainter::Finish(int screenWidth, int screenHeight, cons
         DrawBatch batch;
         batch.mesh = mesh;
         batch.shader = shader;
-        batch.texture = b.texture;
+        batch.textures = {b.texture};
         batch.instances.push_back({});
         flat->batches.push_back(std::move(batch));
     }

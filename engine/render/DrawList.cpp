@@ -5,12 +5,27 @@
 #include <iterator>
 
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
 
-bool SameKey(const DrawBatch& b, const Mesh* mesh, const ShaderInfo& shader, const Texture* texture) {
-    return b.mesh.get() == mesh && b.shader == shader && b.texture.get() == texture;
+bool SameKey(const DrawBatch& b, const Mesh* mesh, const ShaderInfo& shader, const Texture* decal) {
+    return b.mesh.get() == mesh && b.shader == shader && b.decal.get() == decal;
+}
+
+bool OneTexture(const DrawBatch& b, const Texture* texture) {
+    return b.textures.size() == 1 && b.textures[0].get() == texture;
+}
+
+// The texture a material draws, as a page and a place on it.
+std::shared_ptr<const Texture> PageOf(std::shared_ptr<const Texture> texture, TextureRect& rect) {
+    if (!texture) texture = Texture2D::white();
+    if (texture->atlasPlace.page) {
+        rect = texture->atlasPlace.rect;
+        return texture->atlasPlace.page;
+    }
+    return texture;
 }
 
 bool InWorldSpace(const DrawBatch& b) {
@@ -23,9 +38,10 @@ bool InWorldSpace(const DrawBatch& b) {
 
 bool DrawCollector::Joinable(const DrawBatch& a, const DrawBatch& b) {
     const InstanceData &x = a.instances[0], &y = b.instances[0];
-    return a.shader == b.shader && a.texture == b.texture && InWorldSpace(a) && InWorldSpace(b) &&
-           x.emission == y.emission && x.glossiness == y.glossiness && x.uvRect.u == y.uvRect.u &&
-           x.uvRect.v == y.uvRect.v && x.uvRect.width == y.uvRect.width && x.uvRect.height == y.uvRect.height;
+    return a.shader == b.shader && OneTexture(a, b.textures[0].get()) && OneTexture(b, a.textures[0].get()) &&
+           !a.decal && !b.decal && InWorldSpace(a) && InWorldSpace(b) && x.emission == y.emission &&
+           x.glossiness == y.glossiness && x.uvRect.u == y.uvRect.u && x.uvRect.v == y.uvRect.v &&
+           x.uvRect.width == y.uvRect.width && x.uvRect.height == y.uvRect.height;
 }
 
 DrawBatch DrawCollector::Join(size_t begin, size_t end) {
@@ -61,6 +77,14 @@ DrawBatch DrawCollector::Join(size_t begin, size_t end) {
     batch.mesh = std::move(joined);
     batch.instances[0].color = Color::white();
     return batch;
+}
+
+int DrawBatch::SlotFor(const std::shared_ptr<const Texture>& texture) {
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (textures[i] == texture) return static_cast<int>(i);
+    if (textures.size() == kMaxTextures) return -1;
+    textures.push_back(texture);
+    return static_cast<int>(textures.size() - 1);
 }
 
 void DrawBatch::Add(InstanceData instance, const std::shared_ptr<const MeshDeformation>& deformation) {
@@ -114,47 +138,80 @@ bool DrawCollector::Visible(const Item& item) const {
     return true;
 }
 
+std::shared_ptr<const Texture> DrawCollector::JoinDecal(const Item& item, InstanceData& instance) {
+    const Material& d = *item.decal;
+    const Color glow = d.GetColor("_EmissionColor", Color::clear());
+    if (item.material->shaderInfo().transparent() || item.material->shaderInfo().decal || !d.shaderInfo().decal ||
+        glow.r != 0 || glow.g != 0 || glow.b != 0)
+        return nullptr;
+    const Color tint = d.tint();
+    instance.decalColor = {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a};
+    return PageOf(d.mainTexture(), instance.decalRect);
+}
+
 void DrawCollector::Add(Item item) {
     if (!item.mesh || !item.material || item.mesh->triangles().empty() || !Visible(item)) return;
     const Material& m = *item.material;
-    std::shared_ptr<const Texture> texture = item.texture ? item.texture : m.mainTexture();
-    if (!texture) texture = Texture2D::white();
     TextureRect uvRect;
-    if (texture->atlasPlace.page) {
-        uvRect = texture->atlasPlace.rect;
-        texture = texture->atlasPlace.page;
-    }
+    std::shared_ptr<const Texture> texture = PageOf(item.texture ? item.texture : m.mainTexture(), uvRect);
     Color tint = m.tint();
-    InstanceData instance{item.model,
-                          {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a},
-                          m.GetColor("_EmissionColor", Color::clear()),
-                          Mathf::Clamp01(m.GetFloat("_Glossiness")),
-                          uvRect,
-                          -1};
+    InstanceData instance;
+    instance.model = item.model;
+    instance.color = {tint.r * item.color.r, tint.g * item.color.g, tint.b * item.color.b, tint.a * item.color.a};
+    instance.emission = m.GetColor("_EmissionColor", Color::clear());
+    instance.glossiness = Mathf::Clamp01(m.GetFloat("_Glossiness"));
+    instance.uvRect = uvRect;
+    std::shared_ptr<const Texture> decal;
+    if (item.decal) {
+        decal = JoinDecal(item, instance);
+        if (!decal) {
+            // Drawn on its own after the surface, over the same mesh and placement.
+            Item own = item;
+            own.material = item.decal;
+            own.decal = nullptr;
+            own.texture = nullptr;
+            item.decal = nullptr;
+            Add(std::move(item));
+            Add(std::move(own));
+            return;
+        }
+    }
     std::shared_ptr<const MeshDeformation> deformation;
     if (item.deformation && item.deformation->deformed() && item.deformation->vertexCount() == item.mesh->vertexCount())
         deformation = std::move(item.deformation);
     const ShaderInfo& shader = m.shaderInfo();
-    if (!shader.transparent() || shader.decal) {
-        // Few distinct keys: a linear search beats hashing here.
-        std::vector<DrawBatch>& group = shader.decal ? decals_ : opaque_;
-        for (auto& b : group)
-            if (SameKey(b, item.mesh.get(), shader, texture.get())) {
-                b.Add(instance, deformation);
-                return;
-            }
-        group.push_back({item.mesh, shader, texture, {}, {}});
-        group.back().Add(instance, deformation);
-        return;
-    }
     Vector3 position = item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);
-    transparent_.push_back({{item.mesh, shader, texture, {}, {}}, item.sortingOrder, depth});
+    if (!shader.transparent() || shader.decal) {
+        // Few distinct keys: a linear search beats hashing here.
+        const bool isDecal = shader.decal;
+        std::vector<DrawBatch>& group = isDecal ? decals_ : opaque_;
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (!SameKey(group[i], item.mesh.get(), shader, decal.get())) continue;
+            instance.texture = group[i].SlotFor(texture);
+            if (instance.texture < 0) continue;
+            group[i].Add(instance, deformation);
+            if (!isDecal) opaqueNear_[i] = std::min(opaqueNear_[i], depth);
+            return;
+        }
+        instance.texture = 0;
+        group.push_back({item.mesh, shader, {texture}, decal, {}, {}});
+        group.back().Add(instance, deformation);
+        if (!isDecal) opaqueNear_.push_back(depth);
+        return;
+    }
+    transparent_.push_back({{item.mesh, shader, {texture}, nullptr, {}, {}}, item.sortingOrder, depth});
     transparent_.back().batch.Add(instance, deformation);
 }
 
 std::vector<DrawBatch> DrawCollector::Finish() {
-    std::vector<DrawBatch> out = std::move(opaque_);
+    // Opaque batches nearest first: what they cover fails the depth test before it is shaded.
+    std::vector<size_t> order(opaque_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return opaqueNear_[a] < opaqueNear_[b]; });
+    std::vector<DrawBatch> out;
+    out.reserve(opaque_.size() + decals_.size() + transparent_.size());
+    for (size_t i : order) out.push_back(std::move(opaque_[i]));
     std::move(decals_.begin(), decals_.end(), std::back_inserter(out));
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -172,13 +229,14 @@ std::vector<DrawBatch> DrawCollector::Finish() {
             continue;
         }
         const DrawBatch& single = transparent_[i].batch;
-        if (out.size() > firstTransparent &&
-            SameKey(out.back(), single.mesh.get(), single.shader, single.texture.get()))
+        if (out.size() > firstTransparent && SameKey(out.back(), single.mesh.get(), single.shader, nullptr) &&
+            OneTexture(out.back(), single.textures[0].get()))
             out.back().Add(single.instances[0], single.deformations.empty() ? nullptr : single.deformations[0]);
         else out.push_back(std::move(transparent_[i].batch));
         ++i;
     }
     opaque_.clear();
+    opaqueNear_.clear();
     decals_.clear();
     transparent_.clear();
     return out;

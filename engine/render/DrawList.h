@@ -1,6 +1,7 @@
 #pragma once
-// What one camera draws, as batches: every object that shares a mesh, a shader and a texture page goes
-// into one instanced draw call, with its own transform, colours, place on the page and deformation.
+// What one camera draws, as batches: every object that shares a mesh and a shader goes into one
+// instanced draw call (opaque ones with up to four texture pages between them), with its own
+// transform, colours, page, place on the page and deformation.
 // Objects outside the camera's view are left out.
 #include <memory>
 #include <optional>
@@ -26,16 +27,29 @@ struct InstanceData {
     float glossiness = 0;  // the material's "_Glossiness": 0 matte, 1 a small sharp highlight
     TextureRect uvRect;    // where the texture sits on the batch's texture page
     int deformation = -1;  // index into the batch's deformations; -1 draws the mesh as it is
+    int texture = 0;       // index into the batch's textures
+    // The decal on this instance's surface, when its batch has a decal page: its colour (times the
+    // vertex colours) and its place on the page.
+    Color decalColor = Color::clear();
+    TextureRect decalRect;
 };
 
 struct DrawBatch {
     std::shared_ptr<const Mesh> mesh;
     ShaderInfo shader;
-    std::shared_ptr<const Texture> texture;  // never null: white when the material has none
+    // Never empty, no entry null (white stands for a material without one); opaque batches take up
+    // to kMaxTextures, so objects that differ only in their picture still draw in one call.
+    std::vector<std::shared_ptr<const Texture>> textures;
+    static constexpr size_t kMaxTextures = 4;
+    // A decal drawn in the same pass over an opaque surface, as "Unlit/Decal" would draw it on top
+    // (mapped across the object's front, blended by its alpha); null: none.
+    std::shared_ptr<const Texture> decal;
     std::vector<InstanceData> instances;
     std::vector<std::shared_ptr<const MeshDeformation>> deformations;
 
     void Add(InstanceData instance, const std::shared_ptr<const MeshDeformation>& deformation);
+    // The slot of `texture`, taken if there is room; -1 when the batch is full.
+    int SlotFor(const std::shared_ptr<const Texture>& texture);
 };
 
 struct LightData {
@@ -52,7 +66,8 @@ struct DrawList {
     CameraClearFlags clear = CameraClearFlags::SolidColor;
     Color clearColor = Color::black();
     LightData light;
-    // In drawing order: opaque first, then decals, then the other transparent drawing back to front.
+    // In drawing order: opaque first (the batch with the nearest object first), then decals, then the
+    // other transparent drawing back to front.
     // A decal lies on the opaque surface it is drawn on, which hides whatever is behind it, so decals
     // need no order among themselves and batch like opaque drawing.
     std::vector<DrawBatch> batches;
@@ -80,6 +95,9 @@ public:
         std::optional<Vector3> sortPoint;
         // Offsets of the mesh's vertices for this object; null or at rest draws the mesh as it is.
         std::shared_ptr<const MeshDeformation> deformation;
+        // A decal material drawn next over the same mesh: on an opaque surface it joins the
+        // surface's pass, otherwise it draws on its own after it.
+        const Material* decal = nullptr;
     };
     void Add(Item item);
     std::vector<DrawBatch> Finish();
@@ -94,6 +112,8 @@ private:
         float depth;
     };
     bool Visible(const Item& item) const;
+    // Puts the decal into `instance` when it can draw in the surface's pass; its page, or null.
+    static std::shared_ptr<const Texture> JoinDecal(const Item& item, InstanceData& instance);
     static bool Joinable(const DrawBatch& a, const DrawBatch& b);
     // transparent_[begin, end) as one batch of one mesh.
     DrawBatch Join(size_t begin, size_t end);
@@ -102,6 +122,7 @@ private:
     bool cull_ = false;
     float planes_[6][4] = {};  // the view's side, near and far planes, inside >= 0
     std::vector<DrawBatch> opaque_, decals_;
+    std::vector<float> opaqueNear_;  // per opaque batch: the depth of its nearest instance
     std::vector<Transparent> transparent_;
 };
 

@@ -2,9 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlBackendPrograms.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
@@ -12,118 +16,25 @@
 namespace engine {
 namespace {
 
-// The same shading as the headless rasteriser (Rasterizer.h).
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 iModel;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iEmission;
-layout(location = 10) in vec4 iUvRect;
-layout(location = 11) in vec4 iDeformation;
-uniform mat4 uViewProj;
-uniform sampler2D uOffsets;
-uniform int uVertexCount;
-uniform int uOffsetRow;
-uniform int uDecal;
-uniform int uOrthographic;
-uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
-uniform vec3 uCameraUp;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-out float vGloss;
-flat out vec4 vUvRect;
-void main() {
-    vec3 local = aPosition;
-    if (iDeformation.x >= 0.0) {
-        int texel = int(iDeformation.x) * uVertexCount + gl_VertexID;
-        local += texelFetch(uOffsets, ivec2(texel % uOffsetRow, texel / uOffsetRow), 0).xyz;
-    }
-    vec4 world = iModel * vec4(local, 1.0);
-    gl_Position = uViewProj * world;
-    vNormal = mat3(iModel) * aNormal;
-    vWorld = world.xyz;
-    vUv = aUv;
-    if (uDecal != 0) {
-        vec3 centre = iModel[3].xyz;
-        vec3 sight = uOrthographic != 0 ? uCameraForward : normalize(centre - uCameraPosition);
-        vec3 right = normalize(cross(uCameraUp, sight));
-        vec3 up = cross(sight, right);
-        vec3 rel = world.xyz - centre;
-        vUv = vec2(dot(rel, right) / length(iModel[0].xyz), dot(rel, up) / length(iModel[1].xyz)) + 0.5;
-    }
-    vColor = aColor * iColor;
-    vEmission = iEmission.rgb;
-    vGloss = iEmission.a;
-    vUvRect = iUvRect;
-}
-)";
-
-const char* const kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-in float vGloss;
-flat in vec4 vUvRect;
-uniform sampler2D uTexture;
-uniform int uLit;
-uniform int uOpaque;
-uniform int uDecal;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-out vec4 fragColor;
-void main() {
-    if (uDecal != 0 && (vUv.x < 0.0 || vUv.x > 1.0 || vUv.y < 0.0 || vUv.y > 1.0)) discard;
-    vec4 albedo = texture(uTexture, vUvRect.xy + clamp(vUv, 0.0, 1.0) * vUvRect.zw) * vColor;
-    vec3 rgb = albedo.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        vec3 toEye = normalize(uCameraPosition - vWorld);
-        float nd = max(dot(n, uToLight), 0.0);
-        rgb = albedo.rgb * (uAmbient + uLightColor * nd);
-        if (vGloss > 0.0) {
-            float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
-            float rim = 1.0 - max(dot(n, toEye), 0.0);
-            rgb += uLightColor * (pow(nh, 4.0 + 124.0 * vGloss * vGloss) * vGloss) +
-                   uAmbient * (rim * rim * rim * vGloss);
-        }
-    }
-    fragColor = vec4(rgb + vEmission, uOpaque != 0 ? 1.0 : albedo.a);
-}
-)";
-
 constexpr int kVertexFloats = 12;  // position, normal, uv, colour
-// Model matrix, colour, emission with the glossiness as alpha, place on the texture page, and the
-// deformation's row (-1: none).
-constexpr int kInstanceFloats = 32;
+// Model matrix, colour, emission with the glossiness as alpha, place on the texture page, the
+// deformation's row (-1: none) and the texture's slot, the decal's colour, its place on the decal
+// page, and the object's axes across its front as the camera sees it.
+constexpr int kInstanceFloats = 48;
 constexpr int kInstanceAttributes = kInstanceFloats / 4;
-// The offsets of every deformed instance of a batch, one texel per vertex, in rows of this many.
-constexpr int kOffsetRow = 1024;
+constexpr int kOffsetRow = GlPrograms::kOffsetRow;
 
-unsigned Compile(GLenum kind, const char* source) {
-    unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    int ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error(std::string("GlBackend: shader does not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+// The plane equations whose values at a world point are where it lies across the object's front:
+// the object's width and height on axes square to the line of sight to its centre, 0.5 there.
+using Plane = std::array<float, 4>;
+std::pair<Plane, Plane> AcrossFront(const DrawList& list, const Matrix4x4& model) {
+    const Vector3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+    const Vector3 sight = list.orthographic ? list.cameraForward : (centre - list.cameraPosition).normalized();
+    const Vector3 right = Vector3::Cross(list.cameraUp, sight).normalized(), up = Vector3::Cross(sight, right);
+    const float width = model.MultiplyVector(Vector3::right()).magnitude();
+    const float height = model.MultiplyVector(Vector3::up()).magnitude();
+    const Vector3 x = width > 0 ? right / width : Vector3{}, y = height > 0 ? up / height : Vector3{};
+    return {Plane{x.x, x.y, x.z, 0.5f - Vector3::Dot(centre, x)}, Plane{y.x, y.y, y.z, 0.5f - Vector3::Dot(centre, y)}};
 }
 
 }  // namespace
@@ -135,39 +46,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
 }
 
 bool GlBackend::Init() {
-    unsigned vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    int ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        Log::Error(std::string("GlBackend: shaders do not link: ") + log);
-        return false;
-    }
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uLit_ = glGetUniformLocation(program_, "uLit");
-    uOpaque_ = glGetUniformLocation(program_, "uOpaque");
-    uToLight_ = glGetUniformLocation(program_, "uToLight");
-    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-    uTexture_ = glGetUniformLocation(program_, "uTexture");
-    uDecal_ = glGetUniformLocation(program_, "uDecal");
-    uCameraPosition_ = glGetUniformLocation(program_, "uCameraPosition");
-    uCameraForward_ = glGetUniformLocation(program_, "uCameraForward");
-    uOrthographic_ = glGetUniformLocation(program_, "uOrthographic");
-    uCameraUp_ = glGetUniformLocation(program_, "uCameraUp");
-    uVertexCount_ = glGetUniformLocation(program_, "uVertexCount");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uOffsets"), 1);
-    glUniform1i(glGetUniformLocation(program_, "uOffsetRow"), kOffsetRow);
-    glUseProgram(0);
+    if (!programs_.Init()) return false;
     glGenBuffers(1, &instanceBuffer_);
     glGenTextures(1, &offsetTexture_);
     glBindTexture(GL_TEXTURE_2D, offsetTexture_);
@@ -194,7 +73,6 @@ GlBackend::~GlBackend() {
     }
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (offsetTexture_) glDeleteTextures(1, &offsetTexture_);
-    if (program_) glDeleteProgram(program_);
 }
 
 GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -254,11 +132,18 @@ unsigned GlBackend::Bind(const std::shared_ptr<const Texture>& texture) {
     if (!g.texture) glGenTextures(1, &g.texture);
     g.source = texture;
     g.version = texture->version();
-    Image flipped = texture->cpuImage();  // GL's first row is the bottom one
-    flipped.FlipVertically();
+    // The picture's rows as they are, top first: the shaders read them upside down (uTopDown), so
+    // no flipped copy is made, and a picture of the same size is written over in place.
+    const Image& image = texture->cpuImage();
     glBindTexture(GL_TEXTURE_2D, g.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, flipped.width(), flipped.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
+    if (g.width == image.width() && g.height == image.height()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.data());
+        g.width = image.width();
+        g.height = image.height();
+    }
     GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -313,24 +198,36 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         }
         glClear(bits);
     }
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, list.viewProjection.m);
-    glUniform3f(uToLight_, list.light.toLight.x, list.light.toLight.y, list.light.toLight.z);
-    glUniform3f(uLightColor_, list.light.color.r, list.light.color.g, list.light.color.b);
-    glUniform3f(uAmbient_, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
-    glUniform3f(uCameraPosition_, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
-    glUniform3f(uCameraForward_, list.cameraForward.x, list.cameraForward.y, list.cameraForward.z);
-    glUniform1i(uOrthographic_, list.orthographic ? 1 : 0);
-    glUniform3f(uCameraUp_, list.cameraUp.x, list.cameraUp.y, list.cameraUp.z);
-    glUniform1i(uTexture_, 0);
+    // Pictures hold their rows top first; what GL drew itself, bottom first.
+    auto topDown = [](const std::shared_ptr<const Texture>& t) {
+        return dynamic_cast<const RenderTexture*>(t.get()) ? 0.0f : 1.0f;
+    };
     glActiveTexture(GL_TEXTURE0);
+    ++listSerial_;
+    GlProgram* current = nullptr;
     std::vector<float> instances;
     for (const DrawBatch& batch : list.batches) {
+        GlProgram* program = programs_.Get(GlFeaturesOf(batch));
+        if (!program) continue;
+        if (program != current) {
+            glUseProgram(program->id);
+            current = program;
+        }
+        if (program->listSerial != listSerial_) UseList(*program, list);
         GpuMesh& mesh = Upload(batch.mesh);
-        glBindTexture(GL_TEXTURE_2D, Bind(batch.texture));
-        glUniform1i(uLit_, batch.shader.lit ? 1 : 0);
-        glUniform1i(uOpaque_, batch.shader.transparent() ? 0 : 1);
-        glUniform1i(uDecal_, batch.shader.decal ? 1 : 0);
+        if (batch.decal) {
+            glActiveTexture(GL_TEXTURE0 + GlPrograms::kDecalUnit);
+            glBindTexture(GL_TEXTURE_2D, Bind(batch.decal));
+            glUniform1f(program->uDecalTopDown, topDown(batch.decal));
+        }
+        float rows[DrawBatch::kMaxTextures] = {};
+        for (size_t t = batch.textures.size(); t-- > 0;) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
+            glBindTexture(GL_TEXTURE_2D, Bind(batch.textures[t]));
+            rows[t] = topDown(batch.textures[t]);
+        }
+        glUniform4fv(program->uTopDown, 1, rows);
+        glUniform1i(program->uOpaque, batch.shader.transparent() ? 0 : 1);
         switch (batch.shader.blend) {
             case BlendMode::Opaque:
                 glDisable(GL_BLEND);
@@ -348,12 +245,16 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
                 break;
         }
         instances.resize(batch.instances.size() * kInstanceFloats);
+        const bool decal = batch.shader.decal || batch.decal;
         for (size_t i = 0; i < batch.instances.size(); ++i) {
             const InstanceData& in = batch.instances[i];
-            float* d = &instances[i * kInstanceFloats];
-            std::copy(in.model.m, in.model.m + 16, d);
+            float* out = &instances[i * kInstanceFloats];
+            std::copy(in.model.m, in.model.m + 16, out);
             const TextureRect& r = in.uvRect;
-            float extra[16] = {in.color.r,
+            const TextureRect& d = in.decalRect;
+            const Color& dc = in.decalColor;
+            const auto [ax, ay] = decal ? AcrossFront(list, in.model) : std::pair<Plane, Plane>{};
+            float extra[32] = {in.color.r,
                                in.color.g,
                                in.color.b,
                                in.color.a,
@@ -366,12 +267,28 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
                                r.width,
                                r.height,
                                static_cast<float>(in.deformation),
+                               static_cast<float>(in.texture),
                                0,
                                0,
-                               0};
-            std::copy(extra, extra + 16, d + 16);
+                               dc.r,
+                               dc.g,
+                               dc.b,
+                               dc.a,
+                               d.u,
+                               d.v,
+                               d.width,
+                               d.height,
+                               ax[0],
+                               ax[1],
+                               ax[2],
+                               ax[3],
+                               ay[0],
+                               ay[1],
+                               ay[2],
+                               ay[3]};
+            std::copy(extra, extra + 32, out + 16);
         }
-        if (!batch.deformations.empty()) UploadOffsets(batch);
+        if (!batch.deformations.empty()) UploadOffsets(batch, *program);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, instances.size() * sizeof(float), instances.data());
@@ -383,30 +300,59 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    glUseProgram(0);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlBackend::UploadOffsets(const DrawBatch& batch) {
+void GlBackend::UseList(GlProgram& program, const DrawList& list) {
+    program.listSerial = listSerial_;
+    glUniformMatrix4fv(program.uViewProj, 1, GL_FALSE, list.viewProjection.m);
+    glUniform3f(program.uToLight, list.light.toLight.x, list.light.toLight.y, list.light.toLight.z);
+    glUniform3f(program.uLightColor, list.light.color.r, list.light.color.g, list.light.color.b);
+    glUniform3f(program.uAmbient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+    glUniform3f(program.uCameraPosition, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
+}
+
+void GlBackend::UploadOffsets(const DrawBatch& batch, const GlProgram& program) {
     const size_t vertices = batch.mesh->vertexCount();
     const size_t texels = vertices * batch.deformations.size();
     const size_t rows = (texels + kOffsetRow - 1) / kOffsetRow;
-    offsets_.assign(rows * kOffsetRow * 3, 0.0f);
-    float* d = offsets_.data();
-    for (const auto& deformation : batch.deformations)
+    if (vertices != offsetVertices_) offsetsShown_.clear();
+    offsetVertices_ = vertices;
+    offsets_.resize(rows * kOffsetRow * 3);
+    offsetsShown_.resize(batch.deformations.size());
+    // Only the rows holding offsets that changed since they were last sent go up again.
+    size_t firstRow = rows, lastRow = 0;
+    for (size_t k = 0; k < batch.deformations.size(); ++k) {
+        const auto& deformation = batch.deformations[k];
+        Shown& shown = offsetsShown_[k];
+        if (shown.deformation == deformation && shown.version == deformation->version()) continue;
+        shown = {deformation, deformation->version()};
+        float* d = &offsets_[k * vertices * 3];
         for (const Vector3& o : deformation->offsets()) {
             *d++ = o.x;
             *d++ = o.y;
             *d++ = o.z;
         }
-    glActiveTexture(GL_TEXTURE1);
+        firstRow = std::min(firstRow, k * vertices / kOffsetRow);
+        lastRow = std::max(lastRow, ((k + 1) * vertices - 1) / kOffsetRow);
+    }
+    glActiveTexture(GL_TEXTURE0 + GlPrograms::kOffsetUnit);
     glBindTexture(GL_TEXTURE_2D, offsetTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, kOffsetRow, static_cast<GLsizei>(rows), 0, GL_RGB, GL_FLOAT,
-                 offsets_.data());
+    if (rows > offsetRows_) {
+        offsetRows_ = rows;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, kOffsetRow, static_cast<GLsizei>(rows), 0, GL_RGB, GL_FLOAT,
+                     offsets_.data());
+    } else if (firstRow <= lastRow) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(firstRow), kOffsetRow,
+                        static_cast<GLsizei>(lastRow - firstRow + 1), GL_RGB, GL_FLOAT,
+                        &offsets_[firstRow * kOffsetRow * 3]);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(uVertexCount_, static_cast<int>(vertices));
+    glUniform1i(program.uVertexCount, static_cast<int>(vertices));
 }
 
 Image GlBackend::ReadScreen(int width, int height) {

@@ -5,11 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlBackendPrograms.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
 
 class Mesh;
+class MeshDeformation;
 class Texture;
 class Window;
 
@@ -37,6 +39,7 @@ private:
         std::weak_ptr<const Texture> source;
         unsigned version = 0;
         unsigned texture = 0;
+        int width = 0, height = 0;
     };
     struct GpuTarget {
         std::weak_ptr<const Texture> source;
@@ -50,18 +53,26 @@ private:
     unsigned Bind(const std::shared_ptr<const Texture>& texture);
     GpuTarget& TargetFor(const std::shared_ptr<const RenderTexture>& target);
     void ReleaseUnused();
+    // Gives the program the list's camera and light.
+    void UseList(GlProgram& program, const DrawList& list);
     // The offsets of the batch's deformed instances, for the vertex shader.
-    void UploadOffsets(const DrawBatch& batch);
+    void UploadOffsets(const DrawBatch& batch, const GlProgram& program);
 
     Window& window_;
-    unsigned program_ = 0, instanceBuffer_ = 0, offsetTexture_ = 0;
-    int uViewProj_ = -1, uLit_ = -1, uOpaque_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uTexture_ = -1,
-        uDecal_ = -1, uCameraPosition_ = -1, uCameraForward_ = -1, uCameraUp_ = -1, uOrthographic_ = -1,
-        uVertexCount_ = -1;
+    GlPrograms programs_;
+    uint64_t listSerial_ = 0;
+    unsigned instanceBuffer_ = 0, offsetTexture_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, GpuTarget> targets_;
+    // The offsets texture as last sent: which deformation, at which version, fills each slot.
+    struct Shown {
+        std::shared_ptr<const MeshDeformation> deformation;
+        unsigned version = 0;
+    };
     std::vector<float> offsets_;
+    std::vector<Shown> offsetsShown_;
+    size_t offsetVertices_ = 0, offsetRows_ = 0;
     int drawCalls_ = 0;
 };
 

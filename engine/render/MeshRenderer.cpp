@@ -36,16 +36,24 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     static const Material fallback;
     const Transform* t = transform();
     const Matrix4x4 model = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
-    // The mesh has one part: every material draws all of it, in order (a body, then a decal on it).
+    // The mesh has one part: every material draws all of it, in order (a body, then a decal on it,
+    // which the collector draws in the body's pass where it can).
     if (sharedMaterials().empty()) {
         out.Add({filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt,
                  filter->deformation()});
         return;
     }
-    for (const auto& material : sharedMaterials())
-        if (material)
-            out.Add({filter->sharedMesh(), material.get(), nullptr, model, Color::white(), sortingOrder, std::nullopt,
-                     filter->deformation()});
+    const auto& materials = sharedMaterials();
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const Material* body = materials[i].get();
+        if (!body) continue;
+        const Material* decal = nullptr;
+        if (!body->shaderInfo().decal && i + 1 < materials.size() && materials[i + 1] &&
+            materials[i + 1]->shaderInfo().decal)
+            decal = materials[++i].get();
+        out.Add({filter->sharedMesh(), body, nullptr, model, Color::white(), sortingOrder, std::nullopt,
+                 filter->deformation(), decal});
+    }
 }
 
 }  // namespace engine

@@ -12,6 +12,9 @@ struct Vertex {
     Vector3 normal;
     Vector2 uv;
     Color color;
+    // For a decal on the surface: where it lies across the object's front, and its colour.
+    Vector2 decalUv;
+    Color decalColor;
 };
 
 Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
@@ -20,6 +23,10 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
     r.world = Vector3::LerpUnclamped(a.world, b.world, t);
     r.normal = Vector3::LerpUnclamped(a.normal, b.normal, t);
     r.uv = a.uv + (b.uv - a.uv) * t;
+    r.decalUv = a.decalUv + (b.decalUv - a.decalUv) * t;
+    r.decalColor = a.decalColor + Color{b.decalColor.r - a.decalColor.r, b.decalColor.g - a.decalColor.g,
+                                        b.decalColor.b - a.decalColor.b, b.decalColor.a - a.decalColor.a} *
+                                      t;
     r.color =
         a.color + Color{b.color.r - a.color.r, b.color.g - a.color.g, b.color.b - a.color.b, b.color.a - a.color.a} * t;
     return r;
@@ -42,7 +49,12 @@ Color Sample(const Image& image, Vector2 uv) {
 class TriangleRaster {
 public:
     TriangleRaster(RasterTarget& target, const DrawList& list, const DrawBatch& batch, const InstanceData& instance)
-        : t_(target), list_(list), batch_(batch), instance_(instance), image_(batch.texture->cpuImage()) {}
+        : t_(target),
+          list_(list),
+          batch_(batch),
+          instance_(instance),
+          image_(batch.textures[instance.texture]->cpuImage()),
+          decal_(batch.decal ? &batch.decal->cpuImage() : nullptr) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
         // Clip against the near plane (z >= -w); the rest is clipped per pixel.
@@ -99,6 +111,10 @@ private:
                 v.world = a.world * pa + b.world * pb + c.world * pc;
                 v.normal = a.normal * pa + b.normal * pb + c.normal * pc;
                 v.uv = a.uv * pa + b.uv * pb + c.uv * pc;
+                if (decal_) {
+                    v.decalUv = a.decalUv * pa + b.decalUv * pb + c.decalUv * pc;
+                    v.decalColor = a.decalColor * pa + b.decalColor * pb + c.decalColor * pc;
+                }
                 v.color = a.color * pa + b.color * pb + c.color * pc;
                 Shade(x, row, v, depth, z);
             }
@@ -131,6 +147,22 @@ private:
         rgb.r += instance_.emission.r;
         rgb.g += instance_.emission.g;
         rgb.b += instance_.emission.b;
+        if (decal_) {
+            // The surface as it would stand in the picture, then the decal over it.
+            Color surface{Mathf::Clamp01(rgb.r), Mathf::Clamp01(rgb.g), Mathf::Clamp01(rgb.b), 1};
+            const Vector2 d = v.decalUv;
+            if (d.x >= 0 && d.x <= 1 && d.y >= 0 && d.y <= 1) {
+                const TextureRect& p = instance_.decalRect;
+                const Color tex = Sample(*decal_, {p.u + d.x * p.width, p.v + d.y * p.height});
+                const Color& k = v.decalColor;
+                const float a = tex.a * k.a;
+                surface = {surface.r + (tex.r * k.r - surface.r) * a, surface.g + (tex.g * k.g - surface.g) * a,
+                           surface.b + (tex.b * k.b - surface.b) * a, 1};
+            }
+            depth = z;
+            t_.color->Set(x, row, Color32::From(surface));
+            return;
+        }
         Color dst = t_.color->at(x, row).ToColor();
         Color out;
         float a = albedo.a;
@@ -153,6 +185,7 @@ private:
     const DrawBatch& batch_;
     const InstanceData& instance_;
     const Image& image_;
+    const Image* decal_;
 };
 
 }  // namespace
@@ -190,12 +223,15 @@ void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& ba
             v.world = instance.model.MultiplyPoint3x4(local);
             v.normal = instance.model.MultiplyVector(nrm.size() == pos.size() ? nrm[i] : Vector3::up());
             v.uv = uv.size() == pos.size() ? uv[i] : Vector2{};
-            if (batch.shader.decal) {
+            if (batch.shader.decal || batch.decal) {
                 Vector3 rel = v.world - centre;
-                v.uv = {Vector3::Dot(rel, right) / width + 0.5f, Vector3::Dot(rel, up) / height + 0.5f};
+                Vector2 across{Vector3::Dot(rel, right) / width + 0.5f, Vector3::Dot(rel, up) / height + 0.5f};
+                (batch.decal ? v.decalUv : v.uv) = across;
             }
             Color c = col.size() == pos.size() ? col[i] : Color::white();
             v.color = {c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b, c.a * instance.color.a};
+            const Color& k = instance.decalColor;
+            if (batch.decal) v.decalColor = {c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a};
         }
         TriangleRaster raster(target, list, batch, instance);
         const auto& tri = mesh.triangles();

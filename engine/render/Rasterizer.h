@@ -6,6 +6,8 @@
 //           + light * g * max(0, n . h)^(4 + 124 g^2) + ambient * g * (1 - n . toEye)^3; then + emission
 //   decal:  uv = the position across the object's width and height, on axes square to the line
 //           of sight to the object's centre (0..1); nothing is drawn outside
+//   a decal page on an opaque surface: the surface's rgb clamped to 0..1, then where the decal's uv
+//           (as above) is inside, mixed towards its texture * vertex colour * decal colour by that alpha
 //   blend:  opaque writes rgb with alpha 1; alpha: rgb over, alpha a + dst.a * (1 - a);
 //           additive: rgb + src.rgb * a, alpha kept. Depth test less-or-equal; opaque writes depth.
 //   a closed mesh skips its back faces (clockwise on the screen)

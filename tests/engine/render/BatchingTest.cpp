@@ -18,14 +18,65 @@ TEST_F(RenderTest, BatchesGroupByMeshShaderAndTexture) {
     EXPECT_EQ(list.batches[0].instances.size(), 100u);
     EXPECT_FLOAT_EQ(list.batches[0].instances[42].color.r, 0.42f);
 
-    // Another mesh, another shader, another texture: one batch each.
+    // Another mesh or another shader: one batch each. Another texture joins the batch of its
+    // look in a slot of its own, up to four; the fifth opens another batch.
     for (int i = 0; i < 10; ++i) MakeBall({0, 1, 0}, Color::green(), "box");
     MakeBall({0, 2, 0}, Color::white())->material()->SetShader("Unlit/Color");
-    MakeBall({0, 3, 0}, Color::white())->material()->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color::red()));
+    std::vector<std::shared_ptr<Texture2D>> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back(std::make_shared<Texture2D>(2, 2, Color(1, i / 4.0f, 0, 1)));
+        MakeBall({0, 3, 0}, Color::white())->material()->SetMainTexture(pictures.back());
+    }
     list = render.BuildDrawList(*camera);
     ASSERT_EQ(list.batches.size(), 4u);
+    const DrawBatch& balls = list.batches[0];
+    ASSERT_EQ(balls.textures.size(), 4u);
+    EXPECT_EQ(balls.textures[0], Texture2D::white());
+    EXPECT_EQ(balls.textures[3], pictures[2]);
+    EXPECT_EQ(balls.instances[102].texture, 3);
+    EXPECT_EQ(balls.instances[99].texture, 0);
     EXPECT_EQ(list.batches[1].instances.size(), 10u);
-    EXPECT_EQ(list.instanceCount(), 112u);
+    ASSERT_EQ(list.batches[3].textures.size(), 1u);
+    EXPECT_EQ(list.batches[3].textures[0], pictures[3]);
+    EXPECT_EQ(list.instanceCount(), 115u);
+}
+
+TEST_F(RenderTest, ADecalOnAnOpaqueSurfaceJoinsItsPassAndOnATransparentOneDrawsAfterIt) {
+    Camera* camera = MakeCamera();
+    auto& render = Engine::System<RenderSystem>();
+    TextureAtlas atlas(64, 1);
+    auto decal = std::make_shared<Material>("Unlit/Decal");
+    decal->SetMainTexture(atlas.Add(Image(10, 10, {255, 255, 255, 255}), "8"));
+    decal->SetColor({1, 1, 0, 1});
+    MeshRenderer* opaque = MakeBall({0, 0, 0}, Color::red());
+    opaque->SetSharedMaterials({opaque->sharedMaterial(), decal});
+    DrawList list = render.BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].decal, decal->mainTexture()->atlasPlace.page);
+    EXPECT_EQ(list.batches[0].instances[0].decalColor, Color(1, 1, 0, 1));
+    EXPECT_FLOAT_EQ(list.batches[0].instances[0].decalRect.width, 10 / 64.0f);
+
+    MeshRenderer* glass = MakeBall({1, 0, 0}, Color(1, 1, 1, 0.5f));
+    glass->material()->SetShader("Unlit/Transparent");
+    glass->SetSharedMaterials({glass->sharedMaterial(), decal});
+    list = render.BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 3u);
+    EXPECT_TRUE(list.batches[1].shader.decal) << "the decal before the transparent drawing, as before";
+    EXPECT_FALSE(list.batches[1].decal);
+    EXPECT_TRUE(list.batches[2].shader.transparent());
+}
+
+TEST_F(RenderTest, OpaqueBatchesDrawNearestFirst) {
+    Camera* camera = MakeCamera();
+    MakeBall({0, 0, 8}, Color::white(), "quad");
+    MakeBall({0, 0, 0}, Color::white(), "box");
+    MakeBall({1, 0, 9}, Color::white());
+    MakeBall({-1, 0, -2}, Color::white());  // the nearest ball brings its whole batch forward
+    DrawList list = Engine::System<RenderSystem>().BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 3u);
+    EXPECT_EQ(list.batches[0].mesh->name, "sphere");
+    EXPECT_EQ(list.batches[1].mesh->name, "box");
+    EXPECT_EQ(list.batches[2].mesh->name, "quad");
 }
 
 TEST_F(RenderTest, HiddenRenderersAreLeftOut) {
@@ -91,15 +142,18 @@ TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirLook) {
     MakeBall({2, 0, 0}, Color::red())->material()->SetMainTexture(one);
     MakeBall({3, 0, 0}, Color::red())->material()->SetMainTexture(two);
     DrawList list = render.BuildDrawList(*camera);
-    ASSERT_EQ(list.batches.size(), 2u) << "plain and deformed balls share one batch, the page another";
-    const DrawBatch& plain = list.batches[0];
-    ASSERT_EQ(plain.instances.size(), 2u);
-    ASSERT_EQ(plain.deformations.size(), 1u) << "a deformation at rest draws the mesh as it is";
-    EXPECT_EQ(plain.instances[0].deformation, 0);
-    EXPECT_EQ(plain.instances[1].deformation, -1);
-    EXPECT_EQ(plain.deformations[0], wobble);
-    EXPECT_EQ(list.batches[1].texture.get(), page);
-    EXPECT_FLOAT_EQ(list.batches[1].instances[1].uvRect.width, 20 / 64.0f);
+    ASSERT_EQ(list.batches.size(), 1u) << "plain, deformed and atlas-placed balls share one batch";
+    const DrawBatch& balls = list.batches[0];
+    ASSERT_EQ(balls.instances.size(), 4u);
+    ASSERT_EQ(balls.deformations.size(), 1u) << "a deformation at rest draws the mesh as it is";
+    EXPECT_EQ(balls.instances[0].deformation, 0);
+    EXPECT_EQ(balls.instances[1].deformation, -1);
+    EXPECT_EQ(balls.deformations[0], wobble);
+    ASSERT_EQ(balls.textures.size(), 2u);
+    EXPECT_EQ(balls.textures[1].get(), page);
+    EXPECT_EQ(balls.instances[2].texture, 1);
+    EXPECT_EQ(balls.instances[3].texture, 1);
+    EXPECT_FLOAT_EQ(balls.instances[3].uvRect.width, 20 / 64.0f);
 
     // A picture larger than a page draws alone; a full page opens the next.
     EXPECT_FALSE(atlas.Add(Image(80, 8), "wide")->atlasPlace.page);

@@ -13,6 +13,23 @@ protected:
         RenderTest::SetUp();
         OpenGlWindowOrSkip(120, 160);
     }
+
+    // Three balls side by side, each pushed out to the right by its own offsets, `push` for the last.
+    std::vector<std::shared_ptr<MeshDeformation>> MakeWobblingBalls(float push) {
+        std::vector<std::shared_ptr<MeshDeformation>> wobbles;
+        auto mesh = Mesh::Primitive("sphere");
+        for (int i = 0; i < 3; ++i) {
+            auto wobble = std::make_shared<MeshDeformation>(mesh->vertexCount());
+            const float by = i == 2 ? push : 0.3f;
+            wobble->EditOffsets([&](std::vector<Vector3>& o) {
+                for (size_t v = 0; v < o.size(); ++v) o[v] = mesh->vertices()[v].x > 0 ? Vector3{by, 0, 0} : Vector3{};
+                return true;
+            });
+            MakeBall({i * 3.0f - 3, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(wobble);
+            wobbles.push_back(wobble);
+        }
+        return wobbles;
+    }
 };
 
 TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
@@ -46,10 +63,101 @@ TEST_F(GlRender, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
     OpenGlWindowOrSkip(120, 160);
     MakeDeformedBallScene(*this, camera, true);
     Engine::RunFrames(1);
-    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 2) << "the body and the decal";
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 1) << "the decal draws in the body's pass";
     Image shared = Engine::System<RenderSystem>().CaptureScreen();
     ASSERT_EQ(shared.width(), own.width());
     EXPECT_LT(MeanChannelDifference(shared, own), 0.5);
+}
+
+TEST_F(GlRender, ADecalInItsSurfacesPassDrawsAsADecalDrawnAfterItAndAsHeadless) {
+    Camera* camera;
+    auto capture = [] { return Engine::System<RenderSystem>().CaptureScreen(); };
+    MakeDecalBallScene(*this, camera, false);
+    Engine::RunFrames(1);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 2);
+    Image after = capture();
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    MakeDecalBallScene(*this, camera, true);
+    Engine::RunFrames(1);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().drawCalls, 1);
+    Image joined = capture();
+    ASSERT_EQ(joined.width(), after.width());
+    EXPECT_LT(MeanChannelDifference(joined, after), 0.05);
+
+    Engine::Shutdown();
+    Screen::SetResolution(joined.width(), joined.height());
+    MakeDecalBallScene(*this, camera, true);
+    EXPECT_LT(MeanChannelDifference(capture(), joined), 4.0) << "the CPU rasteriser draws it alike";
+}
+
+// A picture (red above, green below) on a quad facing the camera.
+static void MakeUprightQuad(Vector3 at, std::shared_ptr<Texture> texture, int layer = 0) {
+    auto* go = GameObject::Create("Picture");
+    go->layer = layer;
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale({3, 3, 1});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("quad"));
+    auto material = std::make_shared<Material>("Unlit/Texture");
+    material->SetMainTexture(std::move(texture));
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+}
+
+TEST_F(GlRender, PicturesAndRenderTexturesShowUpright) {
+    Image picture(2, 2, {0, 255, 0, 255});
+    picture.Set(0, 0, {255, 0, 0, 255});  // the top row
+    picture.Set(1, 0, {255, 0, 0, 255});
+    auto texture = std::make_shared<Texture2D>(picture);
+    texture->filterMode = FilterMode::Point;
+    MakeCamera();
+    MakeUprightQuad({-2, 0, 0}, texture);
+    // The same picture seen by a camera of its own into a render texture, shown on the right.
+    const int layer = 9;
+    MakeUprightQuad({100, 0, 0}, texture, layer);
+    auto* eye = GameObject::Create("Picture camera");
+    eye->transform()->SetPosition({100, 0, -10});
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1.5f;
+    camera->cullingMask = 1 << layer;
+    camera->depth = -1;
+    camera->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    MakeUprightQuad({2, 0, 0}, camera->targetTexture);
+    GameObject::Find("Main Camera")->GetComponent<Camera>()->cullingMask = ~(1 << layer);
+    Engine::RunFrames(2);
+    Image shot = Engine::System<RenderSystem>().CaptureScreen();
+    for (Vector3 centre : {Vector3{-2, 0, 0}, Vector3{2, 0, 0}}) {
+        Camera* main = GameObject::Find("Main Camera")->GetComponent<Camera>();
+        Vector3 above = main->WorldToScreenPoint(centre + Vector3{0, 1, 0});
+        Vector3 below = main->WorldToScreenPoint(centre - Vector3{0, 1, 0});
+        auto at = [&](Vector3 p) { return shot.at(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y)); };
+        EXPECT_TRUE(Near(at(above), Color::red(), 8)) << "above the middle of the picture at x " << centre.x;
+        EXPECT_TRUE(Near(at(below), Color::green(), 8)) << "below the middle of the picture at x " << centre.x;
+    }
+}
+
+TEST_F(GlRender, ChangedOffsetsShowTheNextFrame) {
+    MakeCamera();
+    MakeLight();
+    auto wobbles = MakeWobblingBalls(0.3f);
+    Engine::RunFrames(1);
+    // Only the last ball's offsets change; the frame after shows them as a fresh start would.
+    wobbles[2]->EditOffsets([](std::vector<Vector3>& o) {
+        for (Vector3& v : o)
+            if (v.x > 0) v.x = 1.2f;
+        return true;
+    });
+    Engine::RunFrames(1);
+    Image changed = Engine::System<RenderSystem>().CaptureScreen();
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    MakeCamera();
+    MakeLight();
+    MakeWobblingBalls(1.2f);
+    Engine::RunFrames(1);
+    Image fresh = Engine::System<RenderSystem>().CaptureScreen();
+    ASSERT_EQ(fresh.width(), changed.width());
+    EXPECT_LT(MeanChannelDifference(changed, fresh), 0.05);
 }
 
 TEST_F(GlRender, TextCameraMakesTheNumberTexture) {

@@ -53,6 +53,22 @@ TEST_F(RenderTest, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
     EXPECT_GT(MeanChannelDifference(capture(), own), 0.5) << "the offsets and the decal show";
 }
 
+TEST_F(RenderTest, ADecalInItsSurfacesPassDrawsAsADecalDrawnAfterIt) {
+    Camera* camera;
+    auto capture = [] { return Engine::System<RenderSystem>().CaptureScreen(); };
+    MakeDecalBallScene(*this, camera, false);
+    Image after = capture();
+    Engine::Shutdown();
+    Screen::SetResolution(after.width(), after.height());
+    MakeDecalBallScene(*this, camera, true);
+    Image joined = capture();
+    EXPECT_LT(MeanChannelDifference(joined, after), 0.05);
+    Engine::Shutdown();
+    Screen::SetResolution(after.width(), after.height());
+    MakeRedBallScene(*this, camera);
+    EXPECT_GT(MeanChannelDifference(capture(), joined), 0.5) << "the decal shows";
+}
+
 TEST_F(RenderTest, MeshCopiesAndUpdates) {
     auto* filter = GameObject::Create("Rubber")->AddComponent<MeshFilter>();
     auto shared = Mesh::Primitive("quad");

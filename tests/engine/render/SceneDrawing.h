@@ -67,6 +67,26 @@ inline void MakeDeformedBallScene(RenderTest& t, engine::Camera*& camera, bool s
     renderer->SetSharedMaterials({renderer->sharedMaterial(), decal});
 }
 
+// The red ball scene with a number decal: listed after the ball's own material, so that it draws in
+// the ball's pass, or on an object of its own at the same place, drawn after the ball.
+inline void MakeDecalBallScene(RenderTest& t, engine::Camera*& camera, bool inOnePass) {
+    using namespace engine;
+    MakeRedBallScene(t, camera);
+    auto decal = std::make_shared<Material>("Unlit/Decal");
+    decal->SetMainTexture(std::make_shared<Texture2D>(RasterizeText("64", NumberStyle())));
+    decal->SetColor({1, 1, 0.5f, 0.8f});
+    GameObject* ball = GameObject::Find("Ball");
+    auto* renderer = ball->GetComponent<MeshRenderer>();
+    if (inOnePass) {
+        renderer->SetSharedMaterials({renderer->sharedMaterial(), decal});
+        return;
+    }
+    auto* number = GameObject::Create("Number");
+    number->transform()->SetLocalScale(ball->transform()->localScale());
+    number->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("sphere"));
+    number->AddComponent<MeshRenderer>()->SetSharedMaterial(decal);
+}
+
 inline void ExpectRedBallPicture(const engine::Image& picture) {
     ASSERT_FALSE(picture.empty());
     engine::Color32 centre = picture.at(picture.width() / 2, picture.height() / 2);

@@ -1,0 +1,293 @@
+#include "engine/render/GlBackendPrograms.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+const char* const kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec4 iUvRect;
+layout(location = 11) in vec4 iDeformation;
+layout(location = 12) in vec4 iDecalColor;
+layout(location = 13) in vec4 iDecalRect;
+// Across the object's front as the camera sees it: x = dot(world, xyz) + w, and y alike.
+layout(location = 14) in vec4 iAcrossX;
+layout(location = 15) in vec4 iAcrossY;
+uniform mat4 uViewProj;
+COLOR out vec4 vColor;
+flat out vec4 vEmission;  // the glossiness in w
+#ifdef LIT
+out vec3 vNormal;
+out vec3 vWorld;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+flat out vec4 vUvRect;
+flat out int vTexture;
+#endif
+#ifdef DEFORMED
+uniform sampler2D uOffsets;
+uniform int uVertexCount;
+#endif
+// Where a point of the object lies across its front as the camera sees it (0..1 inside).
+vec2 AcrossFront(vec3 world) {
+    return vec2(dot(world, iAcrossX.xyz) + iAcrossX.w, dot(world, iAcrossY.xyz) + iAcrossY.w);
+}
+#ifdef SURFACE_DECAL
+out vec2 vDecalUv;
+COLOR out vec4 vDecalColor;
+flat out vec4 vDecalRect;
+#endif
+void main() {
+    vec3 local = aPosition;
+#ifdef DEFORMED
+    if (iDeformation.x >= 0.0) {
+        int texel = int(iDeformation.x) * uVertexCount + gl_VertexID;
+        local += texelFetch(uOffsets, ivec2(texel % OFFSET_ROW, texel / OFFSET_ROW), 0).xyz;
+    }
+#endif
+    vec4 world = iModel * vec4(local, 1.0);
+    gl_Position = uViewProj * world;
+#ifdef LIT
+    vNormal = mat3(iModel) * aNormal;
+    vWorld = world.xyz;
+#endif
+#ifdef TEXTURED
+    vUv = aUv;
+    vUvRect = iUvRect;
+    vTexture = int(iDeformation.y);
+#endif
+#ifdef DECAL
+    vUv = AcrossFront(world.xyz);
+#endif
+#ifdef SURFACE_DECAL
+    vDecalUv = AcrossFront(world.xyz);
+#ifdef VERTEX_COLORS
+    vDecalColor = aColor * iDecalColor;
+#else
+    vDecalColor = iDecalColor;
+#endif
+    vDecalRect = iDecalRect;
+#endif
+#ifdef VERTEX_COLORS
+    vColor = aColor * iColor;
+#else
+    vColor = iColor;
+#endif
+    vEmission = iEmission;
+}
+)";
+
+const char* const kFragmentShader = R"(
+COLOR in vec4 vColor;
+flat in vec4 vEmission;
+uniform int uOpaque;
+#ifdef LIT
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+flat in vec4 vUvRect;
+flat in int vTexture;
+uniform sampler2D uTextures[TEXTURES];
+uniform vec4 uTopDown;  // per texture: 1 when its rows are stored top first
+vec2 Rows(vec2 uv, float topDown) {
+    return vec2(uv.x, mix(uv.y, 1.0 - uv.y, topDown));
+}
+// Samplers of an array take constant indices only.
+vec4 Sample(vec2 uv) {
+#if TEXTURES > 1
+    if (vTexture == 1) return texture(uTextures[1], Rows(uv, uTopDown.y));
+#endif
+#if TEXTURES > 2
+    if (vTexture == 2) return texture(uTextures[2], Rows(uv, uTopDown.z));
+    if (vTexture == 3) return texture(uTextures[3], Rows(uv, uTopDown.w));
+#endif
+    return texture(uTextures[0], Rows(uv, uTopDown.x));
+}
+#endif
+#ifdef SURFACE_DECAL
+in vec2 vDecalUv;
+COLOR in vec4 vDecalColor;
+flat in vec4 vDecalRect;
+uniform sampler2D uDecal;
+uniform float uDecalTopDown;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef DECAL
+    if (vUv.x < 0.0 || vUv.x > 1.0 || vUv.y < 0.0 || vUv.y > 1.0) discard;
+#endif
+#ifdef TEXTURED
+    vec4 albedo = Sample(vUvRect.xy + clamp(vUv, 0.0, 1.0) * vUvRect.zw) * vColor;
+#else
+    vec4 albedo = vColor;
+#endif
+    vec3 rgb = albedo.rgb;
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    float nd = max(dot(n, uToLight), 0.0);
+    rgb = albedo.rgb * (uAmbient + uLightColor * nd);
+#ifdef GLOSS
+    float gloss = vEmission.w;
+    if (gloss > 0.0) {
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
+        float rim = 1.0 - max(dot(n, toEye), 0.0);
+        rgb += uLightColor * (pow(nh, 4.0 + 124.0 * gloss * gloss) * gloss) + uAmbient * (rim * rim * rim * gloss);
+    }
+#endif
+#endif
+#ifdef SURFACE_DECAL
+    // The surface as it would stand in the picture, then the decal over it.
+    vec3 surface = clamp(rgb + vEmission.rgb, 0.0, 1.0);
+    if (vDecalUv.x >= 0.0 && vDecalUv.x <= 1.0 && vDecalUv.y >= 0.0 && vDecalUv.y <= 1.0) {
+        vec2 page = vDecalRect.xy + vDecalUv * vDecalRect.zw;
+        vec4 decal = texture(uDecal, vec2(page.x, mix(page.y, 1.0 - page.y, uDecalTopDown))) * vDecalColor;
+        surface = mix(surface, decal.rgb, decal.a);
+    }
+    fragColor = vec4(surface, 1.0);
+#else
+    fragColor = vec4(rgb + vEmission.rgb, uOpaque != 0 ? 1.0 : albedo.a);
+#endif
+}
+)";
+
+std::string Header(unsigned features) {
+    std::string h = "#version 330 core\n#define OFFSET_ROW " + std::to_string(GlPrograms::kOffsetRow) + "\n";
+    if (features & GlFeature::Lit) h += "#define LIT\n";
+    if (features & GlFeature::Gloss) h += "#define GLOSS\n";
+    if (features & (GlFeature::Textured | GlFeature::Decal)) h += "#define TEXTURED\n";
+    h += features & GlFeature::FourTextures  ? "#define TEXTURES 4\n"
+         : features & GlFeature::TwoTextures ? "#define TEXTURES 2\n"
+                                             : "#define TEXTURES 1\n";
+    if (features & GlFeature::Decal) h += "#define DECAL\n";
+    if (features & GlFeature::Deformed) h += "#define DEFORMED\n";
+    if (features & GlFeature::SurfaceDecal) h += "#define SURFACE_DECAL\n";
+    // Colours the same over an instance need no interpolation.
+    h += features & GlFeature::VertexColors ? "#define VERTEX_COLORS\n#define COLOR\n" : "#define COLOR flat\n";
+    return h;
+}
+
+unsigned Compile(GLenum kind, const std::string& header, const char* body) {
+    unsigned shader = glCreateShader(kind);
+    const char* parts[2] = {header.c_str(), body};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error(std::string("GlBackend: shader does not compile: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link(unsigned features) {
+    const std::string header = Header(features);
+    unsigned vs = Compile(GL_VERTEX_SHADER, header, kVertexShader);
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, header, kFragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::Error(std::string("GlBackend: shaders do not link: ") + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+unsigned GlFeaturesOf(const DrawBatch& batch) {
+    unsigned f = 0;
+    if (batch.shader.lit) {
+        f |= GlFeature::Lit;
+        for (const InstanceData& i : batch.instances)
+            if (i.glossiness > 0) {
+                f |= GlFeature::Gloss;
+                break;
+            }
+    }
+    if (batch.shader.decal) f |= GlFeature::Decal;
+    if (batch.textures.size() > 1 || batch.textures[0] != Texture2D::white()) f |= GlFeature::Textured;
+    if (batch.textures.size() > 1) f |= GlFeature::TwoTextures;
+    if (batch.textures.size() > 2) f |= GlFeature::FourTextures;
+    if (!batch.deformations.empty()) f |= GlFeature::Deformed;
+    if (batch.decal) f |= GlFeature::SurfaceDecal;
+    if (batch.mesh->colors().size() == batch.mesh->vertexCount()) f |= GlFeature::VertexColors;
+    return f;
+}
+
+GlPrograms::~GlPrograms() {
+    for (const GlProgram& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+}
+
+bool GlPrograms::Init() {
+    return Get(GlFeature::Count - 1) != nullptr;
+}
+
+GlProgram* GlPrograms::Get(unsigned features) {
+    GlProgram& p = programs_[features];
+    if (p.id) return &p;
+    if (failed_[features]) return nullptr;
+    p.id = Link(features);
+    if (!p.id) {
+        failed_[features] = true;
+        return nullptr;
+    }
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.uViewProj = at("uViewProj");
+    p.uOpaque = at("uOpaque");
+    p.uToLight = at("uToLight");
+    p.uLightColor = at("uLightColor");
+    p.uAmbient = at("uAmbient");
+    p.uCameraPosition = at("uCameraPosition");
+    p.uVertexCount = at("uVertexCount");
+    p.uTopDown = at("uTopDown");
+    p.uDecalTopDown = at("uDecalTopDown");
+    glUseProgram(p.id);
+    const int units[DrawBatch::kMaxTextures] = {0, 1, 2, 3};
+    glUniform1iv(at("uTextures"), DrawBatch::kMaxTextures, units);
+    glUniform1i(at("uOffsets"), kOffsetUnit);
+    glUniform1i(at("uDecal"), kDecalUnit);
+    glUseProgram(0);
+    return &p;
+}
+
+}  // namespace engine
