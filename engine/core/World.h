@@ -48,6 +48,8 @@ private:
     static void Register(GameObject* object);
     static void Wake(Component* component);  // a new component
     static void WakeNow(Component* component);
+    static void Awoke(Component* component);  // Awake is about to run: Start follows
+    static void WaitForStart(Component* component);
     static void ActivationChanged(GameObject* object);
 };
 
