@@ -100,6 +100,7 @@ private:
     std::string typeName_;
     uint64_t serial_ = 0;        // attach order: with the object's own, the order the frame loop calls in
     uint8_t hooks_ = kAllHooks;  // a type the engine cannot see into keeps every hook
+    uint8_t listed_ = 0;         // the phases whose lists hold it
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet

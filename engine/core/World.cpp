@@ -56,12 +56,9 @@ void Unlist(const Component* c) {
     for (ComponentList* list : {&w.fixedUpdates, &w.updates, &w.lateUpdates, &w.starts}) list->Remove(c, key);
 }
 
-// Calls `fn` on the phase's components of active objects that existed when the walk began.
-template <class Fn>
-void RunPhase(ComponentList& list, Fn fn) {
-    list.Walk(W().nextObjectSerial, [&fn](Component& c, bool active) {
-        if (active) fn(c);
-    });
+ComponentList& ListFor(Component::Hook phase) {
+    WorldState& w = W();
+    return phase == Component::kFixedUpdate ? w.fixedUpdates : phase == Component::kUpdate ? w.updates : w.lateUpdates;
 }
 
 template <class Fn>
@@ -77,6 +74,26 @@ void ForEachComponent(Fn fn) {
 }
 
 }  // namespace
+
+// Calls `fn` on the phase's components of active objects that existed when the walk began. One on a
+// switched-off object leaves the list until its object is switched on again.
+template <class Fn>
+void World::RunPhase(Component::Hook phase, Fn fn) {
+    ComponentList& list = ListFor(phase);
+    list.Walk(W().nextObjectSerial, [&](Component& c, bool active) {
+        if (active) return fn(c);
+        list.Remove(&c, KeyOf(&c));
+        c.listed_ &= ~phase;
+    });
+}
+
+void World::List(Component* c) {
+    for (Component::Hook phase : {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate})
+        if (c->HasHook(phase) && !(c->listed_ & phase)) {
+            c->listed_ |= phase;
+            ListFor(phase).Add(c, KeyOf(c));
+        }
+}
 
 void World::Awoke(Component* c) {
     c->awoken_ = true;
@@ -99,6 +116,7 @@ void World::ActivationChanged(GameObject* object) {
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
             if (!c || c->destroying_) continue;
+            if (active) List(c);
             if (active && !c->awoken_) {
                 Awoke(c);
                 c->Awake();
@@ -126,10 +144,7 @@ void World::Register(GameObject* object) {
 void World::Wake(Component* c) {
     WorldState& w = W();
     c->serial_ = w.nextComponentSerial++;
-    const ComponentList::Key key = KeyOf(c);
-    if (c->HasHook(Component::kFixedUpdate)) w.fixedUpdates.Add(c, key);
-    if (c->HasHook(Component::kUpdate)) w.updates.Add(c, key);
-    if (c->HasHook(Component::kLateUpdate)) w.lateUpdates.Add(c, key);
+    List(c);
     if (w.construction > 0) {
         W().pendingWake.emplace_back(c);
         return;
@@ -191,19 +206,19 @@ void World::RunStarts() {
 }
 
 void World::RunFixedUpdate() {
-    RunPhase(W().fixedUpdates, [](Component& c) {
+    RunPhase(Component::kFixedUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.FixedUpdate();
     });
 }
 
 void World::RunUpdate() {
-    RunPhase(W().updates, [](Component& c) {
+    RunPhase(Component::kUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.Update();
     });
 }
 
 void World::RunLateUpdate() {
-    RunPhase(W().lateUpdates, [](Component& c) {
+    RunPhase(Component::kLateUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.LateUpdate();
     });
 }

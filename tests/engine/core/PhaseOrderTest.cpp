@@ -93,7 +93,7 @@ TEST_F(PhaseOrderTest, StartsFollowWhatEarlierStartsAdd) {
                                                "added.Update", "newer.Update"}));
 }
 
-TEST_F(PhaseOrderTest, DestroyedAndSwitchedOffComponentsAreNotCalled) {
+TEST_F(PhaseOrderTest, DestroyedAndSwitchedOffComponentsAreNotCalledUntilSwitchedOnAgain) {
     GameObject* a = GameObject::Create("a");
     Ticker* gone = a->AddComponent<Ticker>();
     gone->tag = "gone";
@@ -107,6 +107,10 @@ TEST_F(PhaseOrderTest, DestroyedAndSwitchedOffComponentsAreNotCalled) {
     b->SetActive(false);
     Engine::Frame(0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"kept.FixedUpdate", "kept.Update"}));
+    calls.clear();
+    b->SetActive(true);  // back in its old place, before the object made after it
+    Engine::Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"off.FixedUpdate", "kept.FixedUpdate", "off.Update", "kept.Update"}));
 }
 
 TEST_F(PhaseOrderTest, AComponentMadeByNameKeepsItsHooks) {
