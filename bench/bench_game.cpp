@@ -7,6 +7,8 @@
 // "Resting" the same pile from eight to ten seconds after the start. Time is per game frame; CPU
 // covers a whole iteration, scene set-up included. `rubber_awake` and `springs_awake` count the
 // balls whose wobble still runs at the end, and their moving springs (a resting pile wants none).
+// Headless frames draw nothing nobody asks for: what the headless rasteriser costs when a frame is
+// drawn (a screenshot, a test's picture) is a figure of its own.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -24,6 +26,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
 #include "game/Level3d.h"
@@ -130,6 +133,26 @@ BENCHMARK_CAPTURE(BM_GameFrame, Resting, 400, 100)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// One whole frame of the play field drawn by the headless rasteriser at the game's screen size, over
+// a resting pile: what a screenshot or a test's picture costs.
+void BM_HeadlessRasterFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "raster";
+    Log::SetConsoleLevel(LogLevel::Error);
+    if (!bench::StartFresh(
+            state, dataDir, [count] { play::SaveField(play::Pile(count)); }, [] { return play::StartGame(1); }))
+        return;
+    Level3d::Instance->canMerge = false;
+    Level3d::Instance->alreadyDead = true;
+    for (int i = 0; i < 100; ++i) Engine::Frame(kDt);
+    auto& render = Engine::System<RenderSystem>();
+    for (auto _ : state) benchmark::DoNotOptimize(render.CaptureScreen());
+    state.counters["balls"] = double(Level3d::Instance->FieldBalls().size());
+    Engine::Shutdown();
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_HeadlessRasterFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // What a ball holds: the heap in use before and after another n balls join a field of n, per ball,
 // once every new ball has started and run a number of frames (its object tree, body, collider,

@@ -18,7 +18,11 @@ public:
     template <class T>
     static void Add(std::string name) {
         AddType(typeid(T), name);
-        Add(std::move(name), [] { return std::make_unique<T>(); });
+        Add(std::move(name), [] {
+            auto component = std::make_unique<T>();
+            component->hooks_ = Component::HooksOf<T>();
+            return component;
+        });
     }
     static void AddType(std::type_index type, const std::string& name);
     static bool Has(std::string_view name);

@@ -34,10 +34,13 @@ public:
     bool dontDestroyOnLoad = false;
     // Set once Destroy has been asked for; the object still works until the end of the frame.
     bool destroyPending() const { return destroyPending_; }
+    // Creation order, never reused: the order the frame loop visits objects in.
+    uint64_t serial() const { return serial_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->hooks_ = Component::HooksOf<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
@@ -79,6 +82,12 @@ public:
         return nullptr;
     }
     Component* GetComponentByName(std::string_view typeName) const;
+    // Whether any component here has its own code for the hook (a contact nobody hears needs no report).
+    bool AnyHook(Component::Hook hook) const {
+        for (auto& c : components_)
+            if (c && c->HasHook(hook)) return true;
+        return false;
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // The first live object with this name, searching roots and their descendants in order.
@@ -105,6 +114,7 @@ private:
     bool destroyPending_ = false;
     bool destroying_ = false;
     size_t worldIndex_ = 0;
+    uint64_t serial_ = 0;  // creation order, never reused
 };
 
 template <class T>

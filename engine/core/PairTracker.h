@@ -4,10 +4,10 @@
 // colliders destroyed meanwhile simply read as gone.
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Assert.h"
+#include "engine/core/FlatMap64.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
@@ -51,16 +51,16 @@ public:
     template <class Near>
     void EndStep(Near stillNear) {
         exits_.clear();
-        for (auto& [key, r] : records_) {
-            if (r.seen == step_) continue;
+        records_.ForEach([&](uint64_t key, const Record& r) {
+            if (r.seen == step_) return;
             bool grace = !r.trigger && step_ - r.seen < kGraceSteps && stillNear(r.a, r.b);
             if (!grace) exits_.push_back(key);
-        }
+        });
         std::sort(exits_.begin(), exits_.end());  // a stable order, whatever the hashing
         for (uint64_t key : exits_) {
-            auto it = records_.find(key);
-            events_.push_back(Event{Phase::Exit, it->second.trigger, it->second.a, it->second.b});
-            records_.erase(it);
+            const Record r = *records_.Find(key);
+            events_.push_back(Event{Phase::Exit, r.trigger, r.a, r.b});
+            records_.Erase(key);
         }
         stepPairsFrom_ = 0;
     }
@@ -75,17 +75,17 @@ public:
     void Forget(const C* c) {
         for (Event& e : events_)
             if (e.a == c || e.b == c) e.a = e.b = nullptr;
-        std::erase_if(records_, [c](const auto& entry) { return entry.second.a == c || entry.second.b == c; });
+        records_.EraseIf([c](uint64_t, const Record& r) { return r.a == c || r.b == c; });
     }
 
     // Every record sits under its own pair's key and was seen no later than now; every enter or stay
     // of this step still has its record.
     void Validate() const {
-        for (const auto& [key, r] : records_) {
+        records_.ForEach([this](uint64_t key, const Record& r) {
             DM_ASSERT(r.a && r.b, "a pair record lost a collider without Forget");
             DM_ASSERT(!r.a || !r.b || Key(r.a, r.b) == key, "a pair record sits under another pair's key");
             DM_ASSERT(r.seen <= step_, "a pair record was seen after the current step");
-        }
+        });
         for (const Event& e : events_)
             if (e.phase != Phase::Exit && e.a)
                 DM_ASSERT(records_.count(Key(e.a, e.b)) == 1, "an enter or stay event has no pair record");
@@ -104,22 +104,28 @@ private:
         return (static_cast<uint64_t>(ia) << 32) | ib;
     }
 
-    std::unordered_map<uint64_t, Record> records_;
+    FlatMap64<Record> records_;
     std::vector<Event> events_;
     std::vector<uint64_t> exits_;
     size_t stepPairsFrom_ = 0;
     uint32_t step_ = 0;
 };
 
-// Calls `fn` on every component of the collider's object and, when its body sits on another object,
-// of the body's object, for as long as the event lives. Destroying either object destroys a collider of
-// the event, so a dead event is all there is to check.
+// Calls `fn` on every component with code for `hook` of the collider's object and, when its body sits
+// on another object, of the body's object, for as long as the event lives. Destroying either object
+// destroys a collider of the event, so a dead event is all there is to check.
 template <class Event, class Fn>
-void ForEachReceiver(const Event& e, GameObject* own, GameObject* bodyObject, Fn fn) {
+void ForEachReceiver(const Event& e, GameObject* own, GameObject* bodyObject, Component::Hook hook, Fn fn) {
     GameObject* targets[2] = {own, bodyObject != own ? bodyObject : nullptr};
     for (GameObject* target : targets)
         for (size_t j = 0; target && e.a && j < target->components().size(); ++j)
-            if (Component* component = target->components()[j].get()) fn(*component);
+            if (Component* component = target->components()[j].get(); component && component->HasHook(hook))
+                fn(*component);
+}
+
+// Whether ForEachReceiver would call anyone: a contact nobody hears needs no report built.
+inline bool AnyReceiver(GameObject* own, GameObject* bodyObject, Component::Hook hook) {
+    return own->AnyHook(hook) || (bodyObject && bodyObject != own && bodyObject->AnyHook(hook));
 }
 
 // Whether an event may still be delivered: both colliders live and neither object awaits its end.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,7 +20,10 @@ struct WorldState {
     size_t live = 0;
     bool compact = false;
     int construction = 0;
-    size_t unstarted = 0;  // live components whose Start has not run: most frames start nothing
+    uint64_t nextObjectSerial = 1, nextComponentSerial = 1;
+    // What each phase calls: only components with code for it, and for Start only those awake and
+    // not yet started (most frames start nothing).
+    ComponentList fixedUpdates, updates, lateUpdates, starts;
     std::vector<Ref<Component>> pendingWake;
     std::vector<DelayedDestroy> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
@@ -41,6 +45,22 @@ void CollectTree(GameObject* root, std::vector<GameObject*>& out) {
     for (Transform* child : root->transform()->children()) CollectTree(child->gameObject(), out);
 }
 
+ComponentList::Key KeyOf(const Component* c) {
+    return {c->gameObject()->serial(), c->serial()};
+}
+
+// The component's memory is about to go: no phase may call it again.
+void Unlist(const Component* c) {
+    WorldState& w = W();
+    const ComponentList::Key key = KeyOf(c);
+    for (ComponentList* list : {&w.fixedUpdates, &w.updates, &w.lateUpdates, &w.starts}) list->Remove(c, key);
+}
+
+ComponentList& ListFor(Component::Hook phase) {
+    WorldState& w = W();
+    return phase == Component::kFixedUpdate ? w.fixedUpdates : phase == Component::kUpdate ? w.updates : w.lateUpdates;
+}
+
 template <class Fn>
 void ForEachComponent(Fn fn) {
     auto& objects = W().objects;
@@ -55,6 +75,37 @@ void ForEachComponent(Fn fn) {
 
 }  // namespace
 
+// Calls `fn` on the phase's components of active objects that existed when the walk began. One on a
+// switched-off object leaves the list until its object is switched on again.
+template <class Fn>
+void World::RunPhase(Component::Hook phase, Fn fn) {
+    ComponentList& list = ListFor(phase);
+    list.Walk(W().nextObjectSerial, [&](Component& c, bool active) {
+        if (active) return fn(c);
+        list.Remove(&c, KeyOf(&c));
+        c.listed_ &= ~phase;
+    });
+}
+
+void World::List(Component* c) {
+    for (Component::Hook phase : {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate})
+        if (c->HasHook(phase) && !(c->listed_ & phase)) {
+            c->listed_ |= phase;
+            ListFor(phase).Add(c, KeyOf(c));
+        }
+}
+
+void World::Awoke(Component* c) {
+    c->awoken_ = true;
+    WaitForStart(c);
+}
+
+void World::WaitForStart(Component* c) {
+    if (c->started_ || c->waitsForStart_) return;
+    c->waitsForStart_ = true;
+    W().starts.Add(c, KeyOf(c));
+}
+
 // Reconciles every component of the object's subtree with its active and enabled state.
 void World::ActivationChanged(GameObject* object) {
     if (W().construction > 0) return;
@@ -65,11 +116,13 @@ void World::ActivationChanged(GameObject* object) {
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
             if (!c || c->destroying_) continue;
+            if (active) List(c);
             if (active && !c->awoken_) {
-                c->awoken_ = true;
+                Awoke(c);
                 c->Awake();
             }
             bool shouldBeEnabled = active && c->enabled_ && c->awoken_;
+            if (shouldBeEnabled) WaitForStart(c);
             if (shouldBeEnabled && !c->enabledCalled_) {
                 c->enabledCalled_ = true;
                 c->OnEnable();
@@ -82,14 +135,17 @@ void World::ActivationChanged(GameObject* object) {
 }
 
 void World::Register(GameObject* object) {
+    object->serial_ = W().nextObjectSerial++;
     object->worldIndex_ = W().objects.size();
     W().objects.emplace_back(object);
     ++W().live;
 }
 
 void World::Wake(Component* c) {
-    ++W().unstarted;
-    if (W().construction > 0) {
+    WorldState& w = W();
+    c->serial_ = w.nextComponentSerial++;
+    List(c);
+    if (w.construction > 0) {
         W().pendingWake.emplace_back(c);
         return;
     }
@@ -98,7 +154,7 @@ void World::Wake(Component* c) {
 
 void World::WakeNow(Component* c) {
     if (!c->gameObject()->activeInHierarchy()) return;  // wakes on first activation
-    c->awoken_ = true;
+    Awoke(c);
     c->Awake();
     if (c->enabled_ && !c->destroying_ && c->gameObject()->activeInHierarchy() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
@@ -137,30 +193,32 @@ size_t World::ObjectCount() {
 }
 
 void World::RunStarts() {
-    if (W().unstarted == 0) return;
-    ForEachComponent([](Component& c) {
-        if (c.awoken_ && !c.started_ && Runnable(&c) && !c.destroying_) {
-            c.started_ = true;
-            --W().unstarted;
-            c.Start();
-        }
+    WorldState& w = W();
+    if (w.starts.size() == 0) return;
+    w.starts.Walk(w.nextObjectSerial, [&w](Component& c, bool active) {
+        // One switched off (or on a switched-off object) leaves the list: switching it on puts it back.
+        w.starts.Remove(&c, KeyOf(&c));
+        c.waitsForStart_ = false;
+        if (!active || !c.awoken_ || c.started_ || !Runnable(&c) || c.destroying_) return;
+        c.started_ = true;
+        c.Start();
     });
 }
 
 void World::RunFixedUpdate() {
-    ForEachComponent([](Component& c) {
+    RunPhase(Component::kFixedUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.FixedUpdate();
     });
 }
 
 void World::RunUpdate() {
-    ForEachComponent([](Component& c) {
+    RunPhase(Component::kUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.Update();
     });
 }
 
 void World::RunLateUpdate() {
-    ForEachComponent([](Component& c) {
+    RunPhase(Component::kLateUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.LateUpdate();
     });
 }
@@ -230,7 +288,7 @@ void World::Clear() {
     w.pendingWake.clear();
     w.objects.clear();
     w.live = 0;
-    w.unstarted = 0;
+    for (ComponentList* list : {&w.fixedUpdates, &w.updates, &w.lateUpdates, &w.starts}) list->Clear();
     w.compact = false;
     w.construction = 0;
 }
@@ -279,7 +337,6 @@ void World::DestroyNow(GameObject* object) {
     for (GameObject* o : tree)
         for (auto& c : o->components_)
             if (c) {
-                if (!c->started_) --w.unstarted;
                 c->destroying_ = true;
                 c->StopAllCoroutines();
                 if (c->awoken_) c->OnDestroy();
@@ -289,6 +346,8 @@ void World::DestroyNow(GameObject* object) {
         GameObject* o = *it;
         size_t index = o->worldIndex_;
         if (index < w.objects.size() && w.objects[index].get() == o) {
+            for (auto& c : o->components_)
+                if (c) Unlist(c.get());
             w.objects[index].reset();
             --w.live;
             w.compact = true;
@@ -299,7 +358,6 @@ void World::DestroyNow(GameObject* object) {
 void World::DestroyNow(Component* component) {
     if (!component || component->destroying_) return;
     GameObject* owner = component->gameObject();
-    if (!component->started_) --W().unstarted;
     component->destroying_ = true;
     if (component->enabledCalled_) {
         component->enabledCalled_ = false;
@@ -307,6 +365,7 @@ void World::DestroyNow(Component* component) {
     }
     component->StopAllCoroutines();
     if (component->awoken_) component->OnDestroy();
+    Unlist(component);
     for (auto& c : owner->components_)
         if (c.get() == component) c.reset();
     W().componentCompaction.emplace_back(owner);

@@ -48,6 +48,11 @@ private:
     static void Register(GameObject* object);
     static void Wake(Component* component);  // a new component
     static void WakeNow(Component* component);
+    static void Awoke(Component* component);  // Awake is about to run: Start follows
+    static void WaitForStart(Component* component);
+    static void List(Component* component);  // onto the lists of the phases it has code for
+    template <class Fn>
+    static void RunPhase(Component::Hook phase, Fn fn);
     static void ActivationChanged(GameObject* object);
 };
 

@@ -101,7 +101,7 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
     Collider* self = fromA ? e.a : e.b;
     Collider* other = fromA ? e.b : e.a;
     if (e.trigger) {
-        ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
+        ForEachReceiver(e, self->gameObject(), BodyObject(self), Component::kTrigger, [&](Component& c) {
             switch (e.phase) {
                 case Phase::Enter: c.OnTriggerEnter(other); break;
                 case Phase::Stay: c.OnTriggerStay(other); break;
@@ -110,8 +110,10 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
         });
         return;
     }
+    GameObject* bodyObject = BodyObject(self);
+    if (!AnyReceiver(self->gameObject(), bodyObject, Component::kCollision)) return;
     FillCollision(e, fromA);
-    ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
+    ForEachReceiver(e, self->gameObject(), bodyObject, Component::kCollision, [&](Component& c) {
         switch (e.phase) {
             case Phase::Enter: c.OnCollisionEnter(scratch_); break;
             case Phase::Stay: c.OnCollisionStay(scratch_); break;

@@ -113,6 +113,8 @@ void ApplyBodySettings(Proxy& p, Vector3 gravity) {
 }
 
 PhysicsWorld::Impl::Impl() {
+    sphereBox.Install(dispatcher);
+    boxSphere.Install(dispatcher);
     ConfigureDynamicsWorld(world);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }

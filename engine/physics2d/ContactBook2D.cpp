@@ -47,7 +47,7 @@ void ContactBook2D::Deliver(const Event& e, bool fromA) {
     Collider2D* self = fromA ? e.a : e.b;
     Collider2D* other = fromA ? e.b : e.a;
     if (e.trigger) {
-        physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
+        physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), Component::kTrigger2D, [&](Component& c) {
             switch (e.phase) {
                 case Phase::Enter: c.OnTriggerEnter2D(other); break;
                 case Phase::Stay: c.OnTriggerStay2D(other); break;
@@ -69,7 +69,7 @@ void ContactBook2D::Deliver(const Event& e, bool fromA) {
         if (!fromA) p.normal = -p.normal;
         k.contacts.push_back(p);
     }
-    physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), [&](Component& c) {
+    physics::ForEachReceiver(e, self->gameObject(), BodyObject(self), Component::kCollision2D, [&](Component& c) {
         switch (e.phase) {
             case Phase::Enter: c.OnCollisionEnter2D(k); break;
             case Phase::Stay: c.OnCollisionStay2D(k); break;

@@ -90,8 +90,28 @@ private:
         int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({sa.x, sb.x, sc.x}))));
         int y0 = std::max(0, static_cast<int>(std::floor(std::min({sa.y, sb.y, sc.y}))));
         int y1 = std::min(H - 1, static_cast<int>(std::ceil(std::max({sa.y, sb.y, sc.y}))));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
+        // Each weight is linear along a row; pixels whose exact weight is below zero by more than
+        // the rounding of the per-pixel test could ever make up are never tested.
+        const double span = std::max(x1 - x0, y1 - y0) + 2.0;
+        const double reach =
+            std::max({double(W), double(H), double(std::fabs(sa.x)), double(std::fabs(sb.x)), double(std::fabs(sc.x)),
+                      double(std::fabs(sa.y)), double(std::fabs(sb.y)), double(std::fabs(sc.y))});
+        const double slack = 1e-6 * (reach * span + span * span) / std::fabs(area) + 1e-6;
+        const double aA = (sb.y - sc.y) / double(area), aB = (sc.y - sa.y) / double(area);
+        for (int y = y0; y <= y1; ++y) {
+            const double py = y + 0.5;
+            const double bA = (double(sb.x) * (sc.y - py) - double(sc.x) * (sb.y - py)) / area;
+            const double bB = (double(sc.x) * (sa.y - py) - double(sa.x) * (sc.y - py)) / area;
+            double from = x0 + 0.5, to = x1 + 0.5;  // pixel centres
+            const double weights[3][3] = {{aA, bA, slack}, {aB, bB, slack}, {-aA - aB, 1 - bA - bB, 3 * slack}};
+            for (const auto& [slope, start, tolerance] : weights) {
+                if (slope > 0) from = std::max(from, (-tolerance - start) / slope);
+                else if (slope < 0) to = std::min(to, (-tolerance - start) / slope);
+                else if (start < -tolerance) to = from - 1;
+            }
+            const int first = static_cast<int>(std::floor(std::clamp(from - 0.5, x0 - 1.0, x1 + 1.0)));
+            const int last = static_cast<int>(std::ceil(std::clamp(to - 0.5, x0 - 1.0, x1 + 1.0)));
+            for (int x = std::max(x0, first); x <= std::min(x1, last); ++x) {
                 float px = x + 0.5f, py = y + 0.5f;
                 float wa = ((sb.x - px) * (sc.y - py) - (sb.y - py) * (sc.x - px)) / area;
                 float wb = ((sc.x - px) * (sa.y - py) - (sc.y - py) * (sa.x - px)) / area;
@@ -118,6 +138,7 @@ private:
                 v.color = a.color * pa + b.color * pb + c.color * pc;
                 Shade(x, row, v, depth, z);
             }
+        }
     }
 
     void Shade(int x, int row, const Vertex& v, float& depth, float z) {

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/ContactBook.h"
 #include "engine/physics/internal/Proxy.h"
+#include "engine/physics/internal/TriggerOverlap.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    physics::TriggerOverlapCreateFunc sphereBox{config, SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE};
+    physics::TriggerOverlapCreateFunc boxSphere{config, BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
