@@ -49,6 +49,15 @@ struct Pose {
     Vector3 ToLocal(Vector3 w) const { return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z); }
 };
 
+// Local bounds `b` under `pose`, as a box in world axes: each world axis reaches as far as the
+// local extents do along it.
+Bounds BoundsUnder(const Pose& pose, const Bounds& b) {
+    Vector3 extents;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) extents[r] += std::fabs(pose.toWorld[r][c] * b.extents[c]);
+    return {pose.ToWorld(b.center), extents};
+}
+
 // The rest shape of a mesh, a coordinate per array, so that the step loads four vertices at once.
 // Kept per mesh (only deformed meshes get one) and refilled when the mesh changes.
 struct RestColumns {
@@ -116,9 +125,6 @@ inline bool AnyOf(LaneMask pick) {
     // Two 64-bit halves: one OR instead of four lane extractions.
     const auto halves = std::bit_cast<std::array<uint64_t, 2>>(pick);
     return (halves[0] | halves[1]) != 0;
-}
-inline float Lane(float value, size_t) {
-    return value;
 }
 inline float Lane(Lanes value, size_t k) {
     return value[k];
@@ -431,19 +437,7 @@ void RubberEffect::LateUpdate() {
 }
 
 Bounds RubberEffect::WorldBounds() const {
-    Pose pose(transform());
-    Vector3 lo = pose.ToWorld(localBounds.center), hi = lo;
-    for (int corner = 0; corner < 8; ++corner) {
-        Vector3 e = localBounds.extents;
-        Vector3 local =
-            localBounds.center + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
-        Vector3 w = pose.ToWorld(local);
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], w[k]);
-            hi[k] = std::max(hi[k], w[k]);
-        }
-    }
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    return BoundsUnder(Pose(transform()), localBounds);
 }
 
 void RubberEffect::updateMesh(float t) {
@@ -453,7 +447,7 @@ void RubberEffect::updateMesh(float t) {
     if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
     if (data_.deformation) {
         const float dt = std::min(20 * t, 5.0f);
-        const Bounds bounds = WorldBounds();
+        const Bounds bounds = BoundsUnder(pose, localBounds);
         const float top = bounds.max().y, height = bounds.extents.y * 2;
         // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
         const float slope = height > 0 ? effectIntensity / height : 0;

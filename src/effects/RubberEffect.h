@@ -22,8 +22,8 @@ public:
 
     // A spring is at rest once force, acceleration and velocity together fall below this.
     static constexpr float STOP_LIMIT = 0.01f;
-    // A spring whose drawn swing stays under this (world units, half a pixel of the field at the
-    // playing distance) cannot show: it comes to rest as if it had stopped.
+    // A spring whose drawn swing stays under this (world units; less than half a pixel of the field
+    // on a 1920-pixel-high screen) cannot show: it comes to rest as if it had stopped.
     static constexpr float ShowLimit = 0.006f;
     // The step divides by the mass; a massless spring would blow up.
     static constexpr float MinMass = 0.01f;
