@@ -1,10 +1,12 @@
 #include "effects/RubberEffect.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <unordered_map>
 
@@ -46,6 +48,15 @@ struct Pose {
     Vector3 ToWorld(Vector3 p) const { return position + Apply(toWorld, p.x, p.y, p.z); }
     Vector3 ToLocal(Vector3 w) const { return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z); }
 };
+
+// Local bounds `b` under `pose`, as a box in world axes: each world axis reaches as far as the
+// local extents do along it.
+Bounds BoundsUnder(const Pose& pose, const Bounds& b) {
+    Vector3 extents;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) extents[r] += std::fabs(pose.toWorld[r][c] * b.extents[c]);
+    return {pose.ToWorld(b.center), extents};
+}
 
 // The rest shape of a mesh, a coordinate per array, so that the step loads four vertices at once.
 // Kept per mesh (only deformed meshes get one) and refilled when the mesh changes.
@@ -111,10 +122,9 @@ inline bool AnyOf(bool pick) {
     return pick;
 }
 inline bool AnyOf(LaneMask pick) {
-    return (pick[0] | pick[1] | pick[2] | pick[3]) != 0;
-}
-inline float Lane(float value, size_t) {
-    return value;
+    // Two 64-bit halves: one OR instead of four lane extractions.
+    const auto halves = std::bit_cast<std::array<uint64_t, 2>>(pick);
+    return (halves[0] | halves[1]) != 0;
 }
 inline float Lane(Lanes value, size_t k) {
     return value[k];
@@ -122,12 +132,31 @@ inline float Lane(Lanes value, size_t k) {
 inline float Choose(bool pick, float a, float b) {
     return pick ? a : b;
 }
+// Four neighbouring vertices' offsets, given a coordinate per vector, into the x y z x y z ... of
+// the vertex array: three stores instead of twelve.
+inline void StoreInterleaved(Vector3* at, Lanes x, Lanes y, Lanes z) {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    const Lanes xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5);  // x0 y0 x1 y1
+    const Lanes xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);  // x2 y2 x3 y3
+    const Lanes yz12 = __builtin_shufflevector(y, z, 1, 5, 2, 6);  // y1 z1 y2 z2
+    const Lanes xyz3 = __builtin_shufflevector(xy23, z, 2, 3, 7, 7);
+    float* out = &at->x;
+    Store(out, __builtin_shufflevector(xy01, z, 0, 1, 4, 2));
+    Store(out + 4, __builtin_shufflevector(yz12, xy23, 0, 1, 4, 5));
+    Store(out + 8, __builtin_shufflevector(yz12, xyz3, 3, 4, 5, 6));
+}
+inline float Sqrt(float x) {
+    return std::sqrt(x);
+}
+inline Lanes Sqrt(Lanes x) {
+    return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+}
 inline Lanes Choose(LaneMask pick, Lanes a, Lanes b) {
     return std::bit_cast<Lanes>((pick & std::bit_cast<LaneMask>(a)) | (~pick & std::bit_cast<LaneMask>(b)));
 }
 
 // One step of springs held within their lag, coordinate by coordinate and without branches. Says
-// which came to rest (they then sit on `r`).
+// which came to rest; those the caller puts on `r` or drops.
 template <class F>
 auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dtPerMass, F stiffness, F damping) {
     constexpr float stop = RubberEffect::STOP_LIMIT;
@@ -137,12 +166,8 @@ auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dt
     vy = (vy + ay) * damping;
     vz = (vz + az) * damping;
     const F sx = fx + ax + vx, sy = fy + ay + vy, sz = fz + az + vz;
-    const auto rests = sx * sx + sy * sy + sz * sz < Splat<F>(stop * stop);
-    const F nx = px + vx, ny = py + vy, nz = pz + vz;
-    px = Choose(rests, rx, nx);
-    py = Choose(rests, ry, ny);
-    pz = Choose(rests, rz, nz);
-    return rests;
+    px = px + vx, py = py + vy, pz = pz + vz;
+    return sx * sx + sy * sy + sz * sz < Splat<F>(stop * stop);
 }
 
 // Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
@@ -150,10 +175,14 @@ auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dt
 // and whether it rests into `rests`. Says whether any came to rest.
 bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
              std::vector<Vector3>& offsets, int32_t* rests, float dtPerMass, float stiffness, float damping,
-             float slope, float base) {
-    const float(&m)[3][3] = pose.toWorld;
-    const float(&l)[3][3] = pose.toLocal;
-    const Vector3 at = pose.position;
+             float slope, float base, float swingPerSpeed) {
+    constexpr float showLimit = RubberEffect::ShowLimit;
+    // A copy of its own: the springs' stores could alias the caller's pose, and the compiler would
+    // read every coefficient again after each one.
+    const Pose own = pose;
+    const float(&m)[3][3] = own.toWorld;
+    const float(&l)[3][3] = own.toLocal;
+    const Vector3 at = own.position;
     // Plain pointers, taken once: the stores below would otherwise make the compiler read the
     // arrays' addresses again for every spring.
     float* const px0 = d.px.data();
@@ -173,7 +202,8 @@ bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDesto
         const uint16_t* id = ids + i;
         F wx, wy, wz;
         // The indices rise, so four that span three are neighbours: one load each.
-        if (lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1) {
+        const bool neighbours = lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1;
+        if (neighbours) {
             wx = Load<F>(restX + id[0]), wy = Load<F>(restY + id[0]), wz = Load<F>(restZ + id[0]);
         } else {
             float gx[lanes], gy[lanes], gz[lanes];
@@ -186,13 +216,15 @@ bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDesto
         const F rx = world(m[0], at.x), ry = world(m[1], at.y), rz = world(m[2], at.z);
         F px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
         const F dx = rx - px, dy = ry - py, dz = rz - pz;
-        const auto far = dx * dx + dy * dy + dz * dz > Splat<F>(RubberEffect::MaxLag * RubberEffect::MaxLag);
+        const F lag = dx * dx + dy * dy + dz * dz;
+        const auto far = lag > Splat<F>(RubberEffect::MaxLag * RubberEffect::MaxLag);
         if (AnyOf(far)) {
-            // Rare: the first steps after a wake-up.
-            Store(px0 + i, px), Store(py0 + i, py), Store(pz0 + i, pz);
-            for (size_t j = 0; j < lanes; ++j)
-                HoldLag(Lane(rx, j), Lane(ry, j), Lane(rz, j), px0[i + j], py0[i + j], pz0[i + j]);
-            px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
+            // The first steps after a wake-up, and all along while the object falls: as HoldLag
+            // does, for the lanes that lag too far.
+            const F shorten = Splat<F>(RubberEffect::MaxLag) / Sqrt(Choose(far, lag, Splat<F>(1)));
+            px = Choose(far, rx - dx * shorten, px);
+            py = Choose(far, ry - dy * shorten, py);
+            pz = Choose(far, rz - dz * shorten, pz);
         }
         F vx = Load<F>(vx0 + i), vy = Load<F>(vy0 + i), vz = Load<F>(vz0 + i);
         const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, Splat<F>(dtPerMass), Splat<F>(stiffness),
@@ -201,17 +233,26 @@ bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDesto
         Store(vx0 + i, vx), Store(vy0 + i, vy), Store(vz0 + i, vz);
         const F zero = Splat<F>(0), one = Splat<F>(1);
         const F weight = Splat<F>(slope) * ry + Splat<F>(base);
-        const F blend = Choose(resting, zero, Choose(weight < zero, zero, Choose(weight > one, one, weight)));
-        // The spring in local space, less the rest shape there.
-        const F qx = px - Splat<F>(at.x), qy = py - Splat<F>(at.y), qz = pz - Splat<F>(at.z);
-        auto local = [&](const float(&row)[3], F w) {
-            return (Splat<F>(row[0]) * qx + Splat<F>(row[1]) * qy + Splat<F>(row[2]) * qz - w) * blend;
+        const F shown = Choose(weight < zero, zero, Choose(weight > one, one, weight));
+        // The spring's lag behind its rest position. A spring whose swing (lag and speed together,
+        // as far as it can still carry) shows less than ShowLimit comes to rest as one that stopped.
+        const F ex = px - rx, ey = py - ry, ez = pz - rz;
+        const F swing = ex * ex + ey * ey + ez * ez + (vx * vx + vy * vy + vz * vz) * Splat<F>(swingPerSpeed);
+        const auto done = decltype(resting)(resting | (swing * shown * shown < Splat<F>(showLimit * showLimit)));
+        // A spring that came to rest is dropped after this step, so where it stands no longer matters.
+        const F blend = Choose(done, zero, shown);
+        auto local = [&](const float(&row)[3]) {
+            return (Splat<F>(row[0]) * ex + Splat<F>(row[1]) * ey + Splat<F>(row[2]) * ez) * blend;
         };
-        const F ox = local(l[0], wx), oy = local(l[1], wy), oz = local(l[2], wz);
-        for (size_t j = 0; j < lanes; ++j) out[id[j]] = {Lane(ox, j), Lane(oy, j), Lane(oz, j)};
-        anyRests |= AnyOf(resting);
-        if constexpr (lanes == 1) rests[i] = resting;
-        else std::memcpy(&rests[i], &resting, sizeof resting);
+        const F ox = local(l[0]), oy = local(l[1]), oz = local(l[2]);
+        if constexpr (lanes > 1)
+            if (neighbours) StoreInterleaved(out + id[0], ox, oy, oz);
+            else
+                for (size_t j = 0; j < lanes; ++j) out[id[j]] = {Lane(ox, j), Lane(oy, j), Lane(oz, j)};
+        else out[id[0]] = {ox, oy, oz};
+        anyRests |= AnyOf(done);
+        if constexpr (lanes == 1) rests[i] = done;
+        else std::memcpy(&rests[i], &done, sizeof done);
     };
     const size_t n = d.size();
     size_t i = 0;
@@ -252,6 +293,7 @@ void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt, float mass,
     HoldLag(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z);
     sleeping = StepSpring<float>(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z,
                                  dt / mass, stiffness, damping);
+    if (sleeping) pos = restWorld;
 }
 
 void RubberEffect::CacheDestoryObject::resize(size_t n) {
@@ -395,19 +437,7 @@ void RubberEffect::LateUpdate() {
 }
 
 Bounds RubberEffect::WorldBounds() const {
-    Pose pose(transform());
-    Vector3 lo = pose.ToWorld(localBounds.center), hi = lo;
-    for (int corner = 0; corner < 8; ++corner) {
-        Vector3 e = localBounds.extents;
-        Vector3 local =
-            localBounds.center + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
-        Vector3 w = pose.ToWorld(local);
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], w[k]);
-            hi[k] = std::max(hi[k], w[k]);
-        }
-    }
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    return BoundsUnder(Pose(transform()), localBounds);
 }
 
 void RubberEffect::updateMesh(float t) {
@@ -417,12 +447,16 @@ void RubberEffect::updateMesh(float t) {
     if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
     if (data_.deformation) {
         const float dt = std::min(20 * t, 5.0f);
-        const Bounds bounds = WorldBounds();
+        const Bounds bounds = BoundsUnder(pose, localBounds);
         const float top = bounds.max().y, height = bounds.extents.y * 2;
         // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
         const float slope = height > 0 ? effectIntensity / height : 0;
         const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
         const float dtPerMass = dt / m_Mass;
+        // How far a spring still swings for its speed goes with 1 / its frequency squared; with no
+        // pull it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
+        const float pull = m_Stiffness * dtPerMass;
+        const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
         bool cameToRest = false;
         // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
         // where every resting vertex stays, and leaves the moving ones.
@@ -430,8 +464,8 @@ void RubberEffect::updateMesh(float t) {
             CacheDestoryObject& d = data_;
             const size_t n = d.size();
             int32_t* rests = RestsScratch(n).data();
-            cameToRest =
-                StepAll(pose, RestOf(*originalMesh), d, offsets, rests, dtPerMass, m_Stiffness, m_Damping, slope, base);
+            cameToRest = StepAll(pose, RestOf(*originalMesh), d, offsets, rests, dtPerMass, m_Stiffness, m_Damping,
+                                 slope, base, swingPerSpeed);
             if (!cameToRest) return n > 0;
             size_t kept = 0;
             for (size_t i = 0; i < n; ++i) {

@@ -22,6 +22,9 @@ public:
 
     // A spring is at rest once force, acceleration and velocity together fall below this.
     static constexpr float STOP_LIMIT = 0.01f;
+    // A spring whose drawn swing stays under this (world units; less than half a pixel of the field
+    // on a 1920-pixel-high screen) cannot show: it comes to rest as if it had stopped.
+    static constexpr float ShowLimit = 0.006f;
     // The step divides by the mass; a massless spring would blow up.
     static constexpr float MinMass = 0.01f;
     // A spring never lags further than this behind its rest position.

@@ -158,13 +158,38 @@ TEST_F(RubberMeshTest, TheBottomStaysAndTheTopFollowsItsSpringByTheIntensity) {
     }
 }
 
+TEST_F(RubberMeshTest, SpringsWhoseSwingCannotShowRestAtOnceAndTheRestKeepMoving) {
+    // A small jolt: the top lags visibly, while near the bottom the height weight makes the same
+    // lag too small to see.
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Custom, 1);
+    Jolt(e, {0, 0.1f, 0});
+    ASSERT_TRUE(e->deformation());
+    const auto& rest = Rest();
+    const float bottom = rest[Extreme(false)].y, height = rest[Extreme(true)].y - bottom;
+    const auto drawn = Drawn(e);
+    int low = 0, high = 0;
+    for (int k = 0; k < static_cast<int>(rest.size()); ++k) {
+        const float weight = (rest[k].y - bottom) / height;
+        if (weight < 0.03f) {
+            ++low;
+            EXPECT_FALSE(SpringOf(e, k)) << "vertex " << k << " shows less than the limit";
+            EXPECT_EQ(drawn[k], rest[k]);
+        } else if (weight > 0.2f) {
+            ++high;
+            EXPECT_TRUE(SpringOf(e, k)) << "vertex " << k << " still shows its lag";
+        }
+    }
+    EXPECT_GT(low, 0);
+    EXPECT_GT(high, 0);
+}
+
 TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {
     RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
     EXPECT_TRUE(e->sleeping) << "created asleep";
     EXPECT_FALSE(e->deformation()) << "a resting effect holds no working data";
     Jolt(e, {1.5f, 0, 0});
     EXPECT_FALSE(e->sleeping);
-    EXPECT_EQ(e->awakeSpringCount(), Rest().size());
+    EXPECT_GE(e->awakeSpringCount(), Rest().size() * 9 / 10) << "all but the few at the bottom, where nothing shows";
     for (int frame = 0; frame < 600 && !e->sleeping; ++frame) Engine::RunFrames(1);
     ASSERT_TRUE(e->sleeping);
     EXPECT_EQ(Drawn(e), Rest());
