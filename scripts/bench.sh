@@ -5,6 +5,11 @@
 # an error naming it. Each program's figures also go to <folder>/<program>.json, and from them
 # docs/PERFORMANCE.md gets one table of the figures the game is held to, each with its goal.
 set -uo pipefail
+# The window benches need a real display: SDL's offscreen driver never presents, so its drawing
+# piles up and the frame figures mean nothing. Without one, everything runs under Xvfb.
+if [ -z "${DISPLAY:-}" ] && [ -z "${DM_BENCH_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
+  exec env DM_BENCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" "$@"
+fi
 dir=${1:?usage: bench.sh <folder with bench_* programs>}
 found=0
 failed=()
