@@ -9,6 +9,9 @@
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/DebugStats.h"
 #include "engine/core/Fields.h"
@@ -76,14 +79,6 @@ const RestColumns& RestOf(const Mesh& mesh) {
     return rest;
 }
 
-// Which springs came to rest in a step: shared by every effect (all run on the main thread, one
-// after another), so that a step allocates nothing.
-std::vector<int32_t>& RestsScratch(size_t n) {
-    static std::vector<int32_t> rests;
-    if (rests.size() < n) rests.resize(n);
-    return rests;
-}
-
 // A spring never lags further than MaxLag behind its rest position `r`: pulled up to it along the
 // same line.
 inline void HoldLag(float rx, float ry, float rz, float& px, float& py, float& pz) {
@@ -122,12 +117,26 @@ inline bool AnyOf(bool pick) {
     return pick;
 }
 inline bool AnyOf(LaneMask pick) {
-    // Two 64-bit halves: one OR instead of four lane extractions.
+#if defined(__SSE2__)
+    // The lanes' sign bits straight into a register: the step branches on this for every four
+    // springs, and a detour through memory stalls it.
+    return _mm_movemask_ps(std::bit_cast<__m128>(pick)) != 0;
+#else
     const auto halves = std::bit_cast<std::array<uint64_t, 2>>(pick);
     return (halves[0] | halves[1]) != 0;
+#endif
 }
 inline float Lane(Lanes value, size_t k) {
     return value[k];
+}
+inline float Lane(float value, size_t) {
+    return value;
+}
+inline bool Lane(bool pick, size_t) {
+    return pick;
+}
+inline bool Lane(LaneMask pick, size_t k) {
+    return pick[k] != 0;
 }
 inline float Choose(bool pick, float a, float b) {
     return pick ? a : b;
@@ -172,10 +181,11 @@ auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dt
 
 // Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
 // `offsets` (local, weighted by its height: slope * world y + base, within 0..1; zero once it rests)
-// and whether it rests into `rests`. Says whether any came to rest.
-bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
-             std::vector<Vector3>& offsets, int32_t* rests, float dtPerMass, float stiffness, float damping,
-             float slope, float base, float swingPerSpeed) {
+// and keeps only the springs still moving, packed to the front in the same order in the same pass.
+// Says how many are kept.
+size_t StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+               std::vector<Vector3>& offsets, float dtPerMass, float stiffness, float damping, float slope, float base,
+               float swingPerSpeed) {
     constexpr float showLimit = RubberEffect::ShowLimit;
     // A copy of its own: the springs' stores could alias the caller's pose, and the compiler would
     // read every coefficient again after each one.
@@ -191,15 +201,18 @@ bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDesto
     float* const vx0 = d.vx.data();
     float* const vy0 = d.vy.data();
     float* const vz0 = d.vz.data();
-    const uint16_t* const ids = d.indexId.data();
+    uint16_t* const ids = d.indexId.data();
     const float* const restX = rest.x.data();
     const float* const restY = rest.y.data();
     const float* const restZ = rest.z.data();
     Vector3* const out = offsets.data();
-    bool anyRests = false;
+    // Where the next moving spring goes: never past the one being stepped, so nothing unread is
+    // overwritten.
+    size_t kept = 0;
     auto step = [&]<class F>(size_t i) {
         constexpr size_t lanes = sizeof(F) / sizeof(float);
-        const uint16_t* id = ids + i;
+        uint16_t id[lanes];
+        std::memcpy(id, ids + i, sizeof id);
         F wx, wy, wz;
         // The indices rise, so four that span three are neighbours: one load each.
         const bool neighbours = lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1;
@@ -229,8 +242,6 @@ bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDesto
         F vx = Load<F>(vx0 + i), vy = Load<F>(vy0 + i), vz = Load<F>(vz0 + i);
         const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, Splat<F>(dtPerMass), Splat<F>(stiffness),
                                            Splat<F>(damping));
-        Store(px0 + i, px), Store(py0 + i, py), Store(pz0 + i, pz);
-        Store(vx0 + i, vx), Store(vy0 + i, vy), Store(vz0 + i, vz);
         const F zero = Splat<F>(0), one = Splat<F>(1);
         const F weight = Splat<F>(slope) * ry + Splat<F>(base);
         const F shown = Choose(weight < zero, zero, Choose(weight > one, one, weight));
@@ -250,15 +261,25 @@ bool StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDesto
             else
                 for (size_t j = 0; j < lanes; ++j) out[id[j]] = {Lane(ox, j), Lane(oy, j), Lane(oz, j)};
         else out[id[0]] = {ox, oy, oz};
-        anyRests |= AnyOf(done);
-        if constexpr (lanes == 1) rests[i] = done;
-        else std::memcpy(&rests[i], &done, sizeof done);
+        if (!AnyOf(done)) {
+            Store(px0 + kept, px), Store(py0 + kept, py), Store(pz0 + kept, pz);
+            Store(vx0 + kept, vx), Store(vy0 + kept, vy), Store(vz0 + kept, vz);
+            std::memcpy(ids + kept, id, sizeof id);
+            kept += lanes;
+            return;
+        }
+        for (size_t j = 0; j < lanes; ++j) {
+            if (Lane(done, j)) continue;
+            px0[kept] = Lane(px, j), py0[kept] = Lane(py, j), pz0[kept] = Lane(pz, j);
+            vx0[kept] = Lane(vx, j), vy0[kept] = Lane(vy, j), vz0[kept] = Lane(vz, j);
+            ids[kept++] = id[j];
+        }
     };
     const size_t n = d.size();
     size_t i = 0;
     for (; i + LaneCount <= n; i += LaneCount) step.template operator()<Lanes>(i);
     for (; i < n; ++i) step.template operator()<float>(i);
-    return anyRests;
+    return kept;
 }
 
 // Adds the time of its scope to the wobble's figure in the debug overlay.
@@ -463,16 +484,9 @@ void RubberEffect::updateMesh(float t) {
         data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
             CacheDestoryObject& d = data_;
             const size_t n = d.size();
-            int32_t* rests = RestsScratch(n).data();
-            cameToRest = StepAll(pose, RestOf(*originalMesh), d, offsets, rests, dtPerMass, m_Stiffness, m_Damping,
-                                 slope, base, swingPerSpeed);
-            if (!cameToRest) return n > 0;
-            size_t kept = 0;
-            for (size_t i = 0; i < n; ++i) {
-                if (rests[i]) continue;
-                if (kept != i) d.Set(kept, d.Get(i));
-                ++kept;
-            }
+            const size_t kept = StepAll(pose, RestOf(*originalMesh), d, offsets, dtPerMass, m_Stiffness, m_Damping,
+                                        slope, base, swingPerSpeed);
+            cameToRest = kept < n;
             d.resize(kept);
             return kept > 0;
         });
