@@ -183,6 +183,42 @@ TEST_F(RubberMeshTest, SpringsWhoseSwingCannotShowRestAtOnceAndTheRestKeepMoving
     EXPECT_GT(high, 0);
 }
 
+TEST_F(RubberMeshTest, SpringsThatKeepMovingWhileOthersRestStepAsALoneSpringDoes) {
+    // The mesh steps its springs several at a time and drops the resting ones as it goes: every one
+    // still moving must stay in vertex order and carry on from its own state.
+    RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly, 1);
+    // A turn as well as a move, so that every spring lags and swings in its own way.
+    e->transform()->SetRotation(engine::Quaternion::AngleAxis(70, {0, 0, 1}));
+    Jolt(e, {0.3f, 0.5f, 0});
+    std::vector<std::optional<Spring>> alone(Rest().size());
+    for (size_t i = 0; i < e->awakeSpringCount(); ++i) alone[e->spring(i).indexId] = e->spring(i);
+    bool someRested = false;
+    for (int frame = 0; frame < 40 && e->awakeSpringCount() > 0; ++frame) {
+        const size_t before = e->awakeSpringCount();
+        Engine::RunFrames(1);
+        someRested |= e->awakeSpringCount() < before;
+        const Vector3 at = e->transform()->position();
+        const engine::Quaternion turn = e->transform()->rotation();
+        for (auto& spring : alone)
+            if (spring)
+                spring->update(at + turn * Rest()[spring->indexId], Step60, e->m_Mass, e->m_Stiffness, e->m_Damping);
+        int previous = -1;
+        for (size_t i = 0; i < e->awakeSpringCount(); ++i) {
+            const Spring moving = e->spring(i);
+            ASSERT_GT(int(moving.indexId), previous) << "frame " << frame;
+            previous = moving.indexId;
+            ASSERT_TRUE(alone[moving.indexId]) << "vertex " << moving.indexId << " was never woken";
+            const Spring& lone = *alone[moving.indexId];
+            ASSERT_FALSE(lone.sleeping) << "vertex " << moving.indexId;
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(moving.pos[c], lone.pos[c], 1e-5f) << "vertex " << moving.indexId << " frame " << frame;
+                ASSERT_NEAR(moving.vel[c], lone.vel[c], 1e-5f) << "vertex " << moving.indexId << " frame " << frame;
+            }
+        }
+    }
+    EXPECT_TRUE(someRested) << "the jolt should let some springs rest while others move";
+}
+
 TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {
     RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
     EXPECT_TRUE(e->sleeping) << "created asleep";
