@@ -15,7 +15,7 @@
 #include "engine/audio/PcmRender.h"
 #include "engine/core/Application.h"
 #include "engine/core/Json.h"
-#include "game/ItemData.h"
+#include "tests/app/TouchingEights.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -173,21 +173,12 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
 
 TEST_F(SoundOutputTest, WithTheSoundSwitchOffMergesAndMusicAreSilent) {
     // The saved game has the player's sound switch off, and its field starts with two touching
-    // eights on the first room's floor (its top at y -11.1; an eight's radius is 0.583): a merge
-    // happens whatever the drops meet, however slowly a busy machine runs the window.
+    // eights: a merge happens whatever the drops meet.
     Application::SetPersistentDataPath(dataDir / "data");
     GameData* data = GameData::Singleton();
     data->Load();
     data->setAudioToggle(false);
-    ItemData field;
-    field.version = Application::version();
-    for (float x : {-0.575f, 0.575f}) {
-        Item eight;
-        eight.value = 8;
-        eight.pos = {x, -11.1f + 0.583f, 0};
-        field.data.push_back(eight);
-    }
-    data->sceneData = field.ToJson();
+    data->sceneData = app_test::TwoTouchingEights().ToJson();
     data->Save();
     GameData::Recreate();
     Engine::Shutdown();

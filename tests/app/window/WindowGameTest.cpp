@@ -22,7 +22,7 @@
 #include "framework/EventID.h"
 #include "game/Config.h"
 #include "game/GameTool.h"
-#include "game/ItemData.h"
+#include "tests/app/TouchingEights.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -271,23 +271,14 @@ TextMatch MatchText(const Image& shot, const std::string& text, const std::strin
 }  // namespace
 
 TEST_F(WindowGameTest, AfterAScriptedRoundTheInterfaceShowsTheScoreCoinsAndBoosterStock) {
-    // A saved game whose field starts with two touching eights on the first room's floor (its top at
-    // y -11.1; an eight's radius is 0.583), a merge worth 4, with coins and booster stock.
+    // A saved game whose field starts with two touching eights, with coins and booster stock.
     Application::SetPersistentDataPath(dataDir / "data");
     GameData* data = GameData::Singleton();
     data->Load();
     data->SetStatisticCount(EventID::TotalCoinCount, 250, false);
     data->SetStatisticCount(EventID::RandomBallCount, 3, false);
     data->SetStatisticCount(EventID::MagnetCount, 1, false);
-    ItemData field;
-    field.version = Application::version();
-    for (float x : {-0.575f, 0.575f}) {
-        Item eight;
-        eight.value = 8;
-        eight.pos = {x, -11.1f + 0.583f, 0};
-        field.data.push_back(eight);
-    }
-    data->sceneData = field.ToJson();
+    data->sceneData = app_test::TwoTouchingEights().ToJson();
     data->Save();
     GameData::Recreate();
     Engine::Shutdown();
