@@ -23,6 +23,14 @@ std::vector<Item> Pair(int64_t value, float x) {
     return {PlayTest::Ball(value, x - r, FloorY(value)), PlayTest::Ball(value, x + r, FloorY(value))};
 }
 
+// A ball of 512 under two chains on the left of the floor, a free 512 on the right.
+std::vector<Item> ChainedAndFree512() {
+    Item chained = PlayTest::Ball(PropParam3d::LockedValue, -3, FloorY(512));
+    chained.lockLevel = 2;
+    chained.lastValue = 512;
+    return {chained, PlayTest::Ball(512, 3, FloorY(512))};
+}
+
 class MergePlayTest : public PlayTest {
 protected:
     // Lets the new ball in hand finish its grow-in before a test changes it.
@@ -249,10 +257,7 @@ TEST_F(MergePlayTest, ShortPausesWhileAimingNeverCharge) {
 }
 
 TEST_F(MergePlayTest, ARestoredChainedBallKeepsTheSizeOfItsNumber) {
-    Item chained = Ball(PropParam3d::LockedValue, -3, FloorY(512));
-    chained.lockLevel = 2;
-    chained.lastValue = 512;
-    SaveField({chained, Ball(512, 3, FloorY(512))});
+    SaveField(ChainedAndFree512());
     StartGame();
     ASSERT_EQ(field().size(), 2u);
     EXPECT_EQ(field()[0]->lockLv(), 2);
@@ -261,10 +266,7 @@ TEST_F(MergePlayTest, ARestoredChainedBallKeepsTheSizeOfItsNumber) {
 }
 
 TEST_F(MergePlayTest, ChainsAndRareTrailsAreMadeOnlyForTheBallsThatShowThem) {
-    Item chained = Ball(PropParam3d::LockedValue, -3, FloorY(512));
-    chained.lockLevel = 2;
-    chained.lastValue = 512;
-    SaveField({chained, Ball(512, 3, FloorY(512))});
+    SaveField(ChainedAndFree512());
     StartGame();
     ASSERT_EQ(field().size(), 2u);
     PropParam3d* locked = field()[0];
