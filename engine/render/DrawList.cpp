@@ -107,8 +107,13 @@ size_t DrawList::triangleCount() const {
     return n;
 }
 
-DrawCollector::DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& vp)
+DrawCollector::DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& vp, int pixelHeight)
     : cameraPosition_(cameraPosition), cameraForward_(cameraForward), cull_(true) {
+    // Clip space spans 2 across the picture's height; the second row's length is the projection's
+    // vertical scale (the view turns, it does not stretch), and the last row gives w.
+    pixelsAcross_ = 0.5f * static_cast<float>(pixelHeight) *
+                    std::sqrt(vp.at(1, 0) * vp.at(1, 0) + vp.at(1, 1) * vp.at(1, 1) + vp.at(1, 2) * vp.at(1, 2));
+    for (int c = 0; c < 4; ++c) wRow_[c] = vp.at(3, c);
     // Each plane is the last row of the view-projection plus or minus one of the others.
     for (int p = 0; p < 6; ++p) {
         const int row = p / 2;
@@ -136,6 +141,21 @@ bool DrawCollector::Visible(const Item& item) const {
     for (const auto& plane : planes_)
         if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) return false;
     return true;
+}
+
+std::shared_ptr<const Mesh> DrawCollector::Detail(const Item& item) const {
+    if (item.mesh->coarser().empty() || pixelsAcross_ <= 0) return item.mesh;
+    const Matrix4x4& m = item.model;
+    const float w = wRow_[0] * m.at(0, 3) + wRow_[1] * m.at(1, 3) + wRow_[2] * m.at(2, 3) + wRow_[3];
+    if (w <= 0) return item.mesh;
+    const float scale =
+        std::max({m.MultiplyVector(Vector3::right()).magnitude(), m.MultiplyVector(Vector3::up()).magnitude(),
+                  m.MultiplyVector(Vector3::forward()).magnitude()});
+    const float pixelsPerUnit = scale * pixelsAcross_ / w;
+    std::shared_ptr<const Mesh> chosen = item.mesh;
+    for (const Mesh::Coarser& level : item.mesh->coarser())
+        if (level.gap * pixelsPerUnit < 0.5f) chosen = level.mesh;
+    return chosen;
 }
 
 std::shared_ptr<const Texture> DrawCollector::JoinDecal(const Item& item, InstanceData& instance) {
@@ -179,6 +199,7 @@ void DrawCollector::Add(Item item) {
     std::shared_ptr<const MeshDeformation> deformation;
     if (item.deformation && item.deformation->deformed() && item.deformation->vertexCount() == item.mesh->vertexCount())
         deformation = std::move(item.deformation);
+    else item.mesh = Detail(item);
     const ShaderInfo& shader = m.shaderInfo();
     Vector3 position = item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);

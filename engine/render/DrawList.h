@@ -2,7 +2,8 @@
 // What one camera draws, as batches: every object that shares a mesh and a shader goes into one
 // instanced draw call (opaque ones with up to four texture pages between them), with its own
 // transform, colours, page, place on the page and deformation.
-// Objects outside the camera's view are left out.
+// Objects outside the camera's view are left out; a mesh drawn as it is takes its coarsest stand-in
+// whose gap from the true shape shows under half a pixel.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,10 +80,12 @@ struct DrawList {
 // Collects what renderers draw for one camera and groups it into batches.
 class DrawCollector {
 public:
-    // Without a view-projection nothing is left out (objects drawn through another placement).
+    // Without a view-projection nothing is left out and every mesh draws at its own detail (objects
+    // drawn through another placement).
     DrawCollector(Vector3 cameraPosition, Vector3 cameraForward)
         : cameraPosition_(cameraPosition), cameraForward_(cameraForward) {}
-    DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& viewProjection);
+    // `pixelHeight`: the height of the picture drawn, which sets how large a gap shows.
+    DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, const Matrix4x4& viewProjection, int pixelHeight);
 
     struct Item {
         std::shared_ptr<const Mesh> mesh;
@@ -112,6 +115,8 @@ private:
         float depth;
     };
     bool Visible(const Item& item) const;
+    // The mesh to draw `item` with when it has no deformation.
+    std::shared_ptr<const Mesh> Detail(const Item& item) const;
     // Puts the decal into `instance` when it can draw in the surface's pass; its page, or null.
     static std::shared_ptr<const Texture> JoinDecal(const Item& item, InstanceData& instance);
     static bool Joinable(const DrawBatch& a, const DrawBatch& b);
@@ -121,6 +126,8 @@ private:
     Vector3 cameraPosition_, cameraForward_;
     bool cull_ = false;
     float planes_[6][4] = {};  // the view's side, near and far planes, inside >= 0
+    // Pixels per world unit at a point: pixelsAcross_ / (wRow_ . point); none without a view.
+    float pixelsAcross_ = 0, wRow_[4] = {};
     std::vector<DrawBatch> opaque_, decals_;
     std::vector<float> opaqueNear_;  // per opaque batch: the depth of its nearest instance
     std::vector<Transparent> transparent_;

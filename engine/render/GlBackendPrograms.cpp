@@ -249,7 +249,7 @@ unsigned GlFeaturesOf(const DrawBatch& batch) {
     if (batch.textures.size() > 2) f |= GlFeature::FourTextures;
     if (!batch.deformations.empty()) f |= GlFeature::Deformed;
     if (batch.decal) f |= GlFeature::SurfaceDecal;
-    if (batch.mesh->colors().size() == batch.mesh->vertexCount()) f |= GlFeature::VertexColors;
+    if (batch.mesh->hasColors()) f |= GlFeature::VertexColors;
     return f;
 }
 

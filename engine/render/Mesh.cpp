@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -9,22 +10,23 @@ namespace engine {
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetNormals(std::vector<Vector3> n) {
     normals_ = std::move(n);
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetUVs(std::vector<Vector2> uv) {
     uv_ = std::move(uv);
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetColors(std::vector<Color> c) {
     colors_ = std::move(c);
-    ++version_;
+    allWhite_ = std::all_of(colors_.begin(), colors_.end(), [](const Color& k) { return k == Color::white(); });
+    Changed();
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> t) {
@@ -40,7 +42,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> t) {
                      " triangles whose indices pass the vertex count; set vertices before triangles");
     t.resize(kept);
     triangles_ = std::move(t);
-    ++version_;
+    Changed();
 }
 
 void Mesh::Clear() {
@@ -48,8 +50,9 @@ void Mesh::Clear() {
     normals_.clear();
     uv_.clear();
     colors_.clear();
+    allWhite_ = true;
     triangles_.clear();
-    ++version_;
+    Changed();
 }
 
 void Mesh::RecalculateNormals() {
@@ -85,6 +88,16 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
     if (name == "sphere") {
         mesh = MeshShapes::Sphere();
         mesh.closed = true;
+        // Stand-ins drawn while their gap shows under half a pixel: the same gap with a third fewer
+        // triangles at any size, then up to about 61 and 49 pixels across the sphere.
+        std::vector<Coarser> levels;
+        for (auto [rings, segments] : {std::pair{16, 24}, std::pair{14, 22}, std::pair{12, 20}}) {
+            auto level = std::make_shared<Mesh>(MeshShapes::ThinSphere(rings, segments));
+            level->name = "sphere";
+            level->closed = true;
+            levels.push_back({level, MeshShapes::SphereGap(*level)});
+        }
+        mesh.SetCoarser(std::move(levels));
     } else if (name == "box" || name == "cube") mesh = MeshShapes::Box();
     else if (name == "quad") mesh = MeshShapes::Quad();
     else if (name == "cylinder") mesh = MeshShapes::Cylinder();

@@ -34,6 +34,8 @@ public:
     const std::vector<Color>& colors() const { return colors_; }
     const std::vector<uint32_t>& triangles() const { return triangles_; }
     size_t vertexCount() const { return vertices_.size(); }
+    // Colours of its own on every vertex, not all white: white ones change nothing they multiply.
+    bool hasColors() const { return !allWhite_ && colors_.size() == vertices_.size(); }
 
     // Attributes missing or of the wrong length read as defaults (normal up, uv 0, colour white).
     void SetVertices(std::vector<Vector3> v);
@@ -41,7 +43,7 @@ public:
     template <class Edit>
     void EditVertices(Edit&& edit) {
         edit(vertices_);
-        ++version_;
+        Changed();
     }
     void SetNormals(std::vector<Vector3> n);
     void SetUVs(std::vector<Vector2> uv);
@@ -53,17 +55,35 @@ public:
     // Kept until the vertices change.
     Bounds bounds() const;
 
+    // Coarser meshes of the same shape, finest first, each with its largest gap from the true
+    // surface in mesh units: where that gap shows under half a pixel, drawing can take it instead.
+    // Only for a mesh drawn as it is (a deformation follows this mesh's own vertices); any change
+    // to the mesh drops them.
+    struct Coarser {
+        std::shared_ptr<const Mesh> mesh;
+        float gap = 0;
+    };
+    const std::vector<Coarser>& coarser() const { return coarser_; }
+    void SetCoarser(std::vector<Coarser> levels) { coarser_ = std::move(levels); }
+
     // The built-in shapes by name: "sphere", "box" (also "cube"), "quad", "cylinder", "chain",
     // "magnet", "colorball". Shared and cached; null (with a log line) for an unknown name.
     static std::shared_ptr<Mesh> Primitive(std::string_view name);
 
 private:
+    void Changed() {
+        ++version_;
+        coarser_.clear();
+    }
+
     UniqueId id_;
     unsigned version_ = 0;
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
+    bool allWhite_ = true;
+    std::vector<Coarser> coarser_;
     std::vector<uint32_t> triangles_;
     mutable Bounds bounds_;
     mutable unsigned boundsVersion_ = ~0u;
@@ -72,9 +92,15 @@ private:
 // Procedural shapes, unit sized and centred on the origin.
 namespace MeshShapes {
 Mesh Sphere(int rings = 16, int segments = 24);  // diameter 1
-Mesh Box();                                      // 1 x 1 x 1
-Mesh Quad();                                     // 1 x 1 in the XY plane, facing -Z
-Mesh Cylinder(int segments = 24);                // diameter 1, height 2, along Y
+// The same sphere with each ring cut into only as many segments as its girth needs (`segments` at
+// the equator, fewer towards the poles): fewer triangles for the same largest gap.
+Mesh ThinSphere(int rings, int segments);
+// The largest distance between a triangle and the sphere of diameter 1 around the origin that its
+// corners lie on.
+float SphereGap(const Mesh& sphere);
+Mesh Box();                        // 1 x 1 x 1
+Mesh Quad();                       // 1 x 1 in the XY plane, facing -Z
+Mesh Cylinder(int segments = 24);  // diameter 1, height 2, along Y
 // A ring around the Y axis (`arcDegrees` of it), tube of radius `tube`: chain links and magnets.
 Mesh Torus(float radius, float tube, float arcDegrees, int segments = 32, int sides = 12);
 // The magnet: a horseshoe with its open side down.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Mesh.h"
@@ -66,7 +67,69 @@ Mesh Sphere(int rings, int segments) {
         }
     }
     b.Grid(rings, segments, 0);
+    // Next to the poles, where a ring's vertices all sit on one point, half the quads are lines.
+    auto same = [&](uint32_t i, uint32_t j) { return (b.v[i] - b.v[j]).sqrMagnitude() < 1e-12f; };
+    std::vector<uint32_t> kept;
+    for (size_t k = 0; k < b.t.size(); k += 3) {
+        const uint32_t p = b.t[k], q = b.t[k + 1], r = b.t[k + 2];
+        if (!same(p, q) && !same(q, r) && !same(r, p)) kept.insert(kept.end(), {p, q, r});
+    }
+    b.t = std::move(kept);
     return b.Build();
+}
+
+Mesh ThinSphere(int rings, int segments) {
+    Builder b;
+    // A ring's segments bulge out by about its radius times (pi / count)^2 / 2: a ring of radius
+    // sin(lat) keeps the equator's bulge with segments * sqrt(sin(lat)) of them.
+    std::vector<uint32_t> first(rings + 1);
+    std::vector<int> count(rings + 1);
+    for (int r = 1; r < rings; ++r)
+        count[r] = std::max(3, static_cast<int>(std::ceil(segments * std::sqrt(std::sin(Mathf::PI * r / rings)))));
+    count[0] = count[1];
+    count[rings] = count[rings - 1];
+    for (int r = 0; r <= rings; ++r) {
+        const float lat = Mathf::PI * r / rings;
+        first[r] = static_cast<uint32_t>(b.v.size());
+        // A pole has one vertex per segment of its neighbour ring, at the middle of its span.
+        const bool pole = r == 0 || r == rings;
+        for (int s = 0; s < count[r] + (pole ? 0 : 1); ++s) {
+            const float u = (s + (pole ? 0.5f : 0.0f)) / count[r];
+            const float lon = 2 * Mathf::PI * u;
+            const Vector3 d{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+            b.Add(d * 0.5f, d, {u, 1 - static_cast<float>(r) / rings});
+        }
+    }
+    for (int s = 0; s < count[0]; ++s) b.Tri(first[0] + s, first[1] + s, first[1] + s + 1);
+    for (int s = 0; s < count[rings]; ++s) b.Tri(first[rings - 1] + s, first[rings] + s, first[rings - 1] + s + 1);
+    for (int r = 1; r + 1 < rings; ++r) {
+        // Walk both rings at once, stepping on the one whose next vertex comes first.
+        const int na = count[r], nc = count[r + 1];
+        for (int i = 0, j = 0; i < na || j < nc;) {
+            const uint32_t a = first[r] + i, c = first[r + 1] + j;
+            if (j == nc || (i < na && (i + 1) * nc <= (j + 1) * na)) {
+                b.Tri(a, c, a + 1);
+                ++i;
+            } else {
+                b.Tri(a, c, c + 1);
+                ++j;
+            }
+        }
+    }
+    return b.Build();
+}
+
+float SphereGap(const Mesh& sphere) {
+    const auto& v = sphere.vertices();
+    const auto& t = sphere.triangles();
+    float gap = 0;
+    for (size_t k = 0; k + 2 < t.size(); k += 3) {
+        const Vector3 a = v[t[k]], n = Vector3::Cross(v[t[k + 1]] - a, v[t[k + 2]] - a);
+        const float length = n.magnitude();
+        if (length <= 1e-9f) continue;
+        gap = std::max(gap, 0.5f - std::fabs(Vector3::Dot(a, n)) / length);
+    }
+    return gap;
 }
 
 Mesh Box() {

@@ -55,7 +55,7 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
         list.light.toLight = -light->transform()->forward();
         list.light.color = light->color * light->intensity;
     }
-    DrawCollector collector(eye->position(), eye->forward(), list.viewProjection);
+    DrawCollector collector(eye->position(), eye->forward(), list.viewProjection, camera.pixelHeight());
     for (Renderer* renderer : RendererRegistry::All())
         if (camera.Sees(renderer->gameObject()->layer)) renderer->Collect(collector, camera);
     list.batches = collector.Finish();

@@ -116,7 +116,7 @@ TEST_F(RenderTest, TransparentDrawingComesAfterOpaqueBackToFront) {
     EXPECT_FLOAT_EQ(depthOf(list.batches[3]), 1);
 }
 
-TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirLook) {
+TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirShape) {
     Camera* camera = MakeCamera();
     auto& render = Engine::System<RenderSystem>();
     auto mesh = Mesh::Primitive("sphere");
@@ -141,19 +141,27 @@ TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirLook) {
     MakeBall({1, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(atRest);
     MakeBall({2, 0, 0}, Color::red())->material()->SetMainTexture(one);
     MakeBall({3, 0, 0}, Color::red())->material()->SetMainTexture(two);
+    MakeBall({4, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(wobble);
     DrawList list = render.BuildDrawList(*camera);
-    ASSERT_EQ(list.batches.size(), 1u) << "plain, deformed and atlas-placed balls share one batch";
-    const DrawBatch& balls = list.batches[0];
-    ASSERT_EQ(balls.instances.size(), 4u);
-    ASSERT_EQ(balls.deformations.size(), 1u) << "a deformation at rest draws the mesh as it is";
-    EXPECT_EQ(balls.instances[0].deformation, 0);
-    EXPECT_EQ(balls.instances[1].deformation, -1);
-    EXPECT_EQ(balls.deformations[0], wobble);
+    // Wobbling balls draw the mesh their offsets follow, all in one batch; the others take the
+    // sphere's stand-in for their size, plain and atlas-placed alike.
+    ASSERT_EQ(list.batches.size(), 2u);
+    const bool wobblingFirst = !list.batches[0].deformations.empty();
+    const DrawBatch& wobbling = list.batches[wobblingFirst ? 0 : 1];
+    const DrawBatch& balls = list.batches[wobblingFirst ? 1 : 0];
+    EXPECT_EQ(wobbling.mesh, mesh);
+    ASSERT_EQ(wobbling.instances.size(), 2u);
+    ASSERT_EQ(wobbling.deformations.size(), 2u);
+    EXPECT_EQ(wobbling.deformations[1], wobble);
+    EXPECT_EQ(wobbling.instances[1].deformation, 1);
+    ASSERT_EQ(balls.instances.size(), 3u);
+    EXPECT_TRUE(balls.deformations.empty()) << "a deformation at rest draws the mesh as it is";
+    EXPECT_EQ(balls.instances[0].deformation, -1);
     ASSERT_EQ(balls.textures.size(), 2u);
     EXPECT_EQ(balls.textures[1].get(), page);
+    EXPECT_EQ(balls.instances[1].texture, 1);
     EXPECT_EQ(balls.instances[2].texture, 1);
-    EXPECT_EQ(balls.instances[3].texture, 1);
-    EXPECT_FLOAT_EQ(balls.instances[3].uvRect.width, 20 / 64.0f);
+    EXPECT_FLOAT_EQ(balls.instances[2].uvRect.width, 20 / 64.0f);
 
     // A picture larger than a page draws alone; a full page opens the next.
     EXPECT_FALSE(atlas.Add(Image(80, 8), "wide")->atlasPlace.page);

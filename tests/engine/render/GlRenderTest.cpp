@@ -167,12 +167,12 @@ TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
     ExpectNumberTexture(numberTexture.image(), "1024");
 }
 
-TEST_F(GlRender, FourHundredBallsTakeOneDrawCall) {
+TEST_F(GlRender, FourHundredBallsOfOneSizeTakeOneDrawCall) {
     Camera* camera;
     MakeRedBallScene(*this, camera);
     for (int i = 0; i < 400; ++i) MakeBall({(i % 20) * 0.5f - 5, (i / 20) * 0.5f - 5, 5}, Color(1, i / 400.0f, 0, 1));
     Engine::RunFrames(1);
     const RenderStats& stats = Engine::System<RenderSystem>().lastFrame();
     EXPECT_EQ(stats.instances, 401);
-    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.drawCalls, 2) << "the 400 small balls in one call, the large one at its own detail";
 }
