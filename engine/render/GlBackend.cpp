@@ -377,6 +377,10 @@ void GlBackend::Fetch(RenderTexture& target) {
     target.gpuNewer_ = false;
 }
 
+void GlBackend::Flush() {
+    glFlush();
+}
+
 void GlBackend::Present() {
     window_.SwapBuffers();
     ReleaseUnused();

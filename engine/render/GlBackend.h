@@ -24,6 +24,7 @@ public:
     void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) override;
     Image ReadScreen(int width, int height) override;
     void Fetch(RenderTexture& target) override;
+    void Flush() override;
     void Present() override;
     bool drawsEveryFrame() const override { return true; }
     int TakeDrawCalls() override;

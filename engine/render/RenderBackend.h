@@ -19,6 +19,8 @@ public:
     virtual Image ReadScreen(int width, int height) = 0;
     // Brings a render texture's CPU pixels up to date with its last drawing.
     virtual void Fetch(RenderTexture& target) = 0;
+    // Starts drawing what was sent without waiting for it; Present shows it once it is done.
+    virtual void Flush() {}
     virtual void Present() {}
     // A window redraws the screen every frame; headless draws the screen only when asked.
     virtual bool drawsEveryFrame() const = 0;

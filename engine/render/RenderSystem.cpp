@@ -77,23 +77,42 @@ void RenderSystem::RenderCamera(Camera& camera) {
 void RenderSystem::Render() {
     // F3, from the keyboard or a script, shows or hides the debug overlay.
     if (window_ && Input::GetKeyDown(KeyCode::F3)) window_->ToggleOverlay();
+    struct Pass {
+        DrawList list;
+        std::shared_ptr<RenderTexture> target;
+        int width, height;
+    };
+    std::vector<Pass> passes;
     bool screenDrawn = false;
     for (Camera* camera : Camera::allCameras()) {
         if (camera->targetTexture) {
             // A target that only its camera holds is shown nowhere: nothing asks for the picture.
             if (camera->targetTexture.use_count() > 1 &&
                 (backend_->drawsEveryFrame() || !camera->targetTexture->screenOnly))
-                RenderCamera(*camera);
+                passes.push_back(
+                    {BuildDrawList(*camera), camera->targetTexture, camera->pixelWidth(), camera->pixelHeight()});
         } else if (backend_->drawsEveryFrame()) {
-            RenderCamera(*camera);
+            passes.push_back({BuildDrawList(*camera), nullptr, camera->pixelWidth(), camera->pixelHeight()});
             screenDrawn = true;
         }
     }
+    std::vector<DrawList> overlays;
+    if (backend_->drawsEveryFrame()) overlays = BuildOverlays();
+    // The last frame's picture is shown only now, once this frame's lists are built: the game's
+    // update ran while the rasteriser (llvmpipe's threads or a GPU) was still drawing it.
+    ShowPending();
+    for (const Pass& pass : passes) Draw(pass.list, pass.target, pass.width, pass.height);
     // A window with no camera shows black rather than whatever was there.
     if (window_ && !screenDrawn) backend_->Draw(DrawList{}, nullptr, Screen::width(), Screen::height());
-    if (backend_->drawsEveryFrame()) DrawOverlays(true);
+    DrawOverlays(overlays, true);
     lastFrame_ = current_;
     current_ = {};
+}
+
+void RenderSystem::ShowPending() {
+    if (!pending_) return;
+    pending_ = false;
+    backend_->Present();
 }
 
 void RenderSystem::AddOverlay(ScreenOverlay* overlay) {
@@ -105,25 +124,29 @@ void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) {
     std::erase(overlays_, overlay);
 }
 
-void RenderSystem::DrawOverlays(bool countStats) {
-    const int w = Screen::width(), h = Screen::height();
-    for (ScreenOverlay* overlay : std::vector<ScreenOverlay*>(overlays_)) {
-        std::vector<DrawList> lists;
-        overlay->BuildOverlay(lists, w, h);
-        for (const DrawList& list : lists) {
-            backend_->Draw(list, nullptr, w, h);
-            int calls = backend_->TakeDrawCalls();
-            if (!countStats) continue;
-            current_.drawCalls += calls;
-            current_.instances += static_cast<int>(list.instanceCount());
-            current_.triangles += static_cast<int>(list.triangleCount());
-        }
+std::vector<DrawList> RenderSystem::BuildOverlays() {
+    std::vector<DrawList> lists;
+    for (ScreenOverlay* overlay : std::vector<ScreenOverlay*>(overlays_))
+        overlay->BuildOverlay(lists, Screen::width(), Screen::height());
+    return lists;
+}
+
+void RenderSystem::DrawOverlays(const std::vector<DrawList>& lists, bool countStats) {
+    for (const DrawList& list : lists) {
+        backend_->Draw(list, nullptr, Screen::width(), Screen::height());
+        int calls = backend_->TakeDrawCalls();
+        if (!countStats) continue;
+        current_.drawCalls += calls;
+        current_.instances += static_cast<int>(list.instanceCount());
+        current_.triangles += static_cast<int>(list.triangleCount());
     }
 }
 
 void RenderSystem::EndOfFrame() {
     if (window_) window_->DrawOverlay(lastFrame_);
-    backend_->Present();
+    // Drawing starts now; the picture goes up at the next frame's Render.
+    backend_->Flush();
+    pending_ = true;
 }
 
 Image RenderSystem::CaptureScreen() {
@@ -140,7 +163,7 @@ Image RenderSystem::CaptureScreen() {
             drawn = true;
         }
     if (!drawn) backend_->Draw(DrawList{}, nullptr, Screen::width(), Screen::height());
-    DrawOverlays(false);
+    DrawOverlays(BuildOverlays(), false);
     if (window_) window_->DrawOverlay(lastFrame_);
     current_ = keep;  // a capture is not part of the frame's figures
     return backend_->ReadScreen(Screen::width(), Screen::height());

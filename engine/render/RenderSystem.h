@@ -3,7 +3,9 @@
 // when a screenshot asks for it); OpenWindow switches to an SDL2 window with OpenGL.
 //
 // In the frame loop: PollInput pumps the window's events, Render draws every enabled camera (by
-// depth; cameras with a target texture draw into it), EndOfFrame shows the picture.
+// depth; cameras with a target texture draw into it), EndOfFrame hands the drawing over to the
+// rasteriser. The picture is shown at the next Render, after the game's next update, so the
+// rasteriser draws while the game updates.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -48,7 +50,7 @@ public:
     void PollInput() override;
     void Render() override;
     void EndOfFrame() override;
-    // Pumps first, draws before other render-phase systems, presents after them.
+    // Pumps first, draws before other render-phase systems, hands the drawing over after them.
     int order() const override { return -100; }
 
     // What a camera would draw now.
@@ -72,12 +74,16 @@ public:
 private:
     void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height);
 
-    void DrawOverlays(bool countStats);
+    std::vector<DrawList> BuildOverlays();
+    void DrawOverlays(const std::vector<DrawList>& lists, bool countStats);
+    // Shows the picture EndOfFrame left drawing, if any.
+    void ShowPending();
 
     std::unique_ptr<Window> window_;
     std::vector<ScreenOverlay*> overlays_;
     std::unique_ptr<RenderBackend> backend_;
     RenderStats current_, lastFrame_;
+    bool pending_ = false;
 };
 
 }  // namespace engine
