@@ -212,13 +212,19 @@ void DrawCollector::Add(Item item) {
             instance.texture = group[i].SlotFor(texture);
             if (instance.texture < 0) continue;
             group[i].Add(instance, deformation);
-            if (!isDecal) opaqueNear_[i] = std::min(opaqueNear_[i], depth);
+            if (!isDecal) {
+                opaqueNear_[i] = std::min(opaqueNear_[i], depth);
+                opaqueDepths_[i].push_back(depth);
+            }
             return;
         }
         instance.texture = 0;
         group.push_back({item.mesh, shader, {texture}, decal, {}, {}});
         group.back().Add(instance, deformation);
-        if (!isDecal) opaqueNear_.push_back(depth);
+        if (!isDecal) {
+            opaqueNear_.push_back(depth);
+            opaqueDepths_.push_back({depth});
+        }
         return;
     }
     transparent_.push_back({{item.mesh, shader, {texture}, nullptr, {}, {}}, item.sortingOrder, depth});
@@ -232,7 +238,19 @@ std::vector<DrawBatch> DrawCollector::Finish() {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return opaqueNear_[a] < opaqueNear_[b]; });
     std::vector<DrawBatch> out;
     out.reserve(opaque_.size() + decals_.size() + transparent_.size());
-    for (size_t i : order) out.push_back(std::move(opaque_[i]));
+    for (size_t i : order) {
+        // Within the batch too: a ball hidden behind a nearer one is left unshaded.
+        DrawBatch& batch = opaque_[i];
+        const std::vector<float>& depths = opaqueDepths_[i];
+        std::vector<uint32_t> nearest(depths.size());
+        for (uint32_t k = 0; k < nearest.size(); ++k) nearest[k] = k;
+        std::stable_sort(nearest.begin(), nearest.end(), [&](uint32_t a, uint32_t b) { return depths[a] < depths[b]; });
+        std::vector<InstanceData> sorted;
+        sorted.reserve(nearest.size());
+        for (uint32_t k : nearest) sorted.push_back(batch.instances[k]);
+        batch.instances = std::move(sorted);
+        out.push_back(std::move(batch));
+    }
     std::move(decals_.begin(), decals_.end(), std::back_inserter(out));
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -258,6 +276,7 @@ std::vector<DrawBatch> DrawCollector::Finish() {
     }
     opaque_.clear();
     opaqueNear_.clear();
+    opaqueDepths_.clear();
     decals_.clear();
     transparent_.clear();
     return out;

@@ -66,7 +66,7 @@ TEST_F(RenderTest, ADecalOnAnOpaqueSurfaceJoinsItsPassAndOnATransparentOneDrawsA
     EXPECT_TRUE(list.batches[2].shader.transparent());
 }
 
-TEST_F(RenderTest, OpaqueBatchesDrawNearestFirst) {
+TEST_F(RenderTest, OpaqueBatchesAndTheirInstancesDrawNearestFirst) {
     Camera* camera = MakeCamera();
     MakeBall({0, 0, 8}, Color::white(), "quad");
     MakeBall({0, 0, 0}, Color::white(), "box");
@@ -77,6 +77,8 @@ TEST_F(RenderTest, OpaqueBatchesDrawNearestFirst) {
     EXPECT_EQ(list.batches[0].mesh->name, "sphere");
     EXPECT_EQ(list.batches[1].mesh->name, "box");
     EXPECT_EQ(list.batches[2].mesh->name, "quad");
+    ASSERT_EQ(list.batches[0].instances.size(), 2u);
+    EXPECT_FLOAT_EQ(list.batches[0].instances[0].model.at(2, 3), -2) << "and within a batch, nearest first";
 }
 
 TEST_F(RenderTest, HiddenRenderersAreLeftOut) {
