@@ -69,6 +69,15 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return ma == Mobility::Dynamic || mb == Mobility::Dynamic;
 }
 
+btDefaultCollisionConstructionInfo CollisionPoolSizes() {
+    // Bullet's pools hold 4096 pairs from the start (4.4 MB); a full field of 200 balls has about
+    // 760 pairs, and pairs past a full pool come from the heap.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 void ConfigureDynamicsWorld(btDiscreteDynamicsWorld& world) {
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = 10;

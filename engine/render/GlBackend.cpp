@@ -149,6 +149,7 @@ unsigned GlBackend::Bind(const std::shared_ptr<const Texture>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture->ReleaseCpuCopy();  // GL keeps its own copy of the pixels
     return g.texture;
 }
 

@@ -32,6 +32,9 @@ public:
     unsigned version() const { return version_; }
     // The pixels the headless backend samples (for a render texture: its last drawing).
     virtual const Image& cpuImage() const = 0;
+    // A GPU backend took a copy of cpuImage(): pixels that can be had again (decoded anew from the
+    // file) need not stay in memory until somebody reads them.
+    virtual void ReleaseCpuCopy() const {}
 
     // Set when these pixels also sit on a shared page (TextureAtlas): drawing samples the page at
     // `rect`, so everything on one page draws in one batch. No page: drawn from its own pixels.
@@ -59,13 +62,14 @@ public:
     int height() const override;
     const Image& cpuImage() const override { return Pixels(); }
     const Image& image() const { return Pixels(); }
+    void ReleaseCpuCopy() const override;
 
     // x from the left, y from the bottom, like texture coordinates.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void SetPixels(Image image);
     // The picture to change in place; Apply() afterwards.
-    Image& EditPixels() { return const_cast<Image&>(Pixels()); }
+    Image& EditPixels();
     // Makes pixel changes visible to drawing.
     void Apply() { Touch(); }
     // Copies what a render texture last drew (resizing this texture to match).
@@ -75,17 +79,23 @@ public:
     // cached by path. Null with a log line when it is missing or unreadable. Its header is checked
     // at once; its pixels are decoded when first needed (nothing is drawn from most pictures until
     // their window opens), and a picture damaged past its header is then logged and left clear.
+    // The file's bytes stay until the pixels are changed, so pixels a GPU holds can be let go.
     static std::shared_ptr<Texture2D> Load(std::string_view path);
+    // The w x h pixels of `page` from (x, y) (from the top left), read from the page when asked for
+    // rather than held twice: for pictures that sit on a page whose pixels do not change there.
+    static std::shared_ptr<Texture2D> PartOf(std::shared_ptr<const Texture2D> page, int x, int y, int w, int h);
     static std::shared_ptr<Texture2D> white();
     // A round spot that fades to the edge: the default particle.
     static std::shared_ptr<Texture2D> softDot();
 
 private:
     struct Encoded;
+    struct Part;
     const Image& Pixels() const;
 
-    mutable Image image_;
-    mutable std::unique_ptr<Encoded> encoded_;  // the file's bytes until the pixels are decoded
+    mutable Image image_;                       // empty while the pixels are held only where they come from
+    mutable std::unique_ptr<Encoded> encoded_;  // the file's bytes, while the pixels are still theirs
+    std::unique_ptr<Part> part_;                // the page they are on, while they are still its
 };
 
 class RenderTexture : public Texture {

@@ -43,7 +43,9 @@ std::shared_ptr<Texture2D> TextureAtlas::Add(Image image, const std::string& nam
         page->x = x + w + 2 * padding_;
         page->rowHeight = std::max(page->rowHeight, h + 2 * padding_);
     }
-    auto texture = std::make_shared<Texture2D>(std::move(image));
+    // A placed picture is read back from the page when asked for, not held twice.
+    auto texture = placed ? Texture2D::PartOf(page->texture, x + padding_, y + padding_, w, h)
+                          : std::make_shared<Texture2D>(std::move(image));
     texture->name = name;
     if (placed) {
         const float size = static_cast<float>(pageSize_);

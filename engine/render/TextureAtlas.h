@@ -1,7 +1,7 @@
 #pragma once
 // Packs pictures onto shared pages, row by row, so everything drawn from one page shares a batch.
-// Each picture stays a texture of its own (readers of its pixels see them as before); its
-// atlasPlace says where drawing finds it on the page.
+// Each picture stays a texture of its own (readers of its pixels see them as before, read from the
+// page rather than held twice); its atlasPlace says where drawing finds it on the page.
 #include <memory>
 #include <string>
 #include <vector>

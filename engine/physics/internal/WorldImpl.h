@@ -17,6 +17,9 @@ struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Pool sizes for what the game's fields need.
+btDefaultCollisionConstructionInfo CollisionPoolSizes();
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
@@ -32,7 +35,7 @@ struct PhysicsWorld::Impl {
     // Counts and, while the debug overlay wants them, collider outlines for it.
     void Report() const;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{CollisionPoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     physics::TriggerOverlapCreateFunc sphereBox{config, SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE};
     physics::TriggerOverlapCreateFunc boxSphere{config, BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE};

@@ -138,6 +138,8 @@ TEST_F(RenderTest, DeformedAndAtlasPlacedObjectsStayInTheBatchOfTheirShape) {
     EXPECT_FLOAT_EQ(two->atlasPlace.rect.u, 13 / 64.0f);
     EXPECT_FLOAT_EQ(two->atlasPlace.rect.v, 53 / 64.0f) << "v counts from the bottom of the page";
     EXPECT_EQ(two->image().width(), 20) << "the texture keeps its own pixels";
+    EXPECT_EQ(two->image().at(19, 9), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(one->image().pixels(), Image(10, 10, {255, 0, 0, 255}).pixels());
 
     MakeBall({0, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(wobble);
     MakeBall({1, 0, 0}, Color::red())->GetComponent<MeshFilter>()->SetDeformation(atRest);

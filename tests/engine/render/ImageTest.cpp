@@ -99,3 +99,39 @@ TEST_F(TextureLoadTest, PixelsComeWhenFirstNeededAndDamageIsFoundThen) {
     EXPECT_FALSE(Texture2D::Load("Textures/other"));
     EXPECT_TRUE(Log::Contains("is not a PNG picture"));
 }
+
+// Once a GPU holds a picture's pixels they may go from memory: the next reader decodes the same
+// ones again. Pixels changed since the file was read are the only copy and stay, and a damaged
+// picture stays the clear one it was logged as, without being decoded (and logged) again.
+TEST_F(TextureLoadTest, PixelsLetGoAfterUploadComeBackAsTheFileHasThem) {
+    Copy("rgba_2x2.png", "good");
+    Copy("rgba_2x2.png", "edited");
+    Copy("truncated.png", "cut");
+    const auto file = Image::LoadFile(kCorpus / "rgba_2x2.png");
+    ASSERT_TRUE(file);
+
+    auto good = Texture2D::Load("Textures/good");
+    ASSERT_TRUE(good);
+    ASSERT_EQ(good->cpuImage().pixels(), file->pixels());
+    good->ReleaseCpuCopy();
+    EXPECT_EQ(good->width(), 2);
+    EXPECT_EQ(good->cpuImage().pixels(), file->pixels());
+
+    auto edited = Texture2D::Load("Textures/edited");
+    ASSERT_TRUE(edited);
+    edited->SetPixel(0, 0, Color::red());
+    edited->ReleaseCpuCopy();
+    EXPECT_EQ(edited->GetPixel(0, 0), Color::red());
+    EXPECT_NE(edited->cpuImage().pixels(), file->pixels());
+
+    auto cut = Texture2D::Load("Textures/cut");
+    ASSERT_TRUE(cut);
+    const int width = cut->width();
+    Log::ClearRecent();
+    EXPECT_EQ(cut->GetPixel(0, 0).a, 0);
+    EXPECT_TRUE(Log::Contains("could not be decoded"));
+    cut->ReleaseCpuCopy();
+    Log::ClearRecent();
+    EXPECT_EQ(cut->cpuImage().width(), width);
+    EXPECT_FALSE(Log::Contains("could not be decoded"));
+}
