@@ -92,16 +92,31 @@ inline void HoldLag(float rx, float ry, float rz, float& px, float& py, float& p
     pz = rz - dz * shorten;
 }
 
-// Four springs at a time in vectors of four floats, which GCC and Clang both offer; the same code
-// runs on single floats for the last few.
+// Springs several at a time in vectors of floats, which GCC and Clang both offer: four in SSE2
+// registers, which every x86-64 has, or eight in AVX registers where the CPU has AVX2 (see
+// StepAllEight). The same code runs on single floats for the last few. Each lane computes exactly what a
+// single float does, in the same order, so the width never changes a result. The eight-wide
+// helpers take their vectors by reference: passed by value outside AVX code they would change the
+// calling convention. They all inline into the AVX2 step, so neither that nor their returning eight
+// floats outside AVX code ever shows; GCC warns of the latter at the end of the file, so the warning
+// is off from here to there.
+#pragma GCC diagnostic ignored "-Wpsabi"
 using Lanes = float __attribute__((vector_size(16)));
 using LaneMask = int32_t __attribute__((vector_size(16)));
-constexpr size_t LaneCount = 4;
+using WideLanes = float __attribute__((vector_size(32)));
+using WideMask = int32_t __attribute__((vector_size(32)));
+
+template <class F>
+constexpr size_t LanesIn = sizeof(F) / sizeof(float);
 
 template <class F>
 F Splat(float x) {
     if constexpr (std::is_same_v<F, float>) return x;
-    else return F{x, x, x, x};
+    else {
+        F value;
+        for (size_t k = 0; k < LanesIn<F>; ++k) value[k] = x;
+        return value;
+    }
 }
 template <class F>
 F Load(const float* at) {
@@ -110,8 +125,14 @@ F Load(const float* at) {
     return value;
 }
 template <class F>
-void Store(float* at, F value) {
+void Store(float* at, const F& value) {
     std::memcpy(at, &value, sizeof value);
+}
+inline Lanes LowHalf(const WideLanes& x) {
+    return __builtin_shufflevector(x, x, 0, 1, 2, 3);
+}
+inline Lanes HighHalf(const WideLanes& x) {
+    return __builtin_shufflevector(x, x, 4, 5, 6, 7);
 }
 inline bool AnyOf(bool pick) {
     return pick;
@@ -126,8 +147,9 @@ inline bool AnyOf(LaneMask pick) {
     return (halves[0] | halves[1]) != 0;
 #endif
 }
-inline float Lane(Lanes value, size_t k) {
-    return value[k];
+inline bool AnyOf(const WideMask& pick) {
+    return AnyOf(
+        LaneMask(__builtin_shufflevector(pick, pick, 0, 1, 2, 3) | __builtin_shufflevector(pick, pick, 4, 5, 6, 7)));
 }
 inline float Lane(float value, size_t) {
     return value;
@@ -135,11 +157,29 @@ inline float Lane(float value, size_t) {
 inline bool Lane(bool pick, size_t) {
     return pick;
 }
-inline bool Lane(LaneMask pick, size_t k) {
-    return pick[k] != 0;
+template <class F>
+auto Lane(const F& value, size_t k) {
+    return value[k];
 }
 inline float Choose(bool pick, float a, float b) {
     return pick ? a : b;
+}
+template <class M, class F>
+F Choose(const M& pick, const F& a, const F& b) {
+    return std::bit_cast<F>((pick & std::bit_cast<M>(a)) | (~pick & std::bit_cast<M>(b)));
+}
+inline float Sqrt(float x) {
+    return std::sqrt(x);
+}
+inline Lanes Sqrt(Lanes x) {
+#if defined(__SSE2__)
+    return std::bit_cast<Lanes>(_mm_sqrt_ps(std::bit_cast<__m128>(x)));
+#else
+    return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
+}
+inline WideLanes Sqrt(const WideLanes& x) {
+    return __builtin_shufflevector(Sqrt(LowHalf(x)), Sqrt(HighHalf(x)), 0, 1, 2, 3, 4, 5, 6, 7);
 }
 // Four neighbouring vertices' offsets, given a coordinate per vector, into the x y z x y z ... of
 // the vertex array: three stores instead of twelve.
@@ -154,20 +194,16 @@ inline void StoreInterleaved(Vector3* at, Lanes x, Lanes y, Lanes z) {
     Store(out + 4, __builtin_shufflevector(yz12, xy23, 0, 1, 4, 5));
     Store(out + 8, __builtin_shufflevector(yz12, xyz3, 3, 4, 5, 6));
 }
-inline float Sqrt(float x) {
-    return std::sqrt(x);
-}
-inline Lanes Sqrt(Lanes x) {
-    return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
-}
-inline Lanes Choose(LaneMask pick, Lanes a, Lanes b) {
-    return std::bit_cast<Lanes>((pick & std::bit_cast<LaneMask>(a)) | (~pick & std::bit_cast<LaneMask>(b)));
+inline void StoreInterleaved(Vector3* at, const WideLanes& x, const WideLanes& y, const WideLanes& z) {
+    StoreInterleaved(at, LowHalf(x), LowHalf(y), LowHalf(z));
+    StoreInterleaved(at + 4, HighHalf(x), HighHalf(y), HighHalf(z));
 }
 
 // One step of springs held within their lag, coordinate by coordinate and without branches. Says
 // which came to rest; those the caller puts on `r` or drops.
 template <class F>
-auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dtPerMass, F stiffness, F damping) {
+auto StepSpring(const F& rx, const F& ry, const F& rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, const F& dtPerMass,
+                const F& stiffness, const F& damping) {
     constexpr float stop = RubberEffect::STOP_LIMIT;
     const F fx = (rx - px) * stiffness, fy = (ry - py) * stiffness, fz = (rz - pz) * stiffness;
     const F ax = fx * dtPerMass, ay = fy * dtPerMass, az = fz * dtPerMass;
@@ -179,14 +215,24 @@ auto StepSpring(F rx, F ry, F rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, F dt
     return sx * sx + sy * sy + sz * sz < Splat<F>(stop * stop);
 }
 
+// The effect's figures for one step of its springs.
+struct StepSettings {
+    float dtPerMass, stiffness, damping;
+    // A spring's offset is weighted by its height: slope * world y + base, within 0..1.
+    float slope, base;
+    float swingPerSpeed;
+};
+
 // Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
-// `offsets` (local, weighted by its height: slope * world y + base, within 0..1; zero once it rests)
-// and keeps only the springs still moving, packed to the front in the same order in the same pass.
-// Says how many are kept.
-size_t StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
-               std::vector<Vector3>& offsets, float dtPerMass, float stiffness, float damping, float slope, float base,
-               float swingPerSpeed) {
+// `offsets` (local, weighted by its height; zero once it rests) and keeps only the springs still
+// moving, packed to the front in the same order in the same pass. Says how many are kept. `Wide`
+// is the widest vector of lanes it steps with.
+template <class Wide>
+[[gnu::always_inline]] inline size_t StepAllWith(const Pose& pose, const RestColumns& rest,
+                                                 RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
+                                                 const StepSettings& settings) {
     constexpr float showLimit = RubberEffect::ShowLimit;
+    const auto [dtPerMass, stiffness, damping, slope, base, swingPerSpeed] = settings;
     // A copy of its own: the springs' stores could alias the caller's pose, and the compiler would
     // read every coefficient again after each one.
     const Pose own = pose;
@@ -209,12 +255,12 @@ size_t StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDes
     // Where the next moving spring goes: never past the one being stepped, so nothing unread is
     // overwritten.
     size_t kept = 0;
-    auto step = [&]<class F>(size_t i) {
-        constexpr size_t lanes = sizeof(F) / sizeof(float);
+    auto step = [&]<class F>(size_t i) [[gnu::always_inline]] {
+        constexpr size_t lanes = LanesIn<F>;
         uint16_t id[lanes];
         std::memcpy(id, ids + i, sizeof id);
         F wx, wy, wz;
-        // The indices rise, so four that span three are neighbours: one load each.
+        // The indices rise, so n that span n - 1 are neighbours: one load each.
         const bool neighbours = lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1;
         if (neighbours) {
             wx = Load<F>(restX + id[0]), wy = Load<F>(restY + id[0]), wz = Load<F>(restZ + id[0]);
@@ -277,9 +323,47 @@ size_t StepAll(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDes
     };
     const size_t n = d.size();
     size_t i = 0;
-    for (; i + LaneCount <= n; i += LaneCount) step.template operator()<Lanes>(i);
+    for (; i + LanesIn<Wide> <= n; i += LanesIn<Wide>) step.template operator()<Wide>(i);
+    if constexpr (LanesIn < Wide >> LanesIn<Lanes>)
+        if (i + LanesIn<Lanes> <= n) step.template operator()<Lanes>(i), i += LanesIn<Lanes>;
     for (; i < n; ++i) step.template operator()<float>(i);
     return kept;
+}
+
+size_t StepAllFour(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+                   std::vector<Vector3>& offsets, const StepSettings& settings) {
+    return StepAllWith<Lanes>(pose, rest, d, offsets, settings);
+}
+
+using StepAllFunction = decltype(&StepAllFour);
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same step compiled for AVX2, eight springs a time. Only "avx2": with "fma" the compiler could
+// fuse a multiply and an add into one rounding, and the lanes would no longer compute what the
+// four-wide and single steps do.
+[[gnu::target("avx2")]] size_t StepAllEight(const Pose& pose, const RestColumns& rest,
+                                            RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
+                                            const StepSettings& settings) {
+    return StepAllWith<WideLanes>(pose, rest, d, offsets, settings);
+}
+
+constexpr StepAllFunction WideStep = StepAllEight;
+
+bool CpuHasWideStep() {
+    return __builtin_cpu_supports("avx2");
+}
+#else
+constexpr StepAllFunction WideStep = StepAllFour;
+
+bool CpuHasWideStep() {
+    return false;
+}
+#endif
+
+// The step in use: the eight-wide one where the CPU has it, chosen once.
+StepAllFunction& ChosenStep() {
+    static StepAllFunction chosen = CpuHasWideStep() ? WideStep : StepAllFour;
+    return chosen;
 }
 
 // Adds the time of its scope to the wobble's figure in the debug overlay.
@@ -335,6 +419,12 @@ RubberEffect::VertexRubber RubberEffect::CacheDestoryObject::Get(size_t i) const
     s.indexId = indexId[i];
     s.sleeping = false;
     return s;
+}
+
+bool RubberEffect::UseWideStep(bool wanted) {
+    const bool wide = wanted && CpuHasWideStep();
+    ChosenStep() = wide ? WideStep : StepAllFour;
+    return wide;
 }
 
 std::vector<RubberEffect::CacheDestoryObject>& RubberEffect::destoryCaches(uint64_t meshId) {
@@ -484,8 +574,8 @@ void RubberEffect::updateMesh(float t) {
         data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
             CacheDestoryObject& d = data_;
             const size_t n = d.size();
-            const size_t kept = StepAll(pose, RestOf(*originalMesh), d, offsets, dtPerMass, m_Stiffness, m_Damping,
-                                        slope, base, swingPerSpeed);
+            const size_t kept = ChosenStep()(pose, RestOf(*originalMesh), d, offsets,
+                                             {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed});
             cameToRest = kept < n;
             d.resize(kept);
             return kept > 0;
