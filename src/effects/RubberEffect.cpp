@@ -28,13 +28,13 @@ namespace {
 // The object's world pose as one matrix, taken once per step instead of walking the hierarchy per
 // vertex. Ball models scale uniformly, so rotation and lossy scale describe it exactly.
 struct Pose {
-    Vector3 position;
+    Vector3 position, scale;
     Quaternion rotation;
     float toWorld[3][3];  // rotation times scale
     float toLocal[3][3];  // its inverse
 
     explicit Pose(const Transform* t) : Pose(t->position(), t->rotation(), t->lossyScale()) {}
-    Pose(Vector3 at, Quaternion turn, Vector3 scale) : position(at), rotation(turn) {
+    Pose(Vector3 at, Quaternion turn, Vector3 scaled) : position(at), scale(scaled), rotation(turn) {
         const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(), rotation * Vector3::forward()};
         for (int c = 0; c < 3; ++c) {
             float inverseScale = scale[c] != 0 ? 1 / scale[c] : 0;
@@ -324,7 +324,7 @@ template <class Wide>
     const size_t n = d.size();
     size_t i = 0;
     for (; i + LanesIn<Wide> <= n; i += LanesIn<Wide>) step.template operator()<Wide>(i);
-    if constexpr (LanesIn < Wide >> LanesIn<Lanes>)
+    if constexpr (sizeof(Wide) > sizeof(Lanes))
         if (i + LanesIn<Lanes> <= n) step.template operator()<Lanes>(i), i += LanesIn<Lanes>;
     for (; i < n; ++i) step.template operator()<float>(i);
     return kept;
@@ -485,15 +485,17 @@ void RubberEffect::WakeSprings(Pick wake) {
     // A switched-off effect would hold springs it never steps (the shop's shelf switches it off).
     if (!originalMesh || disableEffect || !enabled()) return;
     const size_t vertices = originalMesh->vertexCount();
-    // The moving springs stay in vertex order: count the ones to add, then merge from the back in place.
+    // The moving springs stay in vertex order: list the ones to add (picked once each, as a pick may
+    // cost a transform), then merge them in from the back in place.
     CacheDestoryObject& d = data_;
     if (d.size() == vertices) return;
-    size_t added = 0;
+    static auto* adding = new std::vector<uint16_t>;  // reused: a hit must not allocate
+    adding->clear();
     for (size_t k = 0, j = 0; k < vertices; ++k) {
         if (j < d.size() && d.indexId[j] == k) ++j;
-        else if (wake(k)) ++added;
+        else if (wake(k)) adding->push_back(static_cast<uint16_t>(k));
     }
-    if (added == 0) return;
+    if (adding->empty()) return;
     if (!data_.deformation) {
         std::vector<CacheDestoryObject>& spare = destoryCaches(originalMesh->id());
         while (!spare.empty() && !data_.deformation) {
@@ -508,15 +510,16 @@ void RubberEffect::WakeSprings(Pick wake) {
     }
     const Pose pose(restPose.position, restPose.rotation, restPose.scale);
     const std::vector<Vector3>& rest = originalMesh->vertices();
-    size_t j = d.size();
-    d.resize(d.size() + added);
-    for (size_t k = vertices, out = d.size(); k-- > 0 && out > 0;) {
-        if (j > 0 && d.indexId[j - 1] == k) {
+    size_t j = d.size(), a = adding->size();
+    d.resize(d.size() + a);
+    // Below the first added spring every moving one is in place already.
+    for (size_t out = d.size(); a > 0;) {
+        if (j > 0 && d.indexId[j - 1] > (*adding)[a - 1]) {
             d.Set(--out, d.Get(--j));
-        } else if (wake(k)) {
+        } else {
             VertexRubber s;
-            s.Init(pose.ToWorld(rest[k]));
-            s.indexId = static_cast<uint16_t>(k);
+            s.indexId = (*adding)[--a];
+            s.Init(pose.ToWorld(rest[s.indexId]));
             d.Set(--out, s);
         }
     }
@@ -534,8 +537,8 @@ void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
     RubberTime timed;
     sleeping = false;
     if (impactSpeed >= FullWakeSpeed) return WakeSprings([](size_t) { return true; });
-    const float reach = WorldBounds().extents.y * 2 * impactSpeed / FullWakeSpeed;
     const Pose pose(transform());
+    const float reach = BoundsUnder(pose, localBounds).extents.y * 2 * impactSpeed / FullWakeSpeed;
     const std::vector<Vector3>& rest = originalMesh->vertices();
     WakeSprings([&](size_t k) { return (pose.ToWorld(rest[k]) - worldPoint).sqrMagnitude() <= reach * reach; });
 }
@@ -545,10 +548,6 @@ void RubberEffect::LateUpdate() {
     // The debug figures show what the wobble costs a frame.
     RubberTime timed;
     updateMesh(Time::deltaTime());
-}
-
-Bounds RubberEffect::WorldBounds() const {
-    return BoundsUnder(Pose(transform()), localBounds);
 }
 
 void RubberEffect::updateMesh(float t) {
@@ -580,7 +579,8 @@ void RubberEffect::updateMesh(float t) {
             d.resize(kept);
             return kept > 0;
         });
-        if (cameToRest) restPose = CurrentPose();
+        // Where the object stands now, as the pose the springs just stepped to.
+        if (cameToRest) restPose = {pose.position, pose.scale, pose.rotation};
         if (data_.size() == 0) Release();
     }
     if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.size() == 0) {

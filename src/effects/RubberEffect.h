@@ -111,8 +111,6 @@ private:
         engine::Quaternion rotation;
     };
 
-    // The object's world bounds from the source mesh's rest shape.
-    engine::Bounds WorldBounds() const;
     RestPose CurrentPose() const;
     // Wakes the resting springs whose vertex `wake(vertex)` picks; takes working data if needed.
     template <class Pick>
