@@ -265,9 +265,9 @@ template <class Wide>
         if (neighbours) {
             wx = Load<F>(restX + id[0]), wy = Load<F>(restY + id[0]), wz = Load<F>(restZ + id[0]);
         } else {
-            float gx[lanes], gy[lanes], gz[lanes];
-            for (size_t j = 0; j < lanes; ++j) gx[j] = restX[id[j]], gy[j] = restY[id[j]], gz[j] = restZ[id[j]];
-            wx = Load<F>(gx), wy = Load<F>(gy), wz = Load<F>(gz);
+            // Lane by lane straight into the vectors: a vector read back over single stores stalls.
+            if constexpr (lanes > 1)
+                for (size_t j = 0; j < lanes; ++j) wx[j] = restX[id[j]], wy[j] = restY[id[j]], wz[j] = restZ[id[j]];
         }
         auto world = [&](const float(&row)[3], float origin) {
             return Splat<F>(origin) + (Splat<F>(row[0]) * wx + Splat<F>(row[1]) * wy + Splat<F>(row[2]) * wz);
