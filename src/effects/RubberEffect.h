@@ -92,6 +92,10 @@ public:
     size_t awakeSpringCount() const { return data_.size(); }
     VertexRubber spring(size_t i) const { return data_.Get(i); }
 
+    // The springs step eight at a time where the CPU has AVX2, else four; either way every spring
+    // moves exactly the same. Asks for the eight-wide step or not; says whether it is in use.
+    static bool UseWideStep(bool wanted);
+
     // The pool: spare working data by source mesh id.
     static std::vector<CacheDestoryObject>& destoryCaches(uint64_t meshId);
 
@@ -107,8 +111,6 @@ private:
         engine::Quaternion rotation;
     };
 
-    // The object's world bounds from the source mesh's rest shape.
-    engine::Bounds WorldBounds() const;
     RestPose CurrentPose() const;
     // Wakes the resting springs whose vertex `wake(vertex)` picks; takes working data if needed.
     template <class Pick>

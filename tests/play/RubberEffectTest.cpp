@@ -1,6 +1,8 @@
 // The rubber wobble: its springs, its settings, the mesh it draws, its pool, and how a ball drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "effects/RubberEffect.h"
@@ -217,6 +219,45 @@ TEST_F(RubberMeshTest, SpringsThatKeepMovingWhileOthersRestStepAsALoneSpringDoes
         }
     }
     EXPECT_TRUE(someRested) << "the jolt should let some springs rest while others move";
+}
+
+TEST_F(RubberMeshTest, TheEightWideStepMovesEverySpringBitForBitAsTheFourWideStep) {
+    // Recorded bits of every moving spring and every offset, frame by frame, from a wobble that
+    // takes every path of the step: runs of neighbours and gaps left by a partial hit, springs that
+    // lag too far, springs coming to rest one by one, and a tail shorter than a vector.
+    auto record = [this](bool wide) {
+        Engine::Shutdown();
+        Pool().clear();
+        const bool inUse = RubberEffect::UseWideStep(wide);
+        EXPECT_TRUE(!wide || inUse) << "only asked for where the CPU has it";
+        RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly, 1.5f);
+        e->transform()->SetRotation(engine::Quaternion::AngleAxis(35, {1, 0, 1}));
+        e->transform()->SetPosition({0.2f, 0.9f, -0.4f});
+        e->WakeUpAt({0.5f, 0.9f, -0.4f}, 1.5f);
+        std::vector<uint32_t> bits;
+        auto put = [&bits](const Vector3& v) {
+            for (int c = 0; c < 3; ++c) bits.push_back(std::bit_cast<uint32_t>(v[c]));
+        };
+        for (int frame = 0; frame < 90; ++frame) {
+            if (frame == 20) Jolt(e, {0, 2.5f, 0});
+            else Engine::RunFrames(1);
+            bits.push_back(uint32_t(e->awakeSpringCount()));
+            for (size_t i = 0; i < e->awakeSpringCount(); ++i) {
+                const Spring s = e->spring(i);
+                bits.push_back(s.indexId);
+                put(s.pos), put(s.vel);
+            }
+            if (e->deformation())
+                for (const Vector3& offset : e->deformation()->offsets()) put(offset);
+        }
+        return bits;
+    };
+    const std::vector<uint32_t> four = record(false);
+    if (!RubberEffect::UseWideStep(true)) GTEST_SKIP() << "this CPU has no AVX2";
+    const std::vector<uint32_t> eight = record(true);
+    ASSERT_EQ(four.size(), eight.size());
+    EXPECT_TRUE(four == eight) << "the two widths part at word "
+                               << std::mismatch(four.begin(), four.end(), eight.begin()).first - four.begin();
 }
 
 TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {

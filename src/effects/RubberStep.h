@@ -1,0 +1,70 @@
+#pragma once
+// One step of a rubber effect's moving springs: towards the rest shape under the object's pose,
+// several springs at a time, writing the offsets the mesh draws with and dropping the springs that
+// came to rest.
+#include <cstddef>
+#include <vector>
+
+#include "effects/RubberEffect.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+
+namespace rubber {
+
+// The object's world pose as one matrix, taken once per step instead of walking the hierarchy per
+// vertex. Ball models scale uniformly, so rotation and lossy scale describe it exactly.
+struct Pose {
+    engine::Vector3 position, scale;
+    engine::Quaternion rotation;
+    float toWorld[3][3];  // rotation times scale
+    float toLocal[3][3];  // its inverse
+
+    explicit Pose(const engine::Transform* t) : Pose(t->position(), t->rotation(), t->lossyScale()) {}
+    Pose(engine::Vector3 at, engine::Quaternion turn, engine::Vector3 scaled)
+        : position(at), scale(scaled), rotation(turn) {
+        const engine::Vector3 axes[3] = {rotation * engine::Vector3::right(), rotation * engine::Vector3::up(),
+                                         rotation * engine::Vector3::forward()};
+        for (int c = 0; c < 3; ++c) {
+            float inverseScale = scale[c] != 0 ? 1 / scale[c] : 0;
+            for (int r = 0; r < 3; ++r) {
+                toWorld[r][c] = axes[c][r] * scale[c];
+                toLocal[c][r] = axes[c][r] * inverseScale;
+            }
+        }
+    }
+    static engine::Vector3 Apply(const float m[3][3], float x, float y, float z) {
+        return {m[0][0] * x + m[0][1] * y + m[0][2] * z, m[1][0] * x + m[1][1] * y + m[1][2] * z,
+                m[2][0] * x + m[2][1] * y + m[2][2] * z};
+    }
+    engine::Vector3 ToWorld(engine::Vector3 p) const { return position + Apply(toWorld, p.x, p.y, p.z); }
+    engine::Vector3 ToLocal(engine::Vector3 w) const {
+        return Apply(toLocal, w.x - position.x, w.y - position.y, w.z - position.z);
+    }
+};
+
+// The rest shape of a mesh, a coordinate per array, so that the step loads several vertices at once.
+// Kept per mesh (only deformed meshes get one) and refilled when the mesh changes.
+struct RestColumns {
+    unsigned version = ~0u;
+    std::vector<float> x, y, z;
+};
+
+// The rest shape of `mesh`, kept until the mesh changes.
+const RestColumns& RestOf(const engine::Mesh& mesh);
+
+// The effect's figures for one step of its springs.
+struct StepSettings {
+    float dtPerMass, stiffness, damping;
+    // A spring's offset is weighted by its height: slope * world y + base, within 0..1.
+    float slope, base;
+    float swingPerSpeed;
+};
+
+// Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
+// `offsets` (local, weighted by its height; zero once it rests) and keeps only the springs still
+// moving, packed to the front in the same order. Says how many are kept.
+size_t StepMovingSprings(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+                         std::vector<engine::Vector3>& offsets, const StepSettings& settings);
+
+}  // namespace rubber
