@@ -66,6 +66,7 @@ public:
     engine::Rigidbody* body() const;
     // Euler angles with every rotation axis the body freezes set to 0.
     engine::Vector3 WithoutFrozenAxes(engine::Vector3 euler) const;
+    static engine::Vector3 WithoutFrozenAxes(engine::Vector3 euler, const engine::Rigidbody* rb);
     RubberEffect* Rubber() const;
     engine::GameObject* modelObject() const { return model.get(); }
 
@@ -121,6 +122,7 @@ private:
     std::shared_ptr<engine::Material> oldMat;
     // Read by the other side of a contact: the step's contacts have already stopped this ball.
     engine::Vector3 velocityBeforeStep;
+    mutable engine::Ref<engine::Rigidbody> body_;
 
     int64_t _value = 0;
     int _lock = 0;
