@@ -36,7 +36,7 @@ enum class Mobility { Static, Kinematic, Dynamic };
 
 Mobility MobilityOf(const Proxy& p) {
     if (!p.rigidbody) return Mobility::Static;
-    return p.rigidbody->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic;
+    return p.kinematic ? Mobility::Kinematic : Mobility::Dynamic;
 }
 
 // The world pose of a collider's shape: its transform moved by its scaled, rotated centre.
@@ -89,6 +89,9 @@ float DampingForDrag(float drag) {
 
 void ApplyBodySettings(Proxy& p, Vector3 gravity) {
     Rigidbody& rb = *p.rigidbody;
+    p.kinematic = rb.isKinematic();
+    p.frozenPositionAxes = rb.constraints() & RigidbodyConstraints::FreezePosition;
+    p.maxAngularVelocity = rb.maxAngularVelocity();
     btRigidBody* b = p.body();
     btVector3 inertia(0, 0, 0);
     float mass = rb.isKinematic() ? 0.0f : rb.mass();
@@ -249,6 +252,7 @@ void PhysicsWorld::Attach(Collider& c) {
     } else {
         p = &impl_->NewProxy(c.isTrigger() ? ProxyKind::Trigger : ProxyKind::Static);
         p->rigidbody = owner;
+        p->kinematic = owner && owner->isKinematic();
         p->follows = c.transform();
     }
     p->colliders.push_back(&c);
@@ -303,6 +307,8 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
         b->activate(true);
     }
     ApplyBodySettings(*p, gravity_);
+    for (auto& other : impl_->proxies)
+        if (other->kind == ProxyKind::Trigger && other->rigidbody == &rb) other->kinematic = rb.isKinematic_;
     p->shapeDirty = true;  // the rebuild puts it back into the world
 }
 
@@ -444,14 +450,13 @@ void PhysicsWorld::WriteBack() {
         bool awake = b->isActive();
         if (!awake && !p.awakeLastStep) continue;
         p.awakeLastStep = awake;
-        Rigidbody& rb = *p.rigidbody;
-        if (!rb.isKinematic()) {
+        if (!p.kinematic) {
             btVector3 w = b->getAngularVelocity();
-            float max = rb.maxAngularVelocity();
+            float max = p.maxAngularVelocity;
             if (w.length2() > max * max) b->setAngularVelocity(w * (max / w.length()));
         }
         btTransform pose = b->getWorldTransform();
-        if (int f = rb.constraints() & RigidbodyConstraints::FreezePosition) {
+        if (int f = p.frozenPositionAxes) {
             // The solver keeps frozen axes still only up to rounding; pin them exactly.
             btVector3 o = pose.getOrigin(), v = b->getLinearVelocity();
             for (int axis = 0; axis < 3; ++axis)
