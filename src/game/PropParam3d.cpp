@@ -62,7 +62,12 @@ Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler, const Rigidbody* rb) {
 }
 
 RubberEffect* PropParam3d::Rubber() const {
-    return model ? model->GetComponent<RubberEffect>() : nullptr;
+    GameObject* m = model.get();
+    if (!m) return nullptr;
+    // Asked on every contact that starts: the effect found stays while it lives on this model.
+    if (RubberEffect* rubber = rubber_.get(); rubber && rubber->gameObject() == m) return rubber;
+    rubber_ = m->GetComponent<RubberEffect>();
+    return rubber_.get();
 }
 
 bool PropParam3d::isSceneBall() const {
@@ -152,16 +157,16 @@ PropParam3d* PropParam3d::BallOf(const Collision& collision) const {
 }
 
 void PropParam3d::OnCollisionEnter(const Collision& collision) {
-    Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
+    PropParam3d* other = BallOf(collision);
+    Merge(other, Config::Instance ? Config::Instance->mergeTime : 0.25f);
     if (RubberEffect* rubber = Rubber()) {
         if (collision.contacts.empty()) rubber->WakeUp();
-        else rubber->WakeUpAt(collision.contacts[0].point, ImpactSpeed(collision));
+        else rubber->WakeUpAt(collision.contacts[0].point, ImpactSpeed(collision, other));
     }
 }
 
-float PropParam3d::ImpactSpeed(const Collision& collision) const {
+float PropParam3d::ImpactSpeed(const Collision& collision, const PropParam3d* other) const {
     // The speed at which the two met, from their velocities before the step that stopped them.
-    const PropParam3d* other = BallOf(collision);
     const Vector3 theirs = other                 ? other->velocityBeforeStep
                            : collision.rigidbody ? collision.rigidbody->velocity()
                                                  : Vector3::zero();
