@@ -32,11 +32,9 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
 
-enum class Mobility { Static, Kinematic, Dynamic };
-
-Mobility MobilityOf(const Proxy& p) {
-    if (!p.rigidbody) return Mobility::Static;
-    return p.kinematic ? Mobility::Kinematic : Mobility::Dynamic;
+// Simulated: moved by the step, not by code.
+bool IsDynamic(const Proxy& p) {
+    return p.kind == ProxyKind::Body && !p.kinematic;
 }
 
 // The world pose of a collider's shape: its transform moved by its scaled, rotated centre.
@@ -64,9 +62,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     const Proxy* b = Proxy::Of(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (a->shapeOwners.empty() || b->shapeOwners.empty()) return false;
     if (a->rigidbody && a->rigidbody == b->rigidbody) return false;  // parts of one body
-    Mobility ma = MobilityOf(*a), mb = MobilityOf(*b);
-    if (a->isTrigger() || b->isTrigger()) return ma != Mobility::Static || mb != Mobility::Static;
-    return ma == Mobility::Dynamic || mb == Mobility::Dynamic;
+    // A trigger hears whatever can move: its own body, or the other side's.
+    if (a->isTrigger() || b->isTrigger()) return a->rigidbody || b->rigidbody;
+    return IsDynamic(*a) || IsDynamic(*b);
 }
 
 void ConfigureDynamicsWorld(btDiscreteDynamicsWorld& world) {
@@ -252,7 +250,6 @@ void PhysicsWorld::Attach(Collider& c) {
     } else {
         p = &impl_->NewProxy(c.isTrigger() ? ProxyKind::Trigger : ProxyKind::Static);
         p->rigidbody = owner;
-        p->kinematic = owner && owner->isKinematic();
         p->follows = c.transform();
     }
     p->colliders.push_back(&c);
@@ -307,8 +304,6 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
         b->activate(true);
     }
     ApplyBodySettings(*p, gravity_);
-    for (auto& other : impl_->proxies)
-        if (other->kind == ProxyKind::Trigger && other->rigidbody == &rb) other->kinematic = rb.isKinematic_;
     p->shapeDirty = true;  // the rebuild puts it back into the world
 }
 
@@ -442,12 +437,16 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (auto& owned : impl_->proxies) {
+    Impl& world = *impl_;
+    world.collidersInWorld = world.bodiesAwake = 0;
+    for (auto& owned : world.proxies) {
         Proxy& p = *owned;
+        if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();
         if (!b || !p.inWorld) continue;
         // A body that fell asleep during this step still moved in it.
         bool awake = b->isActive();
+        world.bodiesAwake += awake;
         if (!awake && !p.awakeLastStep) continue;
         p.awakeLastStep = awake;
         if (!p.kinematic) {
