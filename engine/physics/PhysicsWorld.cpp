@@ -334,8 +334,8 @@ void PhysicsWorld::Teleport(Proxy& p) {
     Impl& w = *impl_;
     btTransform pose;
     if (p.kind == ProxyKind::Body) {
-        pose = ToBt(p.follows->position(), p.follows->rotation());
         p.frozenAt = p.follows->position();
+        pose = ToBt(p.frozenAt, p.follows->rotation());
     } else {
         Collider::ShapeDesc d;
         if (!p.colliders[0]->Describe(p.follows->lossyScale(), d)) return;
