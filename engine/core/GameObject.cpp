@@ -34,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     ComponentRegistry::Label(*component);
     Component* raw = component.get();
+    hooks_ |= raw->hooks_;
     components_.push_back(std::move(component));
     World::Wake(raw);
 }

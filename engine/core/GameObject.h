@@ -83,11 +83,7 @@ public:
     }
     Component* GetComponentByName(std::string_view typeName) const;
     // Whether any component here has its own code for the hook (a contact nobody hears needs no report).
-    bool AnyHook(Component::Hook hook) const {
-        for (auto& c : components_)
-            if (c && c->HasHook(hook)) return true;
-        return false;
-    }
+    bool AnyHook(Component::Hook hook) const { return hooks_ & hook; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // The first live object with this name, searching roots and their descendants in order.
@@ -113,6 +109,9 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool destroying_ = false;
+    // Every hook of its components, so contacts find out without visiting each one whether anyone
+    // hears them; a destroyed component's hooks stay until the end of the frame clears its slot.
+    uint8_t hooks_ = 0;
     size_t worldIndex_ = 0;
     uint64_t serial_ = 0;  // creation order, never reused
 };

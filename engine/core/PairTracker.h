@@ -118,7 +118,7 @@ template <class Event, class Fn>
 void ForEachReceiver(const Event& e, GameObject* own, GameObject* bodyObject, Component::Hook hook, Fn fn) {
     GameObject* targets[2] = {own, bodyObject != own ? bodyObject : nullptr};
     for (GameObject* target : targets)
-        for (size_t j = 0; target && e.a && j < target->components().size(); ++j)
+        for (size_t j = 0; target && e.a && target->AnyHook(hook) && j < target->components().size(); ++j)
             if (Component* component = target->components()[j].get(); component && component->HasHook(hook))
                 fn(*component);
 }

@@ -268,6 +268,8 @@ void World::RunDestroys() {
         if (GameObject* o = ref.get()) {
             auto& v = o->components_;
             v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+            o->hooks_ = 0;
+            for (auto& c : v) o->hooks_ |= c->hooks_;
         }
     w.componentCompaction.clear();
 

@@ -12,11 +12,6 @@ namespace {
 // Shapes closer than this count as touching, as with a small contact offset.
 constexpr float kTouchDistance = 0.01f;
 
-Vector3 VelocityOf(const Collider* c) {
-    Rigidbody* rb = c->attachedRigidbody();
-    return rb ? rb->velocity() : Vector3{};
-}
-
 // How far apart two shapes' bounding boxes may be and still count as side by side.
 constexpr float kNearGap = 0.05f;
 
@@ -73,6 +68,13 @@ bool ContactBook::StillNear(const Collider* a, const Collider* b) {
     pb->object->getCollisionShape()->getAabb(pb->object->getWorldTransform(), minB, maxB);
     const btVector3 gap(kNearGap, kNearGap, kNearGap);
     return TestAabbAgainstAabb2(minA - gap, maxA + gap, minB, maxB);
+}
+
+Vector3 ContactBook::VelocityOf(const Collider* c) {
+    // A body's own collider reads its velocity straight from Bullet, without a visit to the component.
+    if (const Proxy* p = c->proxy_; p && p->body()) return FromBt(p->body()->getLinearVelocity());
+    Rigidbody* rb = c->attachedRigidbody();
+    return rb ? rb->velocity() : Vector3{};
 }
 
 void ContactBook::FillCollision(const Event& e, bool fromA) {

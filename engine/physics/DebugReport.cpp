@@ -9,17 +9,16 @@ namespace engine {
 using physics::Proxy;
 
 void PhysicsWorld::Impl::Report() const {
-    int64_t colliders = 0, awake = 0;
-    const bool outlines = debug::OutlinesWanted();
-    if (outlines) debug::ClearOutlines();
+    debug::SetCount("colliders", collidersInWorld);
+    debug::SetCount("bodies awake", bodiesAwake);
+    debug::SetCount("touching pairs", static_cast<int64_t>(contacts.touching()));
+    if (!debug::OutlinesWanted()) return;
+    debug::ClearOutlines();
     for (const auto& owned : proxies) {
         const Proxy& p = *owned;
         if (!p.inWorld) continue;
         const bool sleeping = p.body() && !p.object->isActive();
-        if (p.body() && !sleeping) ++awake;
         for (const Collider* c : p.colliders) {
-            ++colliders;
-            if (!outlines) continue;
             Collider::ShapeDesc d;
             const Transform* t = c->transform();
             if (!c->Describe(t->lossyScale(), d)) continue;
@@ -35,9 +34,6 @@ void PhysicsWorld::Impl::Report() const {
             debug::AddOutline(o);
         }
     }
-    debug::SetCount("colliders", colliders);
-    debug::SetCount("bodies awake", awake);
-    debug::SetCount("touching pairs", static_cast<int64_t>(contacts.touching()));
 }
 
 }  // namespace engine

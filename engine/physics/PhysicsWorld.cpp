@@ -32,11 +32,9 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
 
-enum class Mobility { Static, Kinematic, Dynamic };
-
-Mobility MobilityOf(const Proxy& p) {
-    if (!p.rigidbody) return Mobility::Static;
-    return p.rigidbody->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic;
+// Simulated: moved by the step, not by code.
+bool IsDynamic(const Proxy& p) {
+    return p.kind == ProxyKind::Body && !p.kinematic;
 }
 
 // The world pose of a collider's shape: its transform moved by its scaled, rotated centre.
@@ -64,9 +62,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     const Proxy* b = Proxy::Of(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (a->shapeOwners.empty() || b->shapeOwners.empty()) return false;
     if (a->rigidbody && a->rigidbody == b->rigidbody) return false;  // parts of one body
-    Mobility ma = MobilityOf(*a), mb = MobilityOf(*b);
-    if (a->isTrigger() || b->isTrigger()) return ma != Mobility::Static || mb != Mobility::Static;
-    return ma == Mobility::Dynamic || mb == Mobility::Dynamic;
+    // A trigger hears whatever can move: its own body, or the other side's.
+    if (a->isTrigger() || b->isTrigger()) return a->rigidbody || b->rigidbody;
+    return IsDynamic(*a) || IsDynamic(*b);
 }
 
 btDefaultCollisionConstructionInfo CollisionPoolSizes() {
@@ -98,6 +96,9 @@ float DampingForDrag(float drag) {
 
 void ApplyBodySettings(Proxy& p, Vector3 gravity) {
     Rigidbody& rb = *p.rigidbody;
+    p.kinematic = rb.isKinematic();
+    p.frozenPositionAxes = rb.constraints() & RigidbodyConstraints::FreezePosition;
+    p.maxAngularVelocity = rb.maxAngularVelocity();
     btRigidBody* b = p.body();
     btVector3 inertia(0, 0, 0);
     float mass = rb.isKinematic() ? 0.0f : rb.mass();
@@ -342,8 +343,8 @@ void PhysicsWorld::Teleport(Proxy& p) {
     Impl& w = *impl_;
     btTransform pose;
     if (p.kind == ProxyKind::Body) {
-        pose = ToBt(p.follows->position(), p.follows->rotation());
         p.frozenAt = p.follows->position();
+        pose = ToBt(p.frozenAt, p.follows->rotation());
     } else {
         Collider::ShapeDesc d;
         if (!p.colliders[0]->Describe(p.follows->lossyScale(), d)) return;
@@ -445,22 +446,25 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (auto& owned : impl_->proxies) {
+    Impl& world = *impl_;
+    world.collidersInWorld = world.bodiesAwake = 0;
+    for (auto& owned : world.proxies) {
         Proxy& p = *owned;
+        if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();
         if (!b || !p.inWorld) continue;
         // A body that fell asleep during this step still moved in it.
         bool awake = b->isActive();
+        world.bodiesAwake += awake;
         if (!awake && !p.awakeLastStep) continue;
         p.awakeLastStep = awake;
-        Rigidbody& rb = *p.rigidbody;
-        if (!rb.isKinematic()) {
+        if (!p.kinematic) {
             btVector3 w = b->getAngularVelocity();
-            float max = rb.maxAngularVelocity();
+            float max = p.maxAngularVelocity;
             if (w.length2() > max * max) b->setAngularVelocity(w * (max / w.length()));
         }
         btTransform pose = b->getWorldTransform();
-        if (int f = rb.constraints() & RigidbodyConstraints::FreezePosition) {
+        if (int f = p.frozenPositionAxes) {
             // The solver keeps frozen axes still only up to rounding; pin them exactly.
             btVector3 o = pose.getOrigin(), v = b->getLinearVelocity();
             for (int axis = 0; axis < 3; ++axis)

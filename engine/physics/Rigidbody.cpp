@@ -77,6 +77,7 @@ void Rigidbody::SetAngularVelocity(Vector3 value) {
 void Rigidbody::SetMaxAngularVelocity(float value) {
     if (Refuse(!(value >= 0) || !std::isfinite(value), "a negative or non-finite spin limit")) return;
     maxAngularVelocity_ = value;
+    if (proxy_) proxy_->maxAngularVelocity = value;
 }
 
 void Rigidbody::SetIsKinematic(bool value) {

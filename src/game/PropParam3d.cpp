@@ -43,11 +43,17 @@ void PropParam3d::LoadFields(Fields& f) {
 }
 
 Rigidbody* PropParam3d::body() const {
-    return GetComponent<Rigidbody>();
+    // Every ball asks on every step: the body found stays while it lives.
+    if (Rigidbody* rb = body_.get()) return rb;
+    body_ = GetComponent<Rigidbody>();
+    return body_.get();
 }
 
 Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler) const {
-    Rigidbody* rb = body();
+    return WithoutFrozenAxes(euler, body());
+}
+
+Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler, const Rigidbody* rb) {
     int frozen = rb ? rb->constraints() : 0;
     if (frozen & RigidbodyConstraints::FreezeRotationX) euler.x = 0;
     if (frozen & RigidbodyConstraints::FreezeRotationY) euler.y = 0;
@@ -56,7 +62,12 @@ Vector3 PropParam3d::WithoutFrozenAxes(Vector3 euler) const {
 }
 
 RubberEffect* PropParam3d::Rubber() const {
-    return model ? model->GetComponent<RubberEffect>() : nullptr;
+    GameObject* m = model.get();
+    if (!m) return nullptr;
+    // Asked on every contact that starts: the effect found stays while it lives on this model.
+    if (RubberEffect* rubber = rubber_.get(); rubber && rubber->gameObject() == m) return rubber;
+    rubber_ = m->GetComponent<RubberEffect>();
+    return rubber_.get();
 }
 
 bool PropParam3d::isSceneBall() const {
@@ -146,16 +157,16 @@ PropParam3d* PropParam3d::BallOf(const Collision& collision) const {
 }
 
 void PropParam3d::OnCollisionEnter(const Collision& collision) {
-    Merge(BallOf(collision), Config::Instance ? Config::Instance->mergeTime : 0.25f);
+    PropParam3d* other = BallOf(collision);
+    Merge(other, Config::Instance ? Config::Instance->mergeTime : 0.25f);
     if (RubberEffect* rubber = Rubber()) {
         if (collision.contacts.empty()) rubber->WakeUp();
-        else rubber->WakeUpAt(collision.contacts[0].point, ImpactSpeed(collision));
+        else rubber->WakeUpAt(collision.contacts[0].point, ImpactSpeed(collision, other));
     }
 }
 
-float PropParam3d::ImpactSpeed(const Collision& collision) const {
+float PropParam3d::ImpactSpeed(const Collision& collision, const PropParam3d* other) const {
     // The speed at which the two met, from their velocities before the step that stopped them.
-    const PropParam3d* other = BallOf(collision);
     const Vector3 theirs = other                 ? other->velocityBeforeStep
                            : collision.rigidbody ? collision.rigidbody->velocity()
                                                  : Vector3::zero();
@@ -352,29 +363,34 @@ void PropParam3d::PlayLevelEft(Transform* ballTrans, Vector3 endPos, std::functi
 }
 
 void PropParam3d::FixedUpdate() {
+    // Runs for every ball on every step: the body's velocity and the pose are read once each (moving
+    // the transform leaves the body's velocity as it is).
     Rigidbody* rb = body();
-    if (rb) velocityBeforeStep = rb->velocity();
+    const Vector3 velocity = rb ? rb->velocity() : Vector3::zero();
+    if (rb) velocityBeforeStep = velocity;
     if (isAbsorb || isMergeEffect || holding) return;
     if (trailIndex != 3 && trailIndex >= 0 && trailIndex < static_cast<int>(trails.size()) && trails[trailIndex])
         trails[trailIndex]->transform()->SetRotation(Quaternion::identity());
     if (coinBall() && coinEft) coinEft->transform()->SetRotation(Quaternion::identity());
+    Transform* t = transform();
     Level3d* level = Level3d::Instance;
-    if (curValue() == 0 && isSceneBall() && transform()->position().y < 3 && rb &&
-        rb->velocity().magnitude() < 0.001f && rb->angularVelocity().magnitude() < 0.001f && level &&
-        level->randomPool.size() > 1) {
+    const bool sceneBall = isSceneBall();
+    if (curValue() == 0 && sceneBall && t->position().y < 3 && rb && velocity.magnitude() < 0.001f &&
+        rb->angularVelocity().magnitude() < 0.001f && level && level->randomPool.size() > 1) {
         UpdateValue(level->randomPool[1], false);
         return;
     }
-    if (rb) transform()->SetEulerAngles(WithoutFrozenAxes(transform()->eulerAngles()));
-    if (isSceneBall()) {
-        Vector3 p = transform()->position();
-        if (p.z != 0) transform()->SetPosition({p.x, p.y, 0});
+    if (rb) t->SetEulerAngles(WithoutFrozenAxes(t->eulerAngles(), rb));
+    Vector3 p = t->position();
+    if (sceneBall && p.z != 0) {
+        t->SetPosition({p.x, p.y, 0});
+        p = t->position();
     }
-    if (transform()->position().y <= -1000) {
+    if (p.y <= -1000) {
         ResHelper::DestroyGameObject(gameObject());
         return;
     }
-    if (alwayFront && rb && rb->velocity().magnitude() > 5 && rb->velocity().y > 0.5f) {
+    if (alwayFront && rb && velocity.magnitude() > 5 && velocity.y > 0.5f) {
         Log::Info("空中");
         rb->SetAngularVelocity(Vector3::Lerp(rb->angularVelocity(), Vector3::zero(), 0.05f));
         Quaternion toUp = Quaternion::FromToRotation(transform()->up(), Vector3::up());

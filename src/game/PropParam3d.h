@@ -66,6 +66,7 @@ public:
     engine::Rigidbody* body() const;
     // Euler angles with every rotation axis the body freezes set to 0.
     engine::Vector3 WithoutFrozenAxes(engine::Vector3 euler) const;
+    static engine::Vector3 WithoutFrozenAxes(engine::Vector3 euler, const engine::Rigidbody* rb);
     RubberEffect* Rubber() const;
     engine::GameObject* modelObject() const { return model.get(); }
 
@@ -113,7 +114,7 @@ private:
     engine::GameObject* MakePart(std::vector<engine::Ref<engine::GameObject>>& parts,
                                  const std::vector<std::string>& templates, size_t i, engine::Transform* parent);
     // How fast this ball and the other side of a starting contact met along its normal.
-    float ImpactSpeed(const engine::Collision& collision) const;
+    float ImpactSpeed(const engine::Collision& collision, const PropParam3d* other) const;
     // Swaps the model's body material for the lock material (keeping it in oldMat), or back.
     void LockMaterial(bool locked);
     void SetPropModel(int64_t value, const char* childName, const char* resource, float dir, const char* arrivalEffect);
@@ -121,6 +122,8 @@ private:
     std::shared_ptr<engine::Material> oldMat;
     // Read by the other side of a contact: the step's contacts have already stopped this ball.
     engine::Vector3 velocityBeforeStep;
+    mutable engine::Ref<engine::Rigidbody> body_;
+    mutable engine::Ref<RubberEffect> rubber_;
 
     int64_t _value = 0;
     int _lock = 0;

@@ -26,6 +26,8 @@ private:
     void FillCollision(const Event& e, bool fromA);
     // Whether two colliders' shapes are still side by side (a contact that pauses may go on).
     static bool StillNear(const Collider* a, const Collider* b);
+    // The velocity of the collider's body after the step; zero for a static collider.
+    static Vector3 VelocityOf(const Collider* c);
 
     PairTracker<Collider> pairs_;
     std::vector<ContactPoint> points_;

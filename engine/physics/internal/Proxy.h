@@ -29,9 +29,14 @@ struct Proxy {
     std::unique_ptr<btCollisionShape> shape;               // what `object` uses
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
     Rigidbody* rigidbody = nullptr;                        // the body itself, or the one a trigger rides on
-    std::vector<Collider*> colliders;                      // a body's solids; the one collider otherwise
-    std::vector<Collider*> shapeOwners;                    // the collider of each compound child, or of the one shape
-    Transform* follows = nullptr;                          // whose world pose this object takes
+    // A body's settings that the pair filter and the write-back read for every pair and every body on
+    // every step, copied here so those passes need not visit the component.
+    bool kinematic = false;
+    int frozenPositionAxes = 0;
+    float maxAngularVelocity = 0;
+    std::vector<Collider*> colliders;    // a body's solids; the one collider otherwise
+    std::vector<Collider*> shapeOwners;  // the collider of each compound child, or of the one shape
+    Transform* follows = nullptr;        // whose world pose this object takes
     uint64_t poseStamp = 0;
     Vector3 scale{1, 1, 1};
     bool shapeDirty = true;

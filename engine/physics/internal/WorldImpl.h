@@ -34,6 +34,9 @@ struct PhysicsWorld::Impl {
     void Validate() const;
     // Counts and, while the debug overlay wants them, collider outlines for it.
     void Report() const;
+    // Counted by the write-back, which visits every proxy anyway: colliders in the world and bodies
+    // awake after the step.
+    int64_t collidersInWorld = 0, bodiesAwake = 0;
 
     btDefaultCollisionConfiguration config{CollisionPoolSizes()};
     btCollisionDispatcher dispatcher{&config};

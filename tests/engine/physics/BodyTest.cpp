@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DebugStats.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -125,6 +126,50 @@ TEST_F(BodyTest, KinematicMovePushesDynamicBallsAndTransformsMoveBodies) {
     auto hits = Physics::OverlapSphere({100, -0.5f, 0}, 0.1f);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0]->gameObject(), shelf);
+}
+
+TEST_F(BodyTest, SettingsChangedWhileInTheWorldTakeEffect) {
+    Floor();
+    // Kinematic, then simulated again: it falls and lands on the floor instead of passing through.
+    GameObject* ball = Ball("ball", {0, 3, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    Step(10);
+    EXPECT_EQ(ball->transform()->position().y, 3.0f);
+    body->SetIsKinematic(false);
+    Step(100);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+
+    // A lower spin limit holds from the next step.
+    GameObject* spinner = Ball("spinner", {5, 10, 0});
+    auto* spin = spinner->GetComponent<Rigidbody>();
+    spin->SetUseGravity(false);
+    spin->SetAngularVelocity({0, 6, 0});
+    Step();
+    spin->SetMaxAngularVelocity(2);
+    spin->AddTorque({0, 50, 0}, ForceMode::Impulse);
+    Step();
+    EXPECT_LE(spin->angularVelocity().magnitude(), 2.0f + 1e-4f);
+}
+
+TEST_F(BodyTest, TheOverlayCountsFollowTheWorld) {
+    auto count = [](std::string_view name) {
+        for (const auto& [n, value] : debug::Counts())
+            if (n == name) return value;
+        return int64_t{-1};
+    };
+    Floor();
+    GameObject* ball = Ball("ball", {0, 2, 0});
+    Step();
+    EXPECT_EQ(count("colliders"), 2);
+    EXPECT_EQ(count("bodies awake"), 1);
+    Step(300);  // landed and asleep
+    EXPECT_EQ(count("bodies awake"), 0);
+    EXPECT_EQ(count("touching pairs"), 1);
+    DestroyImmediate(ball);
+    Step();
+    EXPECT_EQ(count("colliders"), 1);
+    EXPECT_EQ(count("touching pairs"), 0);
 }
 
 TEST_F(BodyTest, TransformScaleScalesTheCollider) {

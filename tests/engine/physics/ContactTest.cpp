@@ -44,6 +44,25 @@ TEST_F(ContactTest, RestingSphereEntersOnceStaysEveryStepAndExitsOnceWhenLifted)
     EXPECT_EQ(floorLog->lines, std::vector<std::string>{"Exit:ball"});
 }
 
+TEST_F(ContactTest, EachSideSeesTheOtherBodysVelocityMinusItsOwn) {
+    GameObject* a = Ball("a", {-1.2f, 5, 0});
+    GameObject* b = Ball("b", {1.2f, 5, 0});
+    auto* ra = a->GetComponent<Rigidbody>();
+    auto* rb = b->GetComponent<Rigidbody>();
+    for (auto* r : {ra, rb}) r->SetUseGravity(false);
+    ra->SetVelocity({4, 0, 0});
+    rb->SetVelocity({-1, 0.5f, 0});
+    auto* logA = a->AddComponent<ContactLog>();
+    auto* logB = b->AddComponent<ContactLog>();
+    for (int i = 0; i < 50 && logA->collisions.empty(); ++i) Step();
+    ASSERT_FALSE(logA->collisions.empty());
+    ASSERT_FALSE(logB->collisions.empty());
+    // Velocities after the step that brought them together.
+    EXPECT_EQ(logA->collisions.front().relativeVelocity, rb->velocity() - ra->velocity());
+    EXPECT_EQ(logB->collisions.front().relativeVelocity, ra->velocity() - rb->velocity());
+    EXPECT_EQ(logA->collisions.front().rigidbody, rb);
+}
+
 TEST_F(ContactTest, KinematicTriggerPassesThroughRestingBallsAndReportsThem) {
     Floor();
     std::vector<GameObject*> balls;
