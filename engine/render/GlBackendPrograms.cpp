@@ -29,9 +29,16 @@ layout(location = 15) in vec4 iAcrossY;
 uniform mat4 uViewProj;
 COLOR out vec4 vColor;
 flat out vec4 vEmission;  // the glossiness in w
+// llvmpipe bins every triangle with each of its fragment inputs: the decal's place across the
+// front rides in the w of the normal and the world position when both are there.
+#if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
+#define PACKED_DECAL_UV
+#endif
 #ifdef LIT
-out vec3 vNormal;
-out vec3 vWorld;
+out vec4 vNormal;  // the decal's x across the front in w
+#endif
+#ifdef GLOSS
+out vec4 vWorld;  // the decal's y across the front in w
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
@@ -47,7 +54,9 @@ vec2 AcrossFront(vec3 world) {
     return vec2(dot(world, iAcrossX.xyz) + iAcrossX.w, dot(world, iAcrossY.xyz) + iAcrossY.w);
 }
 #ifdef SURFACE_DECAL
+#ifndef PACKED_DECAL_UV
 out vec2 vDecalUv;
+#endif
 COLOR out vec4 vDecalColor;
 flat out vec4 vDecalRect;
 #endif
@@ -62,8 +71,10 @@ void main() {
     vec4 world = iModel * vec4(local, 1.0);
     gl_Position = uViewProj * world;
 #ifdef LIT
-    vNormal = mat3(iModel) * aNormal;
-    vWorld = world.xyz;
+    vNormal = vec4(mat3(iModel) * aNormal, 0.0);
+#endif
+#ifdef GLOSS
+    vWorld = vec4(world.xyz, 0.0);
 #endif
 #ifdef TEXTURED
     vUv = aUv;
@@ -74,7 +85,13 @@ void main() {
     vUv = AcrossFront(world.xyz);
 #endif
 #ifdef SURFACE_DECAL
+#ifdef PACKED_DECAL_UV
+    vec2 decalUv = AcrossFront(world.xyz);
+    vNormal.w = decalUv.x;
+    vWorld.w = decalUv.y;
+#else
     vDecalUv = AcrossFront(world.xyz);
+#endif
 #ifdef VERTEX_COLORS
     vDecalColor = aColor * iDecalColor;
 #else
@@ -95,12 +112,17 @@ const char* const kFragmentShader = R"(
 COLOR in vec4 vColor;
 flat in vec4 vEmission;
 uniform int uOpaque;
+#if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
+#define PACKED_DECAL_UV
+#endif
 #ifdef LIT
-in vec3 vNormal;
-in vec3 vWorld;
+in vec4 vNormal;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#endif
+#ifdef GLOSS
+in vec4 vWorld;
 uniform vec3 uCameraPosition;
 #endif
 #ifdef TEXTURED
@@ -125,7 +147,9 @@ vec4 Sample(vec2 uv) {
 }
 #endif
 #ifdef SURFACE_DECAL
+#ifndef PACKED_DECAL_UV
 in vec2 vDecalUv;
+#endif
 COLOR in vec4 vDecalColor;
 flat in vec4 vDecalRect;
 uniform sampler2D uDecal;
@@ -143,13 +167,13 @@ void main() {
 #endif
     vec3 rgb = albedo.rgb;
 #ifdef LIT
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(vNormal.xyz);
     float nd = max(dot(n, uToLight), 0.0);
     rgb = albedo.rgb * (uAmbient + uLightColor * nd);
 #ifdef GLOSS
     float gloss = vEmission.w;
     if (gloss > 0.0) {
-        vec3 toEye = normalize(uCameraPosition - vWorld);
+        vec3 toEye = normalize(uCameraPosition - vWorld.xyz);
         float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
         float rim = 1.0 - max(dot(n, toEye), 0.0);
         rgb += uLightColor * (pow(nh, 4.0 + 124.0 * gloss * gloss) * gloss) + uAmbient * (rim * rim * rim * gloss);
@@ -159,6 +183,9 @@ void main() {
 #ifdef SURFACE_DECAL
     // The surface as it would stand in the picture, then the decal over it.
     vec3 surface = clamp(rgb + vEmission.rgb, 0.0, 1.0);
+#ifdef PACKED_DECAL_UV
+    vec2 vDecalUv = vec2(vNormal.w, vWorld.w);
+#endif
     if (vDecalUv.x >= 0.0 && vDecalUv.x <= 1.0 && vDecalUv.y >= 0.0 && vDecalUv.y <= 1.0) {
         vec2 page = vDecalRect.xy + vDecalUv * vDecalRect.zw;
         vec4 decal = texture(uDecal, vec2(page.x, mix(page.y, 1.0 - page.y, uDecalTopDown))) * vDecalColor;
@@ -259,7 +286,13 @@ GlPrograms::~GlPrograms() {
 }
 
 bool GlPrograms::Init() {
-    return Get(GlFeature::Count - 1) != nullptr;
+    // The play scene never draws with every feature at once: the driver's compiled code for it is
+    // let go after the check, and built again should a batch ever need it.
+    GlProgram& full = programs_[GlFeature::Count - 1];
+    if (!Get(GlFeature::Count - 1)) return false;
+    glDeleteProgram(full.id);
+    full = GlProgram{};
+    return true;
 }
 
 GlProgram* GlPrograms::Get(unsigned features) {

@@ -42,7 +42,8 @@ public:
     GlPrograms& operator=(const GlPrograms&) = delete;
     ~GlPrograms();
 
-    // Builds the full program once, so a backend that cannot compile fails at start (logged).
+    // Builds the full program once and lets it go, so a backend that cannot compile fails at start
+    // (logged).
     bool Init();
     // The program for these features, built on first use; null (logged once) when it does not build.
     GlProgram* Get(unsigned features);
