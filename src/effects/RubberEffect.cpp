@@ -209,7 +209,9 @@ std::vector<RubberEffect::PendingStep>& RubberEffect::Queued() {
 
 namespace {
 
-size_t parallelSprings = 4096;
+// Waking the workers costs tens of microseconds a frame, more on a busy machine: only a step of
+// many springs wins it back.
+size_t parallelSprings = 16384;
 size_t queuedSprings = 0;  // moving springs in the queue
 
 }  // namespace
