@@ -63,7 +63,7 @@ void TextPage::Clear() {
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     texture_->SetPixels(Image(Size, Size));
     PaintWhite();
-    dirty_ = false;
+    dirtyTop_ = dirtyBottom_ = 0;  // new pixels: the next upload is of the whole page
 }
 
 void TextPage::BeginFrame() {
@@ -75,8 +75,8 @@ void TextPage::BeginFrame() {
 }
 
 void TextPage::EndFrame() {
-    if (dirty_) texture_->Apply();
-    dirty_ = false;
+    if (dirtyBottom_ > dirtyTop_) texture_->ApplyRows(dirtyTop_, dirtyBottom_ - dirtyTop_);
+    dirtyTop_ = dirtyBottom_ = 0;
 }
 
 const TextPage::Entry* TextPage::Get(const std::string& text, const TextFormat& format, float pixelScale) {
@@ -100,7 +100,9 @@ const TextPage::Entry* TextPage::Get(const std::string& text, const TextFormat& 
     Image& page = texture_->EditPixels();  // uploaded once, at the end of the frame
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) page.Set(shelfX_ + 1 + x, shelfY_ + 1 + y, image.at(x, y));
-    dirty_ = true;
+    const int top = shelfY_ + 1, bottom = top + h;
+    dirtyTop_ = dirtyBottom_ > dirtyTop_ ? std::min(dirtyTop_, top) : top;
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
     Entry entry;
     entry.pixels = {static_cast<float>(shelfX_ + 1), static_cast<float>(shelfY_ + 1), static_cast<float>(w),
                     static_cast<float>(h)};

@@ -35,7 +35,7 @@ public:
     static constexpr Rect WhitePixels{1, 1, 2, 2};
     // Starts a frame; when the last one overflowed, the page is emptied first.
     void BeginFrame();
-    // Uploads what changed.
+    // Uploads the rows that changed.
     void EndFrame();
     bool overflowed() const { return overflowed_; }
     // Text measured at a size, without placing it (design units at scale 1).
@@ -50,7 +50,8 @@ private:
     std::map<Key, Entry> entries_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     unsigned frame_ = 1;
-    bool dirty_ = false, overflowed_ = false;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;  // the rows written since the last upload
+    bool overflowed_ = false;
 };
 
 }  // namespace engine::gui

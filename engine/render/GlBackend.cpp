@@ -131,12 +131,21 @@ unsigned GlBackend::Bind(const std::shared_ptr<const Texture>& texture) {
     if (g.texture && g.version == texture->version()) return g.texture;
     if (!g.texture) glGenTextures(1, &g.texture);
     g.source = texture;
+    const bool oneVersionOn = g.version + 1 == texture->version();
     g.version = texture->version();
     // The picture's rows as they are, top first: the shaders read them upside down (uTopDown), so
     // no flipped copy is made, and a picture of the same size is written over in place.
     const Image& image = texture->cpuImage();
     glBindTexture(GL_TEXTURE_2D, g.texture);
-    if (g.width == image.width() && g.height == image.height()) {
+    const ChangedRows rows = texture->changedRows();
+    const bool sameSize = g.width == image.width() && g.height == image.height();
+    if (sameSize && oneVersionOn && rows.rowCount >= 0 && rows.firstRow >= 0 &&
+        rows.firstRow + rows.rowCount <= image.height()) {
+        // Only what the latest version changed (the interface's text page grows a few rows a time).
+        if (rows.rowCount > 0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.firstRow, image.width(), rows.rowCount, GL_RGBA, GL_UNSIGNED_BYTE,
+                            image.data() + static_cast<size_t>(rows.firstRow) * image.width() * 4);
+    } else if (sameSize) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -19,6 +19,11 @@ struct TextureRect {
     float u = 0, v = 0, width = 1, height = 1;
 };
 
+// Rows of a picture, from the top; rowCount < 0: all of them.
+struct ChangedRows {
+    int firstRow = 0, rowCount = -1;
+};
+
 class Texture {
 public:
     virtual ~Texture() = default;
@@ -30,6 +35,9 @@ public:
     uint64_t id() const { return id_.value(); }
     // Bumped when the pixels change, so the GPU copy is refreshed.
     unsigned version() const { return version_; }
+    // The rows that the latest version changed, when that is all it changed: a GPU copy of the
+    // version before needs only these.
+    ChangedRows changedRows() const { return changed_; }
     // The pixels the headless backend samples (for a render texture: its last drawing).
     virtual const Image& cpuImage() const = 0;
     // A GPU backend took a copy of cpuImage(): pixels that can be had again (decoded anew from the
@@ -45,11 +53,15 @@ public:
     AtlasPlace atlasPlace;
 
 protected:
-    void Touch() { ++version_; }
+    void Touch(ChangedRows rows = {}) {
+        ++version_;
+        changed_ = rows;
+    }
 
 private:
     UniqueId id_;
     unsigned version_ = 0;
+    ChangedRows changed_;
 };
 
 class Texture2D : public Texture {
@@ -72,6 +84,8 @@ public:
     Image& EditPixels();
     // Makes pixel changes visible to drawing.
     void Apply() { Touch(); }
+    // The same, when only rows firstRow .. firstRow + rowCount - 1 (from the top) changed.
+    void ApplyRows(int firstRow, int rowCount) { Touch({firstRow, rowCount}); }
     // Copies what a render texture last drew (resizing this texture to match).
     void ReadPixels(RenderTexture& source);
 

@@ -39,7 +39,7 @@ std::shared_ptr<Texture2D> TextureAtlas::Add(Image image, const std::string& nam
         for (int row = 0; row < h; ++row)
             std::memcpy(pixels.data() + (static_cast<size_t>(y + padding_ + row) * pageSize_ + x + padding_) * 4,
                         image.data() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
-        page->texture->Apply();
+        page->texture->ApplyRows(y, h + 2 * padding_);  // the GPU copy takes only the rows it changed
         page->x = x + w + 2 * padding_;
         page->rowHeight = std::max(page->rowHeight, h + 2 * padding_);
     }

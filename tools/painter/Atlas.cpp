@@ -271,9 +271,11 @@ bool PaintAtlas(const std::string& description, const std::filesystem::path& fol
     std::stable_sort(order.begin(), order.end(),
                      [](auto* a, auto* b) { return a->canvas.height() > b->canvas.height(); });
     int size = std::clamp(root.value("size", 1024), 64, 4096);
+    int height = 0;  // the page is only as tall as its pictures need: the rest would be memory for nothing
     for (;; size *= 2) {
         if (size > 4096) return error = "the pictures do not fit a 4096 x 4096 page", false;
         int x = 2, y = 2, shelf = 0;
+        height = 4;
         bool fits = true;
         for (Painted* p : order) {
             if (x + p->canvas.width() + 2 > size) {
@@ -289,11 +291,12 @@ bool PaintAtlas(const std::string& description, const std::filesystem::path& fol
             p->y = y;
             x += p->canvas.width() + 2;
             shelf = std::max(shelf, p->canvas.height());
+            height = std::max(height, y + p->canvas.height() + 2);
         }
         if (fits) break;
     }
-    out.page = Canvas(size, size, {0, 0, 0, 0});
-    Json index = {{"size", {size, size}}, {"sprites", Json::object()}};
+    out.page = Canvas(size, height, {0, 0, 0, 0});
+    Json index = {{"size", {size, height}}, {"sprites", Json::object()}};
     for (const Painted& p : painted) {
         out.page.Place(p.canvas, p.x, p.y);
         Json entry = {{"rect", {p.x, p.y, p.canvas.width(), p.canvas.height()}}};

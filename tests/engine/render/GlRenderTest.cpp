@@ -2,6 +2,8 @@
 // test_engine_render_gl_xvfb.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/engine/GlWindowFixture.h"
 #include "tests/engine/render/SceneDrawing.h"
 
@@ -134,6 +136,36 @@ TEST_F(GlRender, PicturesAndRenderTexturesShowUpright) {
         EXPECT_TRUE(Near(at(above), Color::red(), 8)) << "above the middle of the picture at x " << centre.x;
         EXPECT_TRUE(Near(at(below), Color::green(), 8)) << "below the middle of the picture at x " << centre.x;
     }
+}
+
+TEST_F(GlRender, ChangedRowsOfAPictureShowTheNextFrame) {
+    const Color32 green{0, 255, 0, 255}, red{255, 0, 0, 255};
+    auto texture = std::make_shared<Texture2D>(Image(1, 4, green));
+    texture->filterMode = FilterMode::Point;
+    MakeCamera();
+    MakeUprightQuad({0, 0, 0}, texture);
+    Engine::RunFrames(1);
+    auto expectRows = [&](std::array<Color, 4> rows) {
+        Image shot = Engine::System<RenderSystem>().CaptureScreen();
+        Camera* main = GameObject::Find("Main Camera")->GetComponent<Camera>();
+        for (int row = 0; row < 4; ++row) {
+            Vector3 p = main->WorldToScreenPoint({0, 1.125f - 0.75f * row, 0});
+            Color32 seen = shot.at(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y));
+            EXPECT_TRUE(Near(seen, rows[row], 8)) << "row " << row;
+        }
+    };
+    // One version on: only the row it names is sent, at its place.
+    texture->EditPixels().Set(0, 1, red);
+    texture->ApplyRows(1, 1);
+    Engine::RunFrames(1);
+    expectRows({Color::green(), Color::red(), Color::green(), Color::green()});
+    // Two versions between frames: both changes show.
+    texture->EditPixels().Set(0, 3, red);
+    texture->ApplyRows(3, 1);
+    texture->EditPixels().Set(0, 0, red);
+    texture->ApplyRows(0, 1);
+    Engine::RunFrames(1);
+    expectRows({Color::red(), Color::red(), Color::green(), Color::red()});
 }
 
 TEST_F(GlRender, ChangedOffsetsShowTheNextFrame) {

@@ -1,5 +1,6 @@
 // The painted atlases of the interface packages: every picture an atlas.json describes is on its
-// page at its size, none overlaps another, and the pictures look as described.
+// page at its size, none overlaps another, the page is no taller than they need, and the pictures
+// look as described.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,6 +34,7 @@ TEST(PaintedAtlas, EveryDescribedPictureIsOnThePageAtItsSizeAndApart) {
         ASSERT_TRUE(page.has_value());
         ASSERT_TRUE(index.contains("sprites"));
         std::vector<std::array<int, 4>> rects;
+        int bottom = 0;
         for (const Json& sprite : description["sprites"]) {
             const std::string name = sprite["name"];
             ASSERT_TRUE(index["sprites"].contains(name)) << name;
@@ -47,10 +49,12 @@ TEST(PaintedAtlas, EveryDescribedPictureIsOnThePageAtItsSizeAndApart) {
                 EXPECT_FALSE(r[0] < o[0] + o[2] && o[0] < r[0] + r[2] && r[1] < o[1] + o[3] && o[1] < r[1] + r[3])
                     << name << " overlaps another picture";
             rects.push_back(r);
+            bottom = std::max(bottom, r[1] + r[3]);
             if (sprite.contains("grid")) {
                 EXPECT_EQ(index["sprites"][name]["grid"], sprite["grid"]);
             }
         }
+        EXPECT_EQ(page->height(), bottom + 2) << "the page is taller than its pictures need";
     }
     EXPECT_GE(packages, 1);
 
