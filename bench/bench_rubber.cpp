@@ -5,9 +5,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -99,15 +97,8 @@ double RubberMs() {
     return 0;
 }
 
-// CPU time the process has used, over all its threads.
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 struct Share {
-    double rubberMs = 0, totalMs = 0, cpuMs = 0;
+    double rubberMs = 0, totalMs = 0;
     double springs = 0;  // moving springs summed over the frames
     int frames = 0;
 };
@@ -118,9 +109,7 @@ void TimeShare(benchmark::State& state, float dt, int maxFrames, Done done, Shar
     double iteration = 0;
     for (int frame = 0; frame < maxFrames && !done(); ++frame) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessCpuMs();
         Engine::Frame(dt);
-        share.cpuMs += ProcessCpuMs() - cpuStart;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         iteration += ms;
         share.totalMs += ms;
@@ -137,13 +126,12 @@ void ReportShare(benchmark::State& state, const Share& share) {
     state.counters["rubber_share"] = share.totalMs > 0 ? share.rubberMs / share.totalMs : 0;
     state.counters["rubber_ms_per_frame"] = share.frames ? share.rubberMs / share.frames : 0;
     state.counters["springs_per_frame"] = share.frames ? share.springs / share.frames : 0;
-    state.counters["cpu_ms_per_frame"] = share.frames ? share.cpuMs / share.frames : 0;
     state.counters["frames"] = share.frames;
 }
 
 // The pile of 200 from loose rows falling and settling for three seconds, merges off so that every
 // run is the same field (as the game-frame benchmark has it).
-void FallingShare(benchmark::State& state) {
+void BM_RubberShareFalling(benchmark::State& state) {
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "rubber-falling";
     Log::SetConsoleLevel(LogLevel::Error);
     Share share;
@@ -161,21 +149,7 @@ void FallingShare(benchmark::State& state) {
     std::filesystem::remove_all(dataDir);
     ReportShare(state, share);
 }
-
-// As the game runs: the springs step over the job pool.
-void BM_RubberShareFalling(benchmark::State& state) {
-    FallingShare(state);
-}
 BENCHMARK(BM_RubberShareFalling)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// Every spring on the main thread: the rubber's time here is the CPU it takes over all threads,
-// less the hand-off.
-void BM_RubberShareFallingSerial(benchmark::State& state) {
-    const size_t before = RubberEffect::SetParallelSprings(SIZE_MAX);
-    FallingShare(state);
-    RubberEffect::SetParallelSprings(before);
-}
-BENCHMARK(BM_RubberShareFallingSerial)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The smart bot plays 300 drops from a fresh start, headless at 60 frames a second, as
 // `dropmerge --headless --autoplay 300` does.

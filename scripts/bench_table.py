@@ -93,11 +93,6 @@ def main():
              for name in ("BM_RubberShareFalling/iterations:3/manual_time",
                           "BM_RubberShareAutoplay/iterations:1/manual_time")],
             "≤ 15 %"),
-        row("rubber time a falling frame of 200, its springs over the workers / all on the main thread (ms)",
-            [figure(runs, name, "rubber_ms_per_frame", "{:.3f}")
-             for name in ("BM_RubberShareFalling/iterations:3/manual_time",
-                          "BM_RubberShareFallingSerial/iterations:3/manual_time")],
-            "—"),
         row("a ball skin with its picture: by resource path / from its bundles at once / over frames (ms)",
             [figure(runs, name, "real_time", "{:.2f}", "ms")
              for name in ("BM_SkinByResourcePath", "BM_SkinBundleSync", "BM_SkinBundleAsync")],

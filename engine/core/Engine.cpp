@@ -7,7 +7,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/DebugStats.h"
-#include "engine/core/Jobs.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -97,7 +96,6 @@ void Engine::Frame(float unscaledDelta) {
     {
         DM_PROFILE_ZONE("LateUpdate");
         World::RunLateUpdate();
-        Jobs::RunLateBatches();
     }
     {
         DM_PROFILE_ZONE("render");
@@ -123,7 +121,6 @@ void Engine::Shutdown() {
     // What the game saved on its way out reaches the disk before the process ends.
     PlayerPrefs::WaitForBackgroundSave();
     World::Clear();
-    Jobs::Shutdown();
     CoroutineScheduler::Clear();
     EngineState& e = E();
     e.ordered.clear();

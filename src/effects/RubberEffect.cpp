@@ -5,13 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
-#include <utility>
 
 #include "effects/RubberStep.h"
 #include "engine/core/DebugStats.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Jobs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -194,104 +192,46 @@ void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
     WakeSprings([&](size_t k) { return (pose.ToWorld(rest[k]) - worldPoint).sqrMagnitude() <= reach * reach; });
 }
 
-struct RubberEffect::PendingStep {
-    RubberEffect* effect;
-    Pose pose;
-    const RestColumns* rest = nullptr;  // null: no spring moves
-    StepSettings settings{};
-    bool cameToRest = false;
-};
-
-std::vector<RubberEffect::PendingStep>& RubberEffect::Queued() {
-    static auto* queued = new std::vector<PendingStep>;
-    return *queued;
-}
-
-namespace {
-
-// Waking the workers costs tens of microseconds a frame, more on a busy machine: only a step of
-// many springs wins it back.
-size_t parallelSprings = 16384;
-size_t queuedSprings = 0;  // moving springs in the queue
-
-}  // namespace
-
-size_t RubberEffect::SetParallelSprings(size_t minimum) {
-    return std::exchange(parallelSprings, minimum);
-}
-
 void RubberEffect::LateUpdate() {
-    if (disableEffect || sleeping || !originalMesh) return;
+    if (disableEffect || sleeping) return;
     // The debug figures show what the wobble costs a frame.
     RubberTime timed;
-    PendingStep step = TakeStep(Time::deltaTime());
-    if (!step.rest) return Finish(step);
-    if (Queued().empty()) {
-        Jobs::AfterLateUpdate(&RubberEffect::StepQueued);
-        queuedSprings = 0;
-    }
-    Queued().push_back(step);
-    queuedSprings += data_.size();
-}
-
-void RubberEffect::StepQueued() {
-    RubberTime timed;
-    std::vector<PendingStep>& queued = Queued();
-    if (queuedSprings >= parallelSprings) {
-        Jobs::ParallelFor(queued.size(), [&](size_t i) { queued[i].effect->Advance(queued[i]); });
-    } else {
-        for (PendingStep& step : queued) step.effect->Advance(step);
-    }
-    for (const PendingStep& step : queued) step.effect->Finish(step);
-    queued.clear();
+    updateMesh(Time::deltaTime());
 }
 
 void RubberEffect::updateMesh(float t) {
     if (!originalMesh) return;
-    PendingStep step = TakeStep(t);
-    if (step.rest) Advance(step);
-    Finish(step);
-}
-
-RubberEffect::PendingStep RubberEffect::TakeStep(float t) {
-    PendingStep step{this, Pose(transform())};
+    const Pose pose(transform());
     // A shared mesh given other vertices since Start no longer matches the springs.
     if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
-    if (!data_.deformation) return step;
-    const float dt = std::min(20 * t, 5.0f);
-    const Bounds bounds = BoundsUnder(step.pose, localBounds);
-    const float top = bounds.max().y, height = bounds.extents.y * 2;
-    // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
-    const float slope = height > 0 ? effectIntensity / height : 0;
-    const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
-    const float dtPerMass = dt / m_Mass;
-    // How far a spring still swings for its speed goes with 1 / its frequency squared; with no
-    // pull it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
-    const float pull = m_Stiffness * dtPerMass;
-    const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
-    step.settings = {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed};
-    // The rest shapes are kept per mesh for all effects: looked up here, read-only in the step.
-    step.rest = &RestOf(*originalMesh);
-    return step;
-}
-
-void RubberEffect::Advance(PendingStep& step) {
-    // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
-    // where every resting vertex stays, and leaves the moving ones.
-    data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
-        const size_t n = data_.size();
-        const size_t kept = StepMovingSprings(step.pose, *step.rest, data_, offsets, step.settings);
-        step.cameToRest = kept < n;
-        data_.resize(kept);
-        return kept > 0;
-    });
-}
-
-void RubberEffect::Finish(const PendingStep& step) {
-    const Pose& pose = step.pose;
-    // Where the object stands now, as the pose the springs just stepped to.
-    if (step.cameToRest) restPose = {pose.position, pose.scale, pose.rotation};
-    if (step.rest && data_.size() == 0) Release();
+    if (data_.deformation) {
+        const float dt = std::min(20 * t, 5.0f);
+        const Bounds bounds = BoundsUnder(pose, localBounds);
+        const float top = bounds.max().y, height = bounds.extents.y * 2;
+        // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
+        const float slope = height > 0 ? effectIntensity / height : 0;
+        const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
+        const float dtPerMass = dt / m_Mass;
+        // How far a spring still swings for its speed goes with 1 / its frequency squared; with no
+        // pull it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
+        const float pull = m_Stiffness * dtPerMass;
+        const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
+        bool cameToRest = false;
+        // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
+        // where every resting vertex stays, and leaves the moving ones.
+        data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
+            CacheDestoryObject& d = data_;
+            const size_t n = d.size();
+            const size_t kept = StepMovingSprings(pose, RestOf(*originalMesh), d, offsets,
+                                                  {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed});
+            cameToRest = kept < n;
+            d.resize(kept);
+            return kept > 0;
+        });
+        // Where the object stands now, as the pose the springs just stepped to.
+        if (cameToRest) restPose = {pose.position, pose.scale, pose.rotation};
+        if (data_.size() == 0) Release();
+    }
     if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.size() == 0) {
         sleeping = true;
     } else {
@@ -312,7 +252,6 @@ void RubberEffect::Release() {
 }
 
 void RubberEffect::OnDestroy() {
-    std::erase_if(Queued(), [this](const PendingStep& step) { return step.effect == this; });
     if (!originalMesh) return;
     Release();
     originalMesh = nullptr;

@@ -95,10 +95,6 @@ public:
     // The springs step eight at a time where the CPU has AVX2, else four; either way every spring
     // moves exactly the same. Asks for the eight-wide step or not; says whether it is in use.
     static bool UseWideStep(bool wanted);
-    // Every awake effect's LateUpdate only queues its step; the queue steps in one batch after the
-    // phase, over the job pool once at least this many springs move, else on the main thread, which
-    // costs no hand-off. Either way every spring moves exactly the same. Says the previous figure.
-    static size_t SetParallelSprings(size_t minimum);
 
     // The pool: spare working data by source mesh id.
     static std::vector<CacheDestoryObject>& destoryCaches(uint64_t meshId);
@@ -115,19 +111,7 @@ private:
         engine::Quaternion rotation;
     };
 
-    // One frame's step, taken on the main thread: the pose and figures the springs step with.
-    struct PendingStep;
-
     RestPose CurrentPose() const;
-    PendingStep TakeStep(float t);
-    // Moves the springs and the offsets; touches nothing but this effect's own working data.
-    void Advance(PendingStep& step);
-    // Hands back or keeps the working data and decides whether the effect sleeps.
-    void Finish(const PendingStep& step);
-    // Steps every queued effect, then finishes each in queue order.
-    static void StepQueued();
-    // The effects whose step waits for this frame's batch, in LateUpdate order.
-    static std::vector<PendingStep>& Queued();
     // Wakes the resting springs whose vertex `wake(vertex)` picks; takes working data if needed.
     template <class Pick>
     void WakeSprings(Pick wake);

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "effects/RubberEffect.h"
@@ -433,48 +431,6 @@ TEST_F(BallRubberTest, APileThatCameToRestHoldsNoMovingSprings) {
     }
     EXPECT_EQ(awake, 0u);
     EXPECT_EQ(holding, 0u);
-}
-
-class FallingPileRubberTest : public PlayTest {
-protected:
-    // Every frame's offsets of every wobbling ball of a falling pile, as one digest a frame. Zero
-    // counts as one value: an offset at rest may be a negative zero, which draws the same.
-    std::vector<uint64_t> FallingPileOffsets(size_t parallelSprings) {
-        engine::Engine::Shutdown();
-        std::filesystem::remove_all(dataDir);
-        FreshProcess();
-        const size_t before = RubberEffect::SetParallelSprings(parallelSprings);
-        SaveField(play::Pile(60));
-        StartGame();
-        level()->canMerge = false;
-        level()->alreadyDead = true;
-        std::vector<uint64_t> frames;
-        size_t moved = 0;
-        for (int frame = 0; frame < 90; ++frame) {
-            Engine::Frame(0.02f);
-            uint64_t digest = 1469598103934665603u;
-            for (PropParam3d* ball : field()) {
-                const auto& deformation = ball->Rubber()->deformation();
-                if (!deformation) continue;
-                moved += ball->Rubber()->awakeSpringCount();
-                for (const Vector3& v : deformation->offsets())
-                    for (float f : {v.x, v.y, v.z})
-                        digest = (digest ^ (f == 0 ? 0u : std::bit_cast<uint32_t>(f))) * 1099511628211u;
-            }
-            frames.push_back(digest);
-        }
-        RubberEffect::SetParallelSprings(before);
-        EXPECT_GT(moved, 90u * 1000) << "the pile must wobble enough to share the work out";
-        return frames;
-    }
-};
-
-TEST_F(FallingPileRubberTest, WobblesBitForBitTheSameSteppedOverTheWorkersOrOnTheMainThread) {
-    const std::vector<uint64_t> parallel = FallingPileOffsets(0);
-    const std::vector<uint64_t> serial = FallingPileOffsets(SIZE_MAX);
-    ASSERT_EQ(parallel.size(), serial.size());
-    for (size_t frame = 0; frame < serial.size(); ++frame)
-        ASSERT_EQ(parallel[frame], serial[frame]) << "frame " << frame;
 }
 
 }  // namespace
