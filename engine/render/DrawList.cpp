@@ -34,6 +34,18 @@ bool InWorldSpace(const DrawBatch& b) {
     return only.deformation < 0 && std::equal(only.model.m, only.model.m + 16, identity.m);
 }
 
+// Puts a batch's instances in order of `depths` (one per instance), nearest first; says the nearest.
+float SortNearestFirst(DrawBatch& batch, const std::vector<float>& depths) {
+    std::vector<uint32_t> order(depths.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return depths[a] < depths[b]; });
+    std::vector<InstanceData> sorted;
+    sorted.reserve(order.size());
+    for (uint32_t k : order) sorted.push_back(batch.instances[k]);
+    batch.instances = std::move(sorted);
+    return depths[order.front()];
+}
+
 }  // namespace
 
 bool DrawCollector::Joinable(const DrawBatch& a, const DrawBatch& b) {
@@ -212,19 +224,13 @@ void DrawCollector::Add(Item item) {
             instance.texture = group[i].SlotFor(texture);
             if (instance.texture < 0) continue;
             group[i].Add(instance, deformation);
-            if (!isDecal) {
-                opaqueNear_[i] = std::min(opaqueNear_[i], depth);
-                opaqueDepths_[i].push_back(depth);
-            }
+            if (!isDecal) opaqueDepths_[i].push_back(depth);
             return;
         }
         instance.texture = 0;
         group.push_back({item.mesh, shader, {texture}, decal, {}, {}});
         group.back().Add(instance, deformation);
-        if (!isDecal) {
-            opaqueNear_.push_back(depth);
-            opaqueDepths_.push_back({depth});
-        }
+        if (!isDecal) opaqueDepths_.push_back({depth});
         return;
     }
     transparent_.push_back({{item.mesh, shader, {texture}, nullptr, {}, {}}, item.sortingOrder, depth});
@@ -232,25 +238,16 @@ void DrawCollector::Add(Item item) {
 }
 
 std::vector<DrawBatch> DrawCollector::Finish() {
-    // Opaque batches nearest first: what they cover fails the depth test before it is shaded.
+    // Opaque batches nearest first, and the instances within each: what they cover fails the depth
+    // test before it is shaded.
+    std::vector<float> nearest(opaque_.size());
+    for (size_t i = 0; i < opaque_.size(); ++i) nearest[i] = SortNearestFirst(opaque_[i], opaqueDepths_[i]);
     std::vector<size_t> order(opaque_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return opaqueNear_[a] < opaqueNear_[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
     std::vector<DrawBatch> out;
     out.reserve(opaque_.size() + decals_.size() + transparent_.size());
-    for (size_t i : order) {
-        // Within the batch too: a ball hidden behind a nearer one is left unshaded.
-        DrawBatch& batch = opaque_[i];
-        const std::vector<float>& depths = opaqueDepths_[i];
-        std::vector<uint32_t> nearest(depths.size());
-        for (uint32_t k = 0; k < nearest.size(); ++k) nearest[k] = k;
-        std::stable_sort(nearest.begin(), nearest.end(), [&](uint32_t a, uint32_t b) { return depths[a] < depths[b]; });
-        std::vector<InstanceData> sorted;
-        sorted.reserve(nearest.size());
-        for (uint32_t k : nearest) sorted.push_back(batch.instances[k]);
-        batch.instances = std::move(sorted);
-        out.push_back(std::move(batch));
-    }
+    for (size_t i : order) out.push_back(std::move(opaque_[i]));
     std::move(decals_.begin(), decals_.end(), std::back_inserter(out));
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -275,7 +272,6 @@ std::vector<DrawBatch> DrawCollector::Finish() {
         ++i;
     }
     opaque_.clear();
-    opaqueNear_.clear();
     opaqueDepths_.clear();
     decals_.clear();
     transparent_.clear();

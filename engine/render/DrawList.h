@@ -129,7 +129,6 @@ private:
     // Pixels per world unit at a point: pixelsAcross_ / (wRow_ . point); none without a view.
     float pixelsAcross_ = 0, wRow_[4] = {};
     std::vector<DrawBatch> opaque_, decals_;
-    std::vector<float> opaqueNear_;                 // per opaque batch: the depth of its nearest instance
     std::vector<std::vector<float>> opaqueDepths_;  // per opaque batch: each instance's depth
     std::vector<Transparent> transparent_;
 };
