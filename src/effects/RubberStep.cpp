@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
@@ -47,14 +48,14 @@ using WideMask = int32_t __attribute__((vector_size(32)));
 template <class F>
 constexpr size_t LanesIn = sizeof(F) / sizeof(float);
 
+template <class F, size_t... Lane>
+F SplatLanes(float x, std::index_sequence<Lane...>) {
+    return F{(static_cast<void>(Lane), x)...};
+}
 template <class F>
 F Splat(float x) {
     if constexpr (std::is_same_v<F, float>) return x;
-    else {
-        F value;
-        for (size_t k = 0; k < LanesIn<F>; ++k) value[k] = x;
-        return value;
-    }
+    else return SplatLanes<F>(x, std::make_index_sequence<LanesIn<F>>());
 }
 template <class F>
 F Load(const float* at) {
@@ -166,6 +167,36 @@ auto StepSpring(const F& rx, const F& ry, const F& rz, F& px, F& py, F& pz, F& v
     return sx * sx + sy * sy + sz * sz < Splat<F>(stop * stop);
 }
 
+// The step's figures in every lane of F, made once per call: made per group of springs, they
+// cost the step a shuffle chain each.
+template <class F>
+struct Figures {
+    F toWorld[3][3], toLocal[3][3], at[3];
+    F dtPerMass, stiffness, damping, slope, base, swingPerSpeed;
+    F maxLag, maxLagSquared, showSquared, zero, one;
+
+    Figures(const Pose& pose, const StepSettings& s)
+        : dtPerMass(Splat<F>(s.dtPerMass)),
+          stiffness(Splat<F>(s.stiffness)),
+          damping(Splat<F>(s.damping)),
+          slope(Splat<F>(s.slope)),
+          base(Splat<F>(s.base)),
+          swingPerSpeed(Splat<F>(s.swingPerSpeed)),
+          maxLag(Splat<F>(RubberEffect::MaxLag)),
+          maxLagSquared(Splat<F>(RubberEffect::MaxLag * RubberEffect::MaxLag)),
+          showSquared(Splat<F>(RubberEffect::ShowLimit * RubberEffect::ShowLimit)),
+          zero(Splat<F>(0)),
+          one(Splat<F>(1)) {
+        for (int r = 0; r < 3; ++r) {
+            at[r] = Splat<F>(pose.position[r]);
+            for (int c = 0; c < 3; ++c) {
+                toWorld[r][c] = Splat<F>(pose.toWorld[r][c]);
+                toLocal[r][c] = Splat<F>(pose.toLocal[r][c]);
+            }
+        }
+    }
+};
+
 // Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
 // `offsets` (local, weighted by its height; zero once it rests) and keeps only the springs still
 // moving, packed to the front in the same order in the same pass. Says how many are kept. `Wide`
@@ -174,16 +205,9 @@ template <class Wide>
 [[gnu::always_inline]] inline size_t StepAllWith(const Pose& pose, const RestColumns& rest,
                                                  RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
                                                  const StepSettings& settings) {
-    constexpr float showLimit = RubberEffect::ShowLimit;
-    // Plain copies: the lambda below can use them, and the stores cannot alias them.
-    const float dtPerMass = settings.dtPerMass, stiffness = settings.stiffness, damping = settings.damping;
-    const float slope = settings.slope, base = settings.base, swingPerSpeed = settings.swingPerSpeed;
-    // A copy of its own: the springs' stores could alias the caller's pose, and the compiler would
-    // read every coefficient again after each one.
-    const Pose own = pose;
-    const float(&m)[3][3] = own.toWorld;
-    const float(&l)[3][3] = own.toLocal;
-    const Vector3 at = own.position;
+    const Figures<Wide> wide(pose, settings);
+    const Figures<Lanes> four(pose, settings);
+    const Figures<float> one(pose, settings);
     // Plain pointers, taken once: the stores below would otherwise make the compiler read the
     // arrays' addresses again for every spring.
     float* const px0 = d.px.data();
@@ -200,7 +224,7 @@ template <class Wide>
     // Where the next moving spring goes: never past the one being stepped, so nothing unread is
     // overwritten.
     size_t kept = 0;
-    auto step = [&]<class F>(size_t i) {
+    auto step = [&]<class F>(size_t i, const Figures<F>& c) {
         constexpr size_t lanes = LanesIn<F>;
         uint16_t id[lanes];
         std::memcpy(id, ids + i, sizeof id);
@@ -214,39 +238,33 @@ template <class Wide>
             if constexpr (lanes > 1)
                 for (size_t j = 0; j < lanes; ++j) wx[j] = restX[id[j]], wy[j] = restY[id[j]], wz[j] = restZ[id[j]];
         }
-        auto world = [&](const float(&row)[3], float origin) {
-            return Splat<F>(origin) + (Splat<F>(row[0]) * wx + Splat<F>(row[1]) * wy + Splat<F>(row[2]) * wz);
-        };
-        const F rx = world(m[0], at.x), ry = world(m[1], at.y), rz = world(m[2], at.z);
+        auto world = [&](const F(&row)[3], const F& origin) { return origin + (row[0] * wx + row[1] * wy + row[2] * wz); };
+        const F rx = world(c.toWorld[0], c.at[0]), ry = world(c.toWorld[1], c.at[1]), rz = world(c.toWorld[2], c.at[2]);
         F px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
         const F dx = rx - px, dy = ry - py, dz = rz - pz;
         const F lag = dx * dx + dy * dy + dz * dz;
-        const auto far = lag > Splat<F>(RubberEffect::MaxLag * RubberEffect::MaxLag);
+        const auto far = lag > c.maxLagSquared;
         if (AnyOf(far)) {
             // The first steps after a wake-up, and all along while the object falls: as HoldLag
             // does, for the lanes that lag too far.
-            const F shorten = Splat<F>(RubberEffect::MaxLag) / Sqrt(Choose(far, lag, Splat<F>(1)));
+            const F shorten = c.maxLag / Sqrt(Choose(far, lag, c.one));
             px = Choose(far, rx - dx * shorten, px);
             py = Choose(far, ry - dy * shorten, py);
             pz = Choose(far, rz - dz * shorten, pz);
         }
         F vx = Load<F>(vx0 + i), vy = Load<F>(vy0 + i), vz = Load<F>(vz0 + i);
-        const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, Splat<F>(dtPerMass), Splat<F>(stiffness),
-                                           Splat<F>(damping));
-        const F zero = Splat<F>(0), one = Splat<F>(1);
-        const F weight = Splat<F>(slope) * ry + Splat<F>(base);
-        const F shown = Choose(weight < zero, zero, Choose(weight > one, one, weight));
+        const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, c.dtPerMass, c.stiffness, c.damping);
+        const F weight = c.slope * ry + c.base;
+        const F shown = Choose(weight < c.zero, c.zero, Choose(weight > c.one, c.one, weight));
         // The spring's lag behind its rest position. A spring whose swing (lag and speed together,
         // as far as it can still carry) shows less than ShowLimit comes to rest as one that stopped.
         const F ex = px - rx, ey = py - ry, ez = pz - rz;
-        const F swing = ex * ex + ey * ey + ez * ez + (vx * vx + vy * vy + vz * vz) * Splat<F>(swingPerSpeed);
-        const auto done = decltype(resting)(resting | (swing * shown * shown < Splat<F>(showLimit * showLimit)));
+        const F swing = ex * ex + ey * ey + ez * ez + (vx * vx + vy * vy + vz * vz) * c.swingPerSpeed;
+        const auto done = decltype(resting)(resting | (swing * shown * shown < c.showSquared));
         // A spring that came to rest is dropped after this step, so where it stands no longer matters.
-        const F blend = Choose(done, zero, shown);
-        auto local = [&](const float(&row)[3]) {
-            return (Splat<F>(row[0]) * ex + Splat<F>(row[1]) * ey + Splat<F>(row[2]) * ez) * blend;
-        };
-        const F ox = local(l[0]), oy = local(l[1]), oz = local(l[2]);
+        const F blend = Choose(done, c.zero, shown);
+        auto local = [&](const F(&row)[3]) { return (row[0] * ex + row[1] * ey + row[2] * ez) * blend; };
+        const F ox = local(c.toLocal[0]), oy = local(c.toLocal[1]), oz = local(c.toLocal[2]);
         if constexpr (lanes > 1)
             if (neighbours) StoreInterleaved(out + id[0], ox, oy, oz);
             else
@@ -268,10 +286,10 @@ template <class Wide>
     };
     const size_t n = d.size();
     size_t i = 0;
-    for (; i + LanesIn<Wide> <= n; i += LanesIn<Wide>) step.template operator()<Wide>(i);
+    for (; i + LanesIn<Wide> <= n; i += LanesIn<Wide>) step(i, wide);
     if constexpr (sizeof(Wide) > sizeof(Lanes))
-        if (i + LanesIn<Lanes> <= n) step.template operator()<Lanes>(i), i += LanesIn<Lanes>;
-    for (; i < n; ++i) step.template operator()<float>(i);
+        if (i + LanesIn<Lanes> <= n) step(i, four), i += LanesIn<Lanes>;
+    for (; i < n; ++i) step(i, one);
     return kept;
 }
 
