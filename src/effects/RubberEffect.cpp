@@ -1,6 +1,7 @@
 #include "effects/RubberEffect.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -48,6 +49,11 @@ struct Preset {
     float intensity, damping, mass, stiffness;
 };
 
+// A wake-up that picks every vertex.
+void WakeAll(const RestBlocks& rest, std::vector<uint8_t>& lanes) {
+    lanes.assign(rest.blocks.size(), 0xff);
+}
+
 }  // namespace
 
 void RubberEffect::VertexRubber::Init(Vector3 worldPos) {
@@ -56,24 +62,37 @@ void RubberEffect::VertexRubber::Init(Vector3 worldPos) {
     vel = Vector3::zero();
 }
 
-void RubberEffect::CacheDestoryObject::resize(size_t n) {
-    for (auto* column : {&px, &py, &pz, &vx, &vy, &vz}) column->resize(n);
-    indexId.resize(n);
+void RubberEffect::CacheDestoryObject::resizeBlocks(size_t n) {
+    blocks.resize(n);
+    blockIndex.resize(n);
+    moving.resize(n);
 }
 
-void RubberEffect::CacheDestoryObject::Set(size_t i, const VertexRubber& s) {
-    px[i] = s.pos.x, py[i] = s.pos.y, pz[i] = s.pos.z;
-    vx[i] = s.vel.x, vy[i] = s.vel.y, vz[i] = s.vel.z;
-    indexId[i] = s.indexId;
+void RubberEffect::CacheDestoryObject::clear() {
+    resizeBlocks(0);
+    springs = 0;
 }
 
 RubberEffect::VertexRubber RubberEffect::CacheDestoryObject::Get(size_t i) const {
-    VertexRubber s;
-    s.pos = {px[i], py[i], pz[i]};
-    s.vel = {vx[i], vy[i], vz[i]};
-    s.indexId = indexId[i];
-    s.sleeping = false;
-    return s;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const unsigned lanes = moving[k];
+        const size_t count = size_t(std::popcount(lanes));
+        if (i >= count) {
+            i -= count;
+            continue;
+        }
+        size_t j = 0;
+        for (;; ++j)
+            if ((lanes >> j & 1) && i-- == 0) break;
+        const SpringBlock& b = blocks[k];
+        VertexRubber s;
+        s.pos = {b.px[j], b.py[j], b.pz[j]};
+        s.vel = {b.vx[j], b.vy[j], b.vz[j]};
+        s.indexId = static_cast<uint16_t>(8 * blockIndex[k] + j);
+        s.sleeping = false;
+        return s;
+    }
+    return {};
 }
 
 std::vector<RubberEffect::CacheDestoryObject>& RubberEffect::destoryCaches(uint64_t meshId) {
@@ -134,17 +153,17 @@ void RubberEffect::WakeSprings(Pick wake) {
     // A switched-off effect would hold springs it never steps (the shop's shelf switches it off).
     if (!originalMesh || disableEffect || !enabled()) return;
     const size_t vertices = originalMesh->vertexCount();
-    // The moving springs stay in vertex order: list the ones to add (picked once each, as a pick may
-    // cost a transform), then merge them in from the back in place.
+    // Pick the springs to wake a block at a time, then merge them in.
     CacheDestoryObject& d = data_;
     if (d.size() == vertices) return;
-    static auto* adding = new std::vector<uint16_t>;  // reused: a hit must not allocate
-    adding->clear();
-    for (size_t k = 0, j = 0; k < vertices; ++k) {
-        if (j < d.size() && d.indexId[j] == k) ++j;
-        else if (wake(k)) adding->push_back(static_cast<uint16_t>(k));
-    }
-    if (adding->empty()) return;
+    const RestBlocks& rest = RestOf(*originalMesh);
+    static auto* waking = new std::vector<uint8_t>;  // reused: a hit must not allocate
+    wake(rest, *waking);
+    // Only the mesh's vertices, and only those not moving yet.
+    for (size_t k = 0; k < d.blocks.size(); ++k) (*waking)[d.blockIndex[k]] &= uint8_t(~d.moving[k]);
+    if (vertices % 8) waking->back() &= uint8_t((1u << (vertices % 8)) - 1);
+    const bool any = std::any_of(waking->begin(), waking->end(), [](uint8_t lanes) { return lanes != 0; });
+    if (!any) return;
     if (!data_.deformation) {
         std::vector<CacheDestoryObject>& spare = destoryCaches(originalMesh->id());
         while (!spare.empty() && !data_.deformation) {
@@ -154,42 +173,29 @@ void RubberEffect::WakeSprings(Pick wake) {
             if (data_.deformation && data_.deformation->vertexCount() != vertices) data_ = {};
         }
         if (!data_.deformation) data_.deformation = std::make_shared<MeshDeformation>(vertices);
-        data_.resize(0);
+        data_.clear();
         if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(data_.deformation);
     }
-    const Pose pose(restPose.position, restPose.rotation, restPose.scale);
-    const std::vector<Vector3>& rest = originalMesh->vertices();
-    size_t j = d.size(), a = adding->size();
-    d.resize(d.size() + a);
-    // Below the first added spring every moving one is in place already.
-    for (size_t out = d.size(); a > 0;) {
-        if (j > 0 && d.indexId[j - 1] > (*adding)[a - 1]) {
-            d.Set(--out, d.Get(--j));
-        } else {
-            VertexRubber s;
-            s.indexId = (*adding)[--a];
-            s.Init(pose.ToWorld(rest[s.indexId]));
-            d.Set(--out, s);
-        }
-    }
+    AddMovingSprings(d, *waking, Pose(restPose.position, restPose.rotation, restPose.scale), rest);
 }
 
 void RubberEffect::WakeUp() {
     if (!originalMesh) return;
     RubberTime timed;
     sleeping = false;
-    WakeSprings([](size_t) { return true; });
+    WakeSprings(WakeAll);
 }
 
 void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
     if (!originalMesh || impactSpeed < TouchSpeed) return;
     RubberTime timed;
     sleeping = false;
-    if (impactSpeed >= FullWakeSpeed) return WakeSprings([](size_t) { return true; });
+    if (impactSpeed >= FullWakeSpeed) return WakeSprings(WakeAll);
     const Pose pose(transform());
     const float reach = BoundsUnder(pose, localBounds).extents.y * 2 * impactSpeed / FullWakeSpeed;
-    const std::vector<Vector3>& rest = originalMesh->vertices();
-    WakeSprings([&](size_t k) { return (pose.ToWorld(rest[k]) - worldPoint).sqrMagnitude() <= reach * reach; });
+    WakeSprings([&](const RestBlocks& rest, std::vector<uint8_t>& lanes) {
+        VerticesWithin(rest, pose, worldPoint, reach, lanes);
+    });
 }
 
 void RubberEffect::LateUpdate() {
@@ -225,7 +231,6 @@ void RubberEffect::updateMesh(float t) {
             const size_t kept = StepMovingSprings(pose, RestOf(*originalMesh), d, offsets,
                                                   {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed});
             cameToRest = kept < n;
-            d.resize(kept);
             return kept > 0;
         });
         // Where the object stands now, as the pose the springs just stepped to.
@@ -245,7 +250,7 @@ void RubberEffect::Release() {
     // Another ball's wobble must not show on this mesh, nor this one's on the next ball.
     if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformation(nullptr);
     if (data_.deformation->deformed()) data_.deformation->Reset();
-    data_.resize(0);
+    data_.clear();
     std::vector<CacheDestoryObject>& spare = destoryCaches(originalMesh->id());
     if (spare.size() < SparePerMesh) spare.push_back(std::move(data_));
     data_ = {};

@@ -50,17 +50,27 @@ public:
         void update(engine::Vector3 restWorld, float dt, float mass, float stiffness, float damping);
     };
 
-    // One effect's working data while it moves: the offsets it draws with and its moving springs,
-    // in vertex order, one array per coordinate so that the step runs on several springs at once.
-    // Handed on to the next effect on the same mesh once this one rests or ends.
+    // The springs of eight neighbouring vertices, a coordinate per row, so that the step loads and
+    // stores each row at once.
+    struct alignas(32) SpringBlock {
+        float px[8], py[8], pz[8], vx[8], vy[8], vz[8];
+    };
+
+    // One effect's working data while it moves: the offsets it draws with and the blocks of eight
+    // vertices that hold a moving spring, in vertex order, with which of their springs move (the
+    // others' rows hold nothing of use). Handed on to the next effect on the same mesh once this one
+    // rests or ends.
     struct CacheDestoryObject {
         std::shared_ptr<engine::MeshDeformation> deformation;
-        std::vector<float> px, py, pz, vx, vy, vz;
-        std::vector<uint16_t> indexId;
+        std::vector<SpringBlock> blocks;
+        std::vector<uint16_t> blockIndex;  // vertex / 8 of the block's first vertex
+        std::vector<uint8_t> moving;       // bit j: the spring of vertex 8 * blockIndex + j moves
+        size_t springs = 0;                // moving springs over all blocks
 
-        size_t size() const { return indexId.size(); }
-        void resize(size_t n);
-        void Set(size_t i, const VertexRubber& spring);
+        size_t size() const { return springs; }
+        void resizeBlocks(size_t n);
+        void clear();
+        // The i-th moving spring, in vertex order.
         VertexRubber Get(size_t i) const;
     };
 
@@ -112,7 +122,8 @@ private:
     };
 
     RestPose CurrentPose() const;
-    // Wakes the resting springs whose vertex `wake(vertex)` picks; takes working data if needed.
+    // Wakes the resting springs that `wake(rest blocks, lanes)` picks, a bit per vertex in a byte per
+    // block; takes working data if needed.
     template <class Pick>
     void WakeSprings(Pick wake);
     // Hands the working data back to the pool.

@@ -8,32 +8,37 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 using namespace engine;
 
 // Springs several at a time, in the vectors of floats GCC and Clang both offer: four in SSE2
 // registers, which every x86-64 has, or eight in AVX registers where the CPU has AVX2 (see
-// StepAllEight). The same calls work on single floats, for the last few springs. Each lane computes
+// StepAllEight). The four-wide step takes a block of eight in two halves. Each lane computes
 // exactly what a single float does, in the same order, so the width never changes a result.
 //
-// The eight-wide helpers take their vectors by reference: passed by value outside AVX code they
-// would change the calling convention. They all inline into the AVX2 step, so neither that nor
-// their returning eight floats outside AVX code ever shows; GCC warns of the latter at the end of
-// the file, so the warning is off from here to there.
+// The eight-wide helpers take their vectors by reference and are always inlined, even in a debug
+// build, and cast with the builtin rather than std::bit_cast (a function of its own there): eight
+// floats passed or returned between AVX code and other code would change the calling convention. Inlined into the AVX2
+// step, that never shows; GCC still warns of it at the end of the file, so the warning is off from here to there.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace rubber {
 
-const RestColumns& RestOf(const Mesh& mesh) {
-    static auto* cache = new std::unordered_map<uint64_t, RestColumns>;
-    RestColumns& rest = (*cache)[mesh.id()];
-    if (rest.version != mesh.version() || rest.x.size() != mesh.vertexCount()) {
+const RestBlocks& RestOf(const Mesh& mesh) {
+    static auto* cache = new std::unordered_map<uint64_t, RestBlocks>;
+    RestBlocks& rest = (*cache)[mesh.id()];
+    if (rest.version != mesh.version() || rest.vertexCount != mesh.vertexCount()) {
         rest.version = mesh.version();
-        rest.x.clear(), rest.y.clear(), rest.z.clear();
-        for (const Vector3& v : mesh.vertices()) rest.x.push_back(v.x), rest.y.push_back(v.y), rest.z.push_back(v.z);
+        rest.vertexCount = mesh.vertexCount();
+        rest.blocks.assign((rest.vertexCount + 7) / 8, RestBlocks::Block{});
+        const std::vector<Vector3>& vertices = mesh.vertices();
+        for (size_t k = 0; k < vertices.size(); ++k) {
+            RestBlocks::Block& block = rest.blocks[k / 8];
+            block.x[k % 8] = vertices[k].x, block.y[k % 8] = vertices[k].y, block.z[k % 8] = vertices[k].z;
+        }
     }
     return rest;
 }
@@ -47,82 +52,77 @@ using WideMask = int32_t __attribute__((vector_size(32)));
 
 template <class F>
 constexpr size_t LanesIn = sizeof(F) / sizeof(float);
+template <class F>
+using MaskOf = std::conditional_t<std::is_same_v<F, Lanes>, LaneMask, WideMask>;
 
-template <class F, size_t... Lane>
-F SplatLanes(float x, std::index_sequence<Lane...>) {
-    return F{(static_cast<void>(Lane), x)...};
+template <class V, class T, size_t... Lane>
+[[gnu::always_inline]] inline V SplatLanes(T x, std::index_sequence<Lane...>) {
+    return V{(static_cast<void>(Lane), x)...};
 }
 template <class F>
-F Splat(float x) {
+[[gnu::always_inline]] inline F Splat(float x) {
     if constexpr (std::is_same_v<F, float>) return x;
     else return SplatLanes<F>(x, std::make_index_sequence<LanesIn<F>>());
 }
 template <class F>
-F Load(const float* at) {
+[[gnu::always_inline]] inline F Load(const float* at) {
     F value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 template <class F>
-void Store(float* at, const F& value) {
+[[gnu::always_inline]] inline void Store(float* at, const F& value) {
     std::memcpy(at, &value, sizeof value);
 }
-inline Lanes LowHalf(const WideLanes& x) {
+[[gnu::always_inline]] inline Lanes LowHalf(const WideLanes& x) {
     return __builtin_shufflevector(x, x, 0, 1, 2, 3);
 }
-inline Lanes HighHalf(const WideLanes& x) {
+[[gnu::always_inline]] inline Lanes HighHalf(const WideLanes& x) {
     return __builtin_shufflevector(x, x, 4, 5, 6, 7);
 }
-inline bool AnyOf(bool pick) {
-    return pick;
+// The lanes whose bit is set in `bits`, the first lane the lowest bit.
+template <class M, size_t... Lane>
+[[gnu::always_inline]] inline M LanesOf(unsigned bits, std::index_sequence<Lane...>) {
+    return ((M{} + int32_t(bits)) & M{int32_t(1) << Lane...}) != 0;
 }
-inline bool AnyOf(LaneMask pick) {
+template <class M>
+[[gnu::always_inline]] inline M LanesOf(unsigned bits) {
+    return LanesOf<M>(bits, std::make_index_sequence<sizeof(M) / sizeof(int32_t)>());
+}
+// The other way: a bit per lane that is set.
+inline unsigned BitsOf(LaneMask lanes) {
 #if defined(__SSE2__)
-    // The lanes' sign bits straight into a register: the step branches on this for every four
-    // springs, and a detour through memory stalls it.
-    return _mm_movemask_ps(std::bit_cast<__m128>(pick)) != 0;
+    // The lanes' sign bits straight into a register: the step branches on this for every block,
+    // and a detour through memory stalls it.
+    return unsigned(_mm_movemask_ps(__builtin_bit_cast(__m128, lanes)));
 #else
-    const auto halves = std::bit_cast<std::array<uint64_t, 2> >(pick);
-    return (halves[0] | halves[1]) != 0;
+    unsigned bits = 0;
+    for (size_t k = 0; k < 4; ++k) bits |= unsigned(lanes[k] < 0) << k;
+    return bits;
 #endif
 }
-inline bool AnyOf(const WideMask& pick) {
-    return AnyOf(
-        LaneMask(__builtin_shufflevector(pick, pick, 0, 1, 2, 3) | __builtin_shufflevector(pick, pick, 4, 5, 6, 7)));
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] inline unsigned BitsOf(const WideMask& lanes) {
+    return unsigned(_mm256_movemask_ps(__builtin_bit_cast(__m256, lanes)));
 }
-inline float Lane(float value, size_t) {
-    return value;
-}
-inline bool Lane(bool pick, size_t) {
-    return pick;
-}
-template <class F>
-auto Lane(const F& value, size_t k) {
-    return value[k];
-}
-inline float Choose(bool pick, float a, float b) {
-    return pick ? a : b;
-}
+#endif
 template <class M, class F>
-F Choose(const M& pick, const F& a, const F& b) {
-    return std::bit_cast<F>((pick & std::bit_cast<M>(a)) | (~pick & std::bit_cast<M>(b)));
+[[gnu::always_inline]] inline F Choose(const M& pick, const F& a, const F& b) {
+    return __builtin_bit_cast(F, (pick & __builtin_bit_cast(M, a)) | (~pick & __builtin_bit_cast(M, b)));
 }
-inline float Sqrt(float x) {
-    return std::sqrt(x);
-}
-inline Lanes Sqrt(Lanes x) {
+[[gnu::always_inline]] inline Lanes Sqrt(Lanes x) {
 #if defined(__SSE2__)
-    return std::bit_cast<Lanes>(_mm_sqrt_ps(std::bit_cast<__m128>(x)));
+    return __builtin_bit_cast(Lanes, _mm_sqrt_ps(__builtin_bit_cast(__m128, x)));
 #else
     return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
 #endif
 }
-inline WideLanes Sqrt(const WideLanes& x) {
+[[gnu::always_inline]] inline WideLanes Sqrt(const WideLanes& x) {
     return __builtin_shufflevector(Sqrt(LowHalf(x)), Sqrt(HighHalf(x)), 0, 1, 2, 3, 4, 5, 6, 7);
 }
 // Four neighbouring vertices' offsets, given a coordinate per vector, into the x y z x y z ... of
 // the vertex array: three stores instead of twelve.
-inline void StoreInterleaved(Vector3* at, Lanes x, Lanes y, Lanes z) {
+[[gnu::always_inline]] inline void StoreInterleaved(Vector3* at, Lanes x, Lanes y, Lanes z) {
     static_assert(sizeof(Vector3) == 3 * sizeof(float));
     const Lanes xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5);  // x0 y0 x1 y1
     const Lanes xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);  // x2 y2 x3 y3
@@ -133,9 +133,27 @@ inline void StoreInterleaved(Vector3* at, Lanes x, Lanes y, Lanes z) {
     Store(out + 4, __builtin_shufflevector(yz12, xy23, 0, 1, 4, 5));
     Store(out + 8, __builtin_shufflevector(yz12, xyz3, 3, 4, 5, 6));
 }
-inline void StoreInterleaved(Vector3* at, const WideLanes& x, const WideLanes& y, const WideLanes& z) {
-    StoreInterleaved(at, LowHalf(x), LowHalf(y), LowHalf(z));
-    StoreInterleaved(at + 4, HighHalf(x), HighHalf(y), HighHalf(z));
+// Lanes 0, 3 and 6 from `a`, 1, 4 and 7 from `b`, 2 and 5 from `c`.
+[[gnu::always_inline]] inline WideLanes EveryThird(const WideLanes& a, const WideLanes& b, const WideLanes& c) {
+    const WideLanes ab = __builtin_shufflevector(a, b, 0, 9, 2, 3, 12, 5, 6, 15);
+    return __builtin_shufflevector(ab, c, 0, 1, 10, 3, 4, 13, 6, 7);
+}
+// The same for eight: each coordinate turned so that its lanes sit where the three stores want
+// them, then the stores take each lane from one of the three.
+[[gnu::always_inline]] inline void StoreInterleaved(Vector3* at, const WideLanes& x, const WideLanes& y,
+                                                    const WideLanes& z) {
+    const WideLanes tx = __builtin_shufflevector(x, x, 0, 3, 6, 1, 4, 7, 2, 5);
+    const WideLanes ty = __builtin_shufflevector(y, y, 5, 0, 3, 6, 1, 4, 7, 2);
+    const WideLanes tz = __builtin_shufflevector(z, z, 2, 5, 0, 3, 6, 1, 4, 7);
+    float* out = &at->x;
+    Store(out, EveryThird(tx, ty, tz));
+    Store(out + 8, EveryThird(tz, tx, ty));
+    Store(out + 16, EveryThird(ty, tz, tx));
+}
+// `row` times the vector (x, y, z).
+template <class F>
+[[gnu::always_inline]] inline F Times(const F (&row)[3], const F& x, const F& y, const F& z) {
+    return row[0] * x + row[1] * y + row[2] * z;
 }
 
 // A spring never lags further than MaxLag behind its rest position `r`: pulled up to it along the
@@ -154,8 +172,8 @@ inline void HoldLag(float rx, float ry, float rz, float& px, float& py, float& p
 // One step of springs held within their lag, coordinate by coordinate and without branches. Says
 // which came to rest; those the caller puts on `r` or drops.
 template <class F>
-auto StepSpring(const F& rx, const F& ry, const F& rz, F& px, F& py, F& pz, F& vx, F& vy, F& vz, const F& dtPerMass,
-                const F& stiffness, const F& damping) {
+[[gnu::always_inline]] inline auto StepSpring(const F& rx, const F& ry, const F& rz, F& px, F& py, F& pz, F& vx, F& vy,
+                                              F& vz, const F& dtPerMass, const F& stiffness, const F& damping) {
     constexpr float stop = RubberEffect::STOP_LIMIT;
     const F fx = (rx - px) * stiffness, fy = (ry - py) * stiffness, fz = (rz - pz) * stiffness;
     const F ax = fx * dtPerMass, ay = fy * dtPerMass, az = fz * dtPerMass;
@@ -167,15 +185,15 @@ auto StepSpring(const F& rx, const F& ry, const F& rz, F& px, F& py, F& pz, F& v
     return sx * sx + sy * sy + sz * sz < Splat<F>(stop * stop);
 }
 
-// The step's figures in every lane of F, made once per call: made per group of springs, they
-// cost the step a shuffle chain each.
+// The step's figures in every lane of F, made once per call: made per block, they cost the step a
+// shuffle chain each.
 template <class F>
 struct Figures {
     F toWorld[3][3], toLocal[3][3], at[3];
     F dtPerMass, stiffness, damping, slope, base, swingPerSpeed;
     F maxLag, maxLagSquared, showSquared, zero, one;
 
-    Figures(const Pose& pose, const StepSettings& s)
+    [[gnu::always_inline]] Figures(const Pose& pose, const StepSettings& s)
         : dtPerMass(Splat<F>(s.dtPerMass)),
           stiffness(Splat<F>(s.stiffness)),
           damping(Splat<F>(s.damping)),
@@ -197,103 +215,94 @@ struct Figures {
     }
 };
 
-// Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
-// `offsets` (local, weighted by its height; zero once it rests) and keeps only the springs still
-// moving, packed to the front in the same order in the same pass. Says how many are kept. `Wide`
-// is the widest vector of lanes it steps with.
-template <class Wide>
-[[gnu::always_inline]] inline size_t StepAllWith(const Pose& pose, const RestColumns& rest,
-                                                 RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
-                                                 const StepSettings& settings) {
-    const Figures<Wide> wide(pose, settings);
-    const Figures<Lanes> four(pose, settings);
-    const Figures<float> one(pose, settings);
-    // Plain pointers, taken once: the stores below would otherwise make the compiler read the
-    // arrays' addresses again for every spring.
-    float* const px0 = d.px.data();
-    float* const py0 = d.py.data();
-    float* const pz0 = d.pz.data();
-    float* const vx0 = d.vx.data();
-    float* const vy0 = d.vy.data();
-    float* const vz0 = d.vz.data();
-    uint16_t* const ids = d.indexId.data();
-    const float* const restX = rest.x.data();
-    const float* const restY = rest.y.data();
-    const float* const restZ = rest.z.data();
-    Vector3* const out = offsets.data();
-    // Where the next moving spring goes: never past the one being stepped, so nothing unread is
-    // overwritten.
-    size_t kept = 0;
-    auto step = [&]<class F>(size_t i, const Figures<F>& c) {
-        constexpr size_t lanes = LanesIn<F>;
-        uint16_t id[lanes];
-        std::memcpy(id, ids + i, sizeof id);
-        F wx, wy, wz;
-        // The indices rise, so n that span n - 1 are neighbours: one load each.
-        const bool neighbours = lanes == 1 || size_t(id[lanes - 1] - id[0]) == lanes - 1;
-        if (neighbours) {
-            wx = Load<F>(restX + id[0]), wy = Load<F>(restY + id[0]), wz = Load<F>(restZ + id[0]);
-        } else {
-            // Lane by lane straight into the vectors: a vector read back over single stores stalls.
-            if constexpr (lanes > 1)
-                for (size_t j = 0; j < lanes; ++j) wx[j] = restX[id[j]], wy[j] = restY[id[j]], wz[j] = restZ[id[j]];
-        }
-        auto world = [&](const F(&row)[3], const F& origin) { return origin + (row[0] * wx + row[1] * wy + row[2] * wz); };
-        const F rx = world(c.toWorld[0], c.at[0]), ry = world(c.toWorld[1], c.at[1]), rz = world(c.toWorld[2], c.at[2]);
-        F px = Load<F>(px0 + i), py = Load<F>(py0 + i), pz = Load<F>(pz0 + i);
-        const F dx = rx - px, dy = ry - py, dz = rz - pz;
-        const F lag = dx * dx + dy * dy + dz * dz;
-        const auto far = lag > c.maxLagSquared;
-        if (AnyOf(far)) {
-            // The first steps after a wake-up, and all along while the object falls: as HoldLag
-            // does, for the lanes that lag too far.
-            const F shorten = c.maxLag / Sqrt(Choose(far, lag, c.one));
-            px = Choose(far, rx - dx * shorten, px);
-            py = Choose(far, ry - dy * shorten, py);
-            pz = Choose(far, rz - dz * shorten, pz);
-        }
-        F vx = Load<F>(vx0 + i), vy = Load<F>(vy0 + i), vz = Load<F>(vz0 + i);
-        const auto resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, c.dtPerMass, c.stiffness, c.damping);
-        const F weight = c.slope * ry + c.base;
-        const F shown = Choose(weight < c.zero, c.zero, Choose(weight > c.one, c.one, weight));
-        // The spring's lag behind its rest position. A spring whose swing (lag and speed together,
-        // as far as it can still carry) shows less than ShowLimit comes to rest as one that stopped.
-        const F ex = px - rx, ey = py - ry, ez = pz - rz;
-        const F swing = ex * ex + ey * ey + ez * ez + (vx * vx + vy * vy + vz * vz) * c.swingPerSpeed;
-        const auto done = decltype(resting)(resting | (swing * shown * shown < c.showSquared));
-        // A spring that came to rest is dropped after this step, so where it stands no longer matters.
-        const F blend = Choose(done, c.zero, shown);
-        auto local = [&](const F(&row)[3]) { return (row[0] * ex + row[1] * ey + row[2] * ez) * blend; };
-        const F ox = local(c.toLocal[0]), oy = local(c.toLocal[1]), oz = local(c.toLocal[2]);
-        if constexpr (lanes > 1)
-            if (neighbours) StoreInterleaved(out + id[0], ox, oy, oz);
-            else
-                for (size_t j = 0; j < lanes; ++j) out[id[j]] = {Lane(ox, j), Lane(oy, j), Lane(oz, j)};
-        else out[id[0]] = {ox, oy, oz};
-        if (!AnyOf(done)) {
-            Store(px0 + kept, px), Store(py0 + kept, py), Store(pz0 + kept, pz);
-            Store(vx0 + kept, vx), Store(vy0 + kept, vy), Store(vz0 + kept, vz);
-            std::memcpy(ids + kept, id, sizeof id);
-            kept += lanes;
-            return;
-        }
-        for (size_t j = 0; j < lanes; ++j) {
-            if (Lane(done, j)) continue;
-            px0[kept] = Lane(px, j), py0[kept] = Lane(py, j), pz0[kept] = Lane(pz, j);
-            vx0[kept] = Lane(vx, j), vy0[kept] = Lane(vy, j), vz0[kept] = Lane(vz, j);
-            ids[kept++] = id[j];
-        }
-    };
-    const size_t n = d.size();
-    size_t i = 0;
-    for (; i + LanesIn<Wide> <= n; i += LanesIn<Wide>) step(i, wide);
-    if constexpr (sizeof(Wide) > sizeof(Lanes))
-        if (i + LanesIn<Lanes> <= n) step(i, four), i += LanesIn<Lanes>;
-    for (; i < n; ++i) step(i, one);
-    return kept;
+// Steps the lanes `h` .. `h` + lanes of F of block `s` (vertices 8 * `b` + ..., rest rows `w`),
+// those of `live` moving, into block `t` (`s` itself or one before it) and their offsets into
+// `out`. Says which still move.
+template <class F>
+[[gnu::always_inline]] inline unsigned StepLanes(const Figures<F>& c, const RubberEffect::SpringBlock& s,
+                                                 RubberEffect::SpringBlock& t, const RestBlocks::Block& w,
+                                                 const MaskOf<F>& live, size_t h, Vector3* out, size_t vertices) {
+    using Mask = MaskOf<F>;
+    const F wx = Load<F>(w.x + h), wy = Load<F>(w.y + h), wz = Load<F>(w.z + h);
+    const F rx = c.at[0] + Times(c.toWorld[0], wx, wy, wz), ry = c.at[1] + Times(c.toWorld[1], wx, wy, wz),
+            rz = c.at[2] + Times(c.toWorld[2], wx, wy, wz);
+    F px = Load<F>(s.px + h), py = Load<F>(s.py + h), pz = Load<F>(s.pz + h);
+    const F dx = rx - px, dy = ry - py, dz = rz - pz;
+    const F lag = dx * dx + dy * dy + dz * dz;
+    const Mask far = Mask(lag > c.maxLagSquared) & live;
+    if (BitsOf(far) != 0) {
+        // The first steps after a wake-up, and all along while the object falls: as HoldLag does,
+        // for the lanes that lag too far.
+        const F shorten = c.maxLag / Sqrt(Choose(far, lag, c.one));
+        px = Choose(far, rx - dx * shorten, px);
+        py = Choose(far, ry - dy * shorten, py);
+        pz = Choose(far, rz - dz * shorten, pz);
+    }
+    F vx = Load<F>(s.vx + h), vy = Load<F>(s.vy + h), vz = Load<F>(s.vz + h);
+    const Mask resting = StepSpring<F>(rx, ry, rz, px, py, pz, vx, vy, vz, c.dtPerMass, c.stiffness, c.damping);
+    const F weight = c.slope * ry + c.base;
+    const F shown = Choose(weight < c.zero, c.zero, Choose(weight > c.one, c.one, weight));
+    // The spring's lag behind its rest position. A spring whose swing (lag and speed together, as
+    // far as it can still carry) shows less than ShowLimit comes to rest as one that stopped.
+    const F ex = px - rx, ey = py - ry, ez = pz - rz;
+    const F swing = ex * ex + ey * ey + ez * ez + (vx * vx + vy * vy + vz * vz) * c.swingPerSpeed;
+    const Mask moves = live & ~(resting | Mask(swing * shown * shown < c.showSquared));
+    // A vertex whose spring rests is back on the rest shape. What a lane that does not move holds
+    // may be anything, so its offset is chosen, not weighted.
+    const F ox = Choose(moves, Times(c.toLocal[0], ex, ey, ez) * shown, c.zero),
+            oy = Choose(moves, Times(c.toLocal[1], ex, ey, ez) * shown, c.zero),
+            oz = Choose(moves, Times(c.toLocal[2], ex, ey, ez) * shown, c.zero);
+    if (h + LanesIn<F> <= vertices) {
+        StoreInterleaved(out + h, ox, oy, oz);
+    } else {
+        // The mesh's last block, past its last vertex.
+        float x[LanesIn<F>], y[LanesIn<F>], z[LanesIn<F>];
+        Store(x, ox), Store(y, oy), Store(z, oz);
+        for (size_t j = 0; h + j < vertices; ++j) out[h + j] = {x[j], y[j], z[j]};
+    }
+    Store(t.px + h, px), Store(t.py + h, py), Store(t.pz + h, pz);
+    Store(t.vx + h, vx), Store(t.vy + h, vy), Store(t.vz + h, vz);
+    return BitsOf(moves);
 }
 
-size_t StepAllFour(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+// Steps every block of `d` towards the rest shape under `pose` (see StepMovingSprings), `F` wide.
+template <class F>
+[[gnu::always_inline]] inline size_t StepAllWith(const Pose& pose, const RestBlocks& rest,
+                                                 RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
+                                                 const StepSettings& settings) {
+    constexpr size_t lanes = LanesIn<F>;
+    const Figures<F> c(pose, settings);
+    // Plain pointers, taken once: the stores below would otherwise make the compiler read the
+    // arrays' addresses again for every block.
+    RubberEffect::SpringBlock* const blocks = d.blocks.data();
+    uint16_t* const index = d.blockIndex.data();
+    uint8_t* const moving = d.moving.data();
+    const RestBlocks::Block* const restBlocks = rest.blocks.data();
+    Vector3* const out = offsets.data();
+    const size_t n = d.blocks.size(), vertices = rest.vertexCount;
+    // Where the next block with a moving spring goes: never past the one being stepped, so nothing
+    // unread is overwritten.
+    size_t kept = 0, springs = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t b = index[k];
+        const unsigned was = moving[k];
+        unsigned still = 0;
+        for (size_t h = 0; h < 8; h += lanes)
+            still |= StepLanes<F>(c, blocks[k], blocks[kept], restBlocks[b], LanesOf<MaskOf<F>>(was >> h), h,
+                                  out + 8 * b, vertices - 8 * b)
+                     << h;
+        if (still == 0) continue;
+        index[kept] = uint16_t(b);
+        moving[kept] = uint8_t(still);
+        springs += size_t(std::popcount(still));
+        ++kept;
+    }
+    d.resizeBlocks(kept);
+    d.springs = springs;
+    return springs;
+}
+
+size_t StepAllFour(const Pose& pose, const RestBlocks& rest, RubberEffect::CacheDestoryObject& d,
                    std::vector<Vector3>& offsets, const StepSettings& settings) {
     return StepAllWith<Lanes>(pose, rest, d, offsets, settings);
 }
@@ -301,10 +310,10 @@ size_t StepAllFour(const Pose& pose, const RestColumns& rest, RubberEffect::Cach
 using StepAllFunction = decltype(&StepAllFour);
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same step compiled for AVX2, eight springs a time. Only "avx2": with "fma" the compiler could
+// The same step compiled for AVX2, a whole block at a time. Only "avx2": with "fma" the compiler could
 // fuse a multiply and an add into one rounding, and the lanes would no longer compute what the
 // four-wide and single steps do.
-[[gnu::target("avx2")]] size_t StepAllEight(const Pose& pose, const RestColumns& rest,
+[[gnu::target("avx2")]] size_t StepAllEight(const Pose& pose, const RestBlocks& rest,
                                             RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
                                             const StepSettings& settings) {
     return StepAllWith<WideLanes>(pose, rest, d, offsets, settings);
@@ -329,9 +338,82 @@ StepAllFunction& ChosenStep() {
     return chosen;
 }
 
+// Where a pose puts vertices, four lanes at a time.
+struct Placing {
+    Lanes toWorld[3][3], at[3];
+
+    explicit Placing(const Pose& pose) {
+        for (int r = 0; r < 3; ++r) {
+            at[r] = Splat<Lanes>(pose.position[r]);
+            for (int c = 0; c < 3; ++c) toWorld[r][c] = Splat<Lanes>(pose.toWorld[r][c]);
+        }
+    }
+    // Coordinate `r` of the vertices `h` .. `h` + 3 of `w`, as Pose::ToWorld computes it.
+    Lanes World(int r, const RestBlocks::Block& w, size_t h) const {
+        const Lanes(&m)[3] = toWorld[r];
+        return at[r] + (m[0] * Load<Lanes>(w.x + h) + m[1] * Load<Lanes>(w.y + h) + m[2] * Load<Lanes>(w.z + h));
+    }
+};
+
+// Puts the springs of `t` that `lanes` picks at rest where `place` puts their vertices of `w`; the
+// others keep what they hold.
+void PlaceAtRest(RubberEffect::SpringBlock& t, const RestBlocks::Block& w, unsigned lanes, const Placing& place) {
+    for (size_t h = 0; h < 8; h += 4) {
+        const LaneMask pick = LanesOf<LaneMask>(lanes >> h);
+        float* const rows[] = {t.px, t.py, t.pz};
+        for (int r = 0; r < 3; ++r) Store(rows[r] + h, Choose(pick, place.World(r, w, h), Load<Lanes>(rows[r] + h)));
+        for (float* row : {t.vx, t.vy, t.vz}) Store(row + h, Choose(pick, Lanes{}, Load<Lanes>(row + h)));
+    }
+}
+
 }  // namespace
 
-size_t StepMovingSprings(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+void VerticesWithin(const RestBlocks& rest, const Pose& pose, Vector3 point, float reach, std::vector<uint8_t>& lanes) {
+    const Placing place(pose);
+    const Lanes at[3] = {Splat<Lanes>(point.x), Splat<Lanes>(point.y), Splat<Lanes>(point.z)};
+    const Lanes reachSquared = Splat<Lanes>(reach * reach);
+    lanes.resize(rest.blocks.size());
+    for (size_t b = 0; b < rest.blocks.size(); ++b) {
+        unsigned within = 0;
+        for (size_t h = 0; h < 8; h += 4) {
+            const Lanes dx = place.World(0, rest.blocks[b], h) - at[0], dy = place.World(1, rest.blocks[b], h) - at[1],
+                        dz = place.World(2, rest.blocks[b], h) - at[2];
+            within |= BitsOf(LaneMask(dx * dx + dy * dy + dz * dz <= reachSquared)) << h;
+        }
+        lanes[b] = uint8_t(within);
+    }
+}
+
+void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uint8_t>& waking, const Pose& pose,
+                      const RestBlocks& rest) {
+    const Placing place(pose);
+    size_t added = 0;
+    for (size_t b = 0, j = 0; b < waking.size(); ++b) {
+        if (j < d.blocks.size() && d.blockIndex[j] == b) ++j;
+        else if (waking[b]) ++added;
+    }
+    size_t j = d.blocks.size(), out = j + added;
+    d.resizeBlocks(out);
+    for (size_t b = waking.size(); b-- > 0;) {
+        const bool present = j > 0 && d.blockIndex[j - 1] == b;
+        if (!present && !waking[b]) continue;
+        --out;
+        if (!present) {
+            d.blockIndex[out] = uint16_t(b);
+            d.moving[out] = 0;
+        } else if (--j != out) {
+            d.blocks[out] = d.blocks[j];
+            d.blockIndex[out] = d.blockIndex[j];
+            d.moving[out] = d.moving[j];
+        }
+        if (!waking[b]) continue;
+        PlaceAtRest(d.blocks[out], rest.blocks[b], waking[b], place);
+        d.moving[out] |= waking[b];
+        d.springs += size_t(std::popcount(unsigned(waking[b])));
+    }
+}
+
+size_t StepMovingSprings(const Pose& pose, const RestBlocks& rest, RubberEffect::CacheDestoryObject& d,
                          std::vector<Vector3>& offsets, const StepSettings& settings) {
     return ChosenStep()(pose, rest, d, offsets, settings);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One step of a rubber effect's moving springs: towards the rest shape under the object's pose,
-// several springs at a time, writing the offsets the mesh draws with and dropping the springs that
-// came to rest.
+// a block of eight neighbouring vertices at a time, writing the offsets the mesh draws with and
+// dropping the blocks whose springs all came to rest.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "effects/RubberEffect.h"
@@ -43,15 +44,31 @@ struct Pose {
     }
 };
 
-// The rest shape of a mesh, a coordinate per array, so that the step loads several vertices at once.
-// Kept per mesh (only deformed meshes get one) and refilled when the mesh changes.
-struct RestColumns {
+// A mesh's rest shape by blocks of eight vertices, a coordinate per row as the springs have them
+// (past the last vertex, zeros). Kept per mesh (only deformed meshes get one) and refilled when the
+// mesh changes.
+struct RestBlocks {
+    struct alignas(32) Block {
+        float x[8], y[8], z[8];
+    };
     unsigned version = ~0u;
-    std::vector<float> x, y, z;
+    size_t vertexCount = 0;
+    std::vector<Block> blocks;
 };
 
 // The rest shape of `mesh`, kept until the mesh changes.
-const RestColumns& RestOf(const engine::Mesh& mesh);
+const RestBlocks& RestOf(const engine::Mesh& mesh);
+
+// Sets in `lanes` (a bit per vertex, a byte per rest block) the vertices that `pose` puts within
+// `reach` of `point`, each as Pose::ToWorld would place it; clears the others.
+void VerticesWithin(const RestBlocks& rest, const Pose& pose, engine::Vector3 point, float reach,
+                    std::vector<uint8_t>& lanes);
+
+// Sets moving the springs `waking` picks (a bit per vertex, a byte per rest block; none of them
+// moving yet), each at rest where `pose` puts its vertex. New blocks merge in from the back in
+// place, so the blocks stay in vertex order.
+void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uint8_t>& waking, const Pose& pose,
+                      const RestBlocks& rest);
 
 // The effect's figures for one step of its springs.
 struct StepSettings {
@@ -61,10 +78,11 @@ struct StepSettings {
     float swingPerSpeed;
 };
 
-// Steps springs 0..n-1 of `d` towards the rest shape under `pose`, writes each one's offset into
-// `offsets` (local, weighted by its height; zero once it rests) and keeps only the springs still
-// moving, packed to the front in the same order. Says how many are kept.
-size_t StepMovingSprings(const Pose& pose, const RestColumns& rest, RubberEffect::CacheDestoryObject& d,
+// Steps the moving springs of `d` towards the rest shape under `pose`, writes the offset of every
+// vertex of their blocks into `offsets` (local, weighted by its height; zero where no spring moves
+// any more) and keeps only the blocks with a spring still moving, in the same order. Says how many
+// springs still move.
+size_t StepMovingSprings(const Pose& pose, const RestBlocks& rest, RubberEffect::CacheDestoryObject& d,
                          std::vector<engine::Vector3>& offsets, const StepSettings& settings);
 
 }  // namespace rubber
