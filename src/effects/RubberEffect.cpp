@@ -63,9 +63,13 @@ void RubberEffect::VertexRubber::Init(Vector3 worldPos) {
 }
 
 void RubberEffect::CacheDestoryObject::resizeBlocks(size_t n) {
+    // A wobbling ball holds its blocks for a while: exactly as many as asked for when they grow, and
+    // half of them let go once fewer than half move. Doubling would leave up to half of them unused.
+    if (n > blocks.capacity()) blocks.reserve(n), blockIndex.reserve(n), moving.reserve(n);
     blocks.resize(n);
     blockIndex.resize(n);
     moving.resize(n);
+    if (n > 0 && blocks.capacity() > 2 * n) blocks.shrink_to_fit(), blockIndex.shrink_to_fit(), moving.shrink_to_fit();
 }
 
 void RubberEffect::CacheDestoryObject::clear() {
