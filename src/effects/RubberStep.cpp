@@ -90,7 +90,7 @@ template <class M>
     return LanesOf<M>(bits, std::make_index_sequence<sizeof(M) / sizeof(int32_t)>());
 }
 // The other way: a bit per lane that is set.
-inline unsigned BitsOf(LaneMask lanes) {
+[[gnu::always_inline]] inline unsigned BitsOf(LaneMask lanes) {
 #if defined(__SSE2__)
     // The lanes' sign bits straight into a register: the step branches on this for every block,
     // and a detour through memory stalls it.
@@ -217,8 +217,8 @@ struct Figures {
 
 // Steps the lanes `h` .. `h` + lanes of F of block `s` (vertices 8 * `b` + ..., rest rows `w`),
 // those of `live` moving, into block `t` (`s` itself or one before it) and their offsets into
-// `out`. Says which still move.
-template <class F>
+// `out`, of which the first `vertices` exist unless the block is `Whole`. Says which still move.
+template <class F, bool Whole>
 [[gnu::always_inline]] inline unsigned StepLanes(const Figures<F>& c, const RubberEffect::SpringBlock& s,
                                                  RubberEffect::SpringBlock& t, const RestBlocks::Block& w,
                                                  const MaskOf<F>& live, size_t h, Vector3* out, size_t vertices) {
@@ -252,7 +252,7 @@ template <class F>
     const F ox = Choose(moves, Times(c.toLocal[0], ex, ey, ez) * shown, c.zero),
             oy = Choose(moves, Times(c.toLocal[1], ex, ey, ez) * shown, c.zero),
             oz = Choose(moves, Times(c.toLocal[2], ex, ey, ez) * shown, c.zero);
-    if (h + LanesIn<F> <= vertices) {
+    if (Whole || h + LanesIn<F> <= vertices) {
         StoreInterleaved(out + h, ox, oy, oz);
     } else {
         // The mesh's last block, past its last vertex.
@@ -265,41 +265,55 @@ template <class F>
     return BitsOf(moves);
 }
 
+// What the step walks over, as plain pointers taken once: the stores would otherwise make the
+// compiler read the arrays' addresses again for every block.
+struct StepRows {
+    RubberEffect::SpringBlock* blocks;
+    uint16_t* index;
+    uint8_t* moving;
+    const RestBlocks::Block* rest;
+    Vector3* out;
+    size_t vertices;
+    // Where the next block with a moving spring goes: never past the one being stepped, so nothing
+    // unread is overwritten.
+    size_t kept = 0;
+    size_t springs = 0;
+};
+
+// Steps block `k` of `rows` and keeps it if a spring still moves; a `Whole` block has all eight
+// vertices.
+template <class F, bool Whole>
+[[gnu::always_inline]] inline void StepBlock(const Figures<F>& c, StepRows& rows, size_t k) {
+    const size_t b = rows.index[k];
+    const unsigned was = rows.moving[k];
+    unsigned still = 0;
+    for (size_t h = 0; h < 8; h += LanesIn<F>)
+        still |= StepLanes<F, Whole>(c, rows.blocks[k], rows.blocks[rows.kept], rows.rest[b],
+                                     LanesOf<MaskOf<F>>(was >> h), h, rows.out + 8 * b, rows.vertices - 8 * b)
+                 << h;
+    if (still == 0) return;
+    rows.index[rows.kept] = uint16_t(b);
+    rows.moving[rows.kept] = uint8_t(still);
+    rows.springs += size_t(std::popcount(still));
+    ++rows.kept;
+}
+
 // Steps every block of `d` towards the rest shape under `pose` (see StepMovingSprings), `F` wide.
 template <class F>
 [[gnu::always_inline]] inline size_t StepAllWith(const Pose& pose, const RestBlocks& rest,
                                                  RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
                                                  const StepSettings& settings) {
-    constexpr size_t lanes = LanesIn<F>;
     const Figures<F> c(pose, settings);
-    // Plain pointers, taken once: the stores below would otherwise make the compiler read the
-    // arrays' addresses again for every block.
-    RubberEffect::SpringBlock* const blocks = d.blocks.data();
-    uint16_t* const index = d.blockIndex.data();
-    uint8_t* const moving = d.moving.data();
-    const RestBlocks::Block* const restBlocks = rest.blocks.data();
-    Vector3* const out = offsets.data();
-    const size_t n = d.blocks.size(), vertices = rest.vertexCount;
-    // Where the next block with a moving spring goes: never past the one being stepped, so nothing
-    // unread is overwritten.
-    size_t kept = 0, springs = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const size_t b = index[k];
-        const unsigned was = moving[k];
-        unsigned still = 0;
-        for (size_t h = 0; h < 8; h += lanes)
-            still |= StepLanes<F>(c, blocks[k], blocks[kept], restBlocks[b], LanesOf<MaskOf<F>>(was >> h), h,
-                                  out + 8 * b, vertices - 8 * b)
-                     << h;
-        if (still == 0) continue;
-        index[kept] = uint16_t(b);
-        moving[kept] = uint8_t(still);
-        springs += size_t(std::popcount(still));
-        ++kept;
-    }
-    d.resizeBlocks(kept);
-    d.springs = springs;
-    return springs;
+    StepRows rows{d.blocks.data(),    d.blockIndex.data(), d.moving.data(),
+                  rest.blocks.data(), offsets.data(),      rest.vertexCount};
+    const size_t n = d.blocks.size();
+    // Only the mesh's last block can lack vertices, and it comes last if it moves.
+    const size_t whole = n > 0 && 8 * (rows.index[n - 1] + 1u) > rows.vertices ? n - 1 : n;
+    for (size_t k = 0; k < whole; ++k) StepBlock<F, true>(c, rows, k);
+    if (whole < n) StepBlock<F, false>(c, rows, whole);
+    d.resizeBlocks(rows.kept);
+    d.springs = rows.springs;
+    return rows.springs;
 }
 
 size_t StepAllFour(const Pose& pose, const RestBlocks& rest, RubberEffect::CacheDestoryObject& d,
