@@ -53,6 +53,8 @@ public:
     // The springs of eight neighbouring vertices, a coordinate per row, so that the step loads and
     // stores each row at once.
     struct alignas(32) SpringBlock {
+        // Left as it is: a new block's rows are all written when its first springs wake.
+        SpringBlock() {}
         float px[8], py[8], pz[8], vx[8], vy[8], vz[8];
     };
 

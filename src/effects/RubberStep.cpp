@@ -370,13 +370,17 @@ struct Placing {
 };
 
 // Puts the springs of `t` that `lanes` picks at rest where `place` puts their vertices of `w`; the
-// others keep what they hold.
+// others keep what they hold. All eight for a new block, whose rows hold nothing yet.
 void PlaceAtRest(RubberEffect::SpringBlock& t, const RestBlocks::Block& w, unsigned lanes, const Placing& place) {
+    float* const positions[] = {t.px, t.py, t.pz};
+    float* const speeds[] = {t.vx, t.vy, t.vz};
     for (size_t h = 0; h < 8; h += 4) {
         const LaneMask pick = LanesOf<LaneMask>(lanes >> h);
-        float* const rows[] = {t.px, t.py, t.pz};
-        for (int r = 0; r < 3; ++r) Store(rows[r] + h, Choose(pick, place.World(r, w, h), Load<Lanes>(rows[r] + h)));
-        for (float* row : {t.vx, t.vy, t.vz}) Store(row + h, Choose(pick, Lanes{}, Load<Lanes>(row + h)));
+        for (int r = 0; r < 3; ++r) {
+            const Lanes at = place.World(r, w, h);
+            Store(positions[r] + h, lanes == 0xff ? at : Choose(pick, at, Load<Lanes>(positions[r] + h)));
+            Store(speeds[r] + h, lanes == 0xff ? Lanes{} : Choose(pick, Lanes{}, Load<Lanes>(speeds[r] + h)));
+        }
     }
 }
 
@@ -415,13 +419,14 @@ void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uin
         if (!present) {
             d.blockIndex[out] = uint16_t(b);
             d.moving[out] = 0;
+            PlaceAtRest(d.blocks[out], rest.blocks[b], 0xff, place);
         } else if (--j != out) {
             d.blocks[out] = d.blocks[j];
             d.blockIndex[out] = d.blockIndex[j];
             d.moving[out] = d.moving[j];
         }
         if (!waking[b]) continue;
-        PlaceAtRest(d.blocks[out], rest.blocks[b], waking[b], place);
+        if (present) PlaceAtRest(d.blocks[out], rest.blocks[b], waking[b], place);
         d.moving[out] |= waking[b];
         d.springs += size_t(std::popcount(unsigned(waking[b])));
     }
