@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <optional>
 
 #include "effects/RubberEffect.h"
@@ -348,11 +349,17 @@ TEST_F(RubberMeshTest, AHitWakesTheSpringsItReachesAndATouchWakesNone) {
         EXPECT_LE(e->awakeSpringCount(), c.maxAwake);
         EXPECT_EQ(e->sleeping, c.maxAwake == 0);
         const float reach = 1.0f * c.speed / RubberEffect::FullWakeSpeed;  // the sphere is 1 high
-        if (c.maxAwake < all)
-            for (size_t i = 0; i < e->awakeSpringCount(); ++i) {
-                const uint16_t vertex = e->spring(i).indexId;
-                EXPECT_LE((Rest()[vertex] - side).magnitude(), reach + 1e-4f) << "vertex " << vertex;
+        if (c.minAwake > 0 && c.maxAwake < all) {
+            // Exactly those it reaches, wherever they sit among the mesh's vertices.
+            std::vector<bool> awake(all);
+            for (size_t i = 0; i < e->awakeSpringCount(); ++i) awake[e->spring(i).indexId] = true;
+            for (size_t k = 0; k < all; ++k) {
+                const float distance = (Rest()[k] - side).magnitude();
+                if (std::fabs(distance - reach) > 1e-4f) {
+                    EXPECT_EQ(awake[k], distance < reach) << "vertex " << k;
+                }
             }
+        }
         // Waking more later keeps the springs already moving, in vertex order.
         e->WakeUp();
         ASSERT_EQ(e->awakeSpringCount(), all);
