@@ -24,8 +24,13 @@ struct Pose {
     explicit Pose(const engine::Transform* t) : Pose(t->position(), t->rotation(), t->lossyScale()) {}
     Pose(engine::Vector3 at, engine::Quaternion turn, engine::Vector3 scaled)
         : position(at), scale(scaled), rotation(turn) {
-        const engine::Vector3 axes[3] = {rotation * engine::Vector3::right(), rotation * engine::Vector3::up(),
-                                         rotation * engine::Vector3::forward()};
+        // rotation * right, up and forward, without the products by zero and one: the same floats
+        // wherever an axis has a coordinate other than zero.
+        const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+        const engine::Vector3 axes[3] = {
+            {1 + (y * (-2 * y) - z * (2 * z)), 2 * z * w + x * (2 * y), -2 * y * w + x * (2 * z)},
+            {-2 * z * w + y * (2 * x), 1 + (z * (-2 * z) - x * (2 * x)), 2 * x * w + y * (2 * z)},
+            {2 * y * w + z * (2 * x), -2 * x * w + z * (2 * y), 1 + (x * (-2 * x) - y * (2 * y))}};
         for (int c = 0; c < 3; ++c) {
             float inverseScale = scale[c] != 0 ? 1 / scale[c] : 0;
             for (int r = 0; r < 3; ++r) {
