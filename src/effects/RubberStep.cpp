@@ -83,7 +83,8 @@ template <class F>
 // The lanes whose bit is set in `bits`, the first lane the lowest bit.
 template <class M, size_t... Lane>
 [[gnu::always_inline]] inline M LanesOf(unsigned bits, std::index_sequence<Lane...>) {
-    return ((M{} + int32_t(bits)) & M{int32_t(1) << Lane...}) != 0;
+    const M bit{int32_t(1) << Lane...};
+    return ((M{} + int32_t(bits)) & bit) == bit;
 }
 template <class M>
 [[gnu::always_inline]] inline M LanesOf(unsigned bits) {
