@@ -182,4 +182,8 @@ Image RenderSystem::ReadPixels(RenderTexture& texture) {
     return texture.cpuImage();
 }
 
+Image RenderSystem::ReadTexture(const Texture& texture) {
+    return backend_->ReadTexture(texture);
+}
+
 }  // namespace engine
