@@ -128,19 +128,27 @@ private:
                 float wc = 1 - wa - wb;
                 if (wa < 0 || wb < 0 || wc < 0) continue;
                 float z = wa * sa.z + wb * sb.z + wc * sc.z;
-                // Perspective-correct weights.
-                float pa = wa * sa.invW, pb = wb * sb.invW, pc = wc * sc.invW, sum = pa + pb + pc;
-                pa /= sum;
-                pb /= sum;
-                pc /= sum;
                 Vertex v;
-                v.world = a.world * pa + b.world * pb + c.world * pc;
-                if (traced_ && !FindSphere(v, z)) continue;
+                float pa = 0, pb = 0, pc = 0;
+                // Perspective-correct weights, and where on the triangle the pixel lies.
+                auto weigh = [&] {
+                    pa = wa * sa.invW, pb = wb * sb.invW, pc = wc * sc.invW;
+                    const float sum = pa + pb + pc;
+                    pa /= sum;
+                    pb /= sum;
+                    pc /= sum;
+                    v.world = a.world * pa + b.world * pb + c.world * pc;
+                };
+                if (traced_) {
+                    weigh();
+                    if (!FindSphere(v, z)) continue;
+                }
                 if (z < 0 || z > 1) continue;
                 int row = H - 1 - y;
                 float& depth = (*t_.depth)[static_cast<size_t>(row) * W + x];
                 if (z > depth) continue;
                 if (!traced_) {
+                    weigh();
                     v.normal = a.normal * pa + b.normal * pb + c.normal * pc;
                     v.uv = a.uv * pa + b.uv * pb + c.uv * pc;
                     if (decal_) {
@@ -172,11 +180,14 @@ private:
         const Vector3 rel = v.world - t.centre;
         v.decalUv = {Vector3::Dot(rel, t.right) / t.width + 0.5f, Vector3::Dot(rel, t.up) / t.height + 0.5f};
         // A decal's texture lies across the front; any other's by longitude and latitude, as the
-        // sphere's mesh lays it out.
-        const float longitude = std::atan2(own.z, own.x) / (2 * Mathf::PI);
-        v.uv = batch_.shader.decal ? v.decalUv
-                                   : Vector2{longitude < 0 ? longitude + 1 : longitude,
-                                             1 - std::acos(std::clamp(2 * own.y, -1.0f, 1.0f)) / Mathf::PI};
+        // sphere's mesh lays it out (the plain white one looks the same anywhere).
+        if (batch_.shader.decal) {
+            v.uv = v.decalUv;
+        } else if (batch_.textures[instance_.texture] != Texture2D::white()) {
+            const float longitude = std::atan2(own.z, own.x) / (2 * Mathf::PI);
+            v.uv = {longitude < 0 ? longitude + 1 : longitude,
+                    1 - std::acos(std::clamp(2 * own.y, -1.0f, 1.0f)) / Mathf::PI};
+        }
         v.color = instance_.color;
         v.decalColor = instance_.decalColor;
         return true;
