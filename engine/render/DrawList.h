@@ -3,8 +3,8 @@
 // instanced draw call (opaque ones with up to four texture pages between them), with its own
 // transform, colours, page, place on the page and deformation.
 // Objects outside the camera's view are left out; a mesh drawn as it is takes its coarsest stand-in
-// whose gap from the true shape shows under half a pixel, and an opaque sphere seen in perspective
-// its traced stand-in (Mesh::traced), and so does a decal on it.
+// whose gap from the true shape shows under half a pixel; an opaque sphere seen in perspective, and a
+// decal on one, take its traced stand-in (Mesh::traced) instead.
 #include <memory>
 #include <optional>
 #include <vector>
