@@ -352,6 +352,7 @@ void GlBackend::UseList(GlProgram& program, const DrawList& list) {
     glUniform3f(program.uLightColor, list.light.color.r, list.light.color.g, list.light.color.b);
     glUniform3f(program.uAmbient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
     glUniform3f(program.uCameraPosition, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
+    glUniform3f(program.uCameraUp, list.cameraUp.x, list.cameraUp.y, list.cameraUp.z);
 }
 
 void GlBackend::UploadOffsets(const DrawBatch& batch, const GlProgram& program) {

@@ -56,6 +56,29 @@ TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
     EXPECT_LT(MeanChannelDifference(gl, cpu), 4.0);
 }
 
+TEST_F(GlRender, TracedSpheresDrawAsTheirMeshesAndAsHeadless) {
+    auto capture = [this](bool asMeshes) {
+        Camera* camera;
+        MakeTracedBallsScene(*this, camera, asMeshes);
+        Engine::RunFrames(2);
+        return Engine::System<RenderSystem>().CaptureScreen();
+    };
+    const Image meshes = capture(true);
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    const Image traced = capture(false);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().triangles, 4) << "two triangles a ball";
+    ASSERT_EQ(traced.width(), meshes.width());
+    EXPECT_LT(MeanChannelDifference(meshes, traced), 1.5);
+    EXPECT_LT(InteriorMismatches(meshes, traced, 24), 20);
+
+    Engine::Shutdown();
+    Screen::SetResolution(traced.width(), traced.height());
+    const Image headless = capture(false);
+    EXPECT_LT(MeanChannelDifference(traced, headless), 1.5);
+    EXPECT_LT(InteriorMismatches(traced, headless, 24), 20);
+}
+
 TEST_F(GlRender, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
     Camera* camera;
     MakeDeformedBallScene(*this, camera, false);
@@ -238,12 +261,12 @@ TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
     ExpectNumberTexture(numberTexture.image(), "1024");
 }
 
-TEST_F(GlRender, FourHundredBallsOfOneSizeTakeOneDrawCall) {
+TEST_F(GlRender, FourHundredAndOneBallsTakeOneDrawCall) {
     Camera* camera;
     MakeRedBallScene(*this, camera);
     for (int i = 0; i < 400; ++i) MakeBall({(i % 20) * 0.5f - 5, (i / 20) * 0.5f - 5, 5}, Color(1, i / 400.0f, 0, 1));
     Engine::RunFrames(1);
     const RenderStats& stats = Engine::System<RenderSystem>().lastFrame();
     EXPECT_EQ(stats.instances, 401);
-    EXPECT_EQ(stats.drawCalls, 2) << "the 400 small balls in one call, the large one at its own detail";
+    EXPECT_EQ(stats.drawCalls, 1) << "traced, balls of every size share one call";
 }
