@@ -15,6 +15,15 @@ constexpr float kTouchDistance = 0.01f;
 // How far apart two shapes' bounding boxes may be and still count as side by side.
 constexpr float kNearGap = 0.05f;
 
+// Manifolds lie apart in Bullet's pool; asking for the next ones ahead hides the wait for memory.
+constexpr int kAhead = 3;
+void Prefetch(const btPersistentManifold* m) {
+    // Bullet keeps the bodies and the point count right after the points.
+    __builtin_prefetch(reinterpret_cast<const char*>(&m->getContactPoint(MANIFOLD_CACHE_SIZE - 1)) +
+                       sizeof(btManifoldPoint));
+    __builtin_prefetch(&m->getContactPoint(0));
+}
+
 GameObject* BodyObject(const Collider* c) {
     Rigidbody* rb = c->attachedRigidbody();
     return rb ? rb->gameObject() : nullptr;
@@ -28,6 +37,7 @@ void ContactBook::Gather(btCollisionDispatcher& dispatcher) {
     impulses_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
+        if (i + kAhead < manifolds) Prefetch(dispatcher.getManifoldByIndexInternal(i + kAhead));
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
         if (count == 0) continue;

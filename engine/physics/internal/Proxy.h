@@ -49,6 +49,23 @@ struct Proxy {
     Vector3 frozenAt;
     size_t index = 0;  // in the world's list
 
+    // What the pair filter asks of an object, kept as the filter group of its broadphase handle: the
+    // filter reads it there, beside the boxes the broadphase is comparing, and visits the proxies only
+    // for a trigger and a body that might be one body's parts.
+    enum FilterFlag : int { kHasShapes = 1, kTrigger = 2, kHasBody = 4, kDynamic = 8 };
+    int FilterFlags() const {
+        int flags = shapeOwners.empty() ? 0 : kHasShapes;
+        if (kind == ProxyKind::Trigger) flags |= kTrigger;
+        if (rigidbody) flags |= kHasBody;
+        if (kind == ProxyKind::Body && !kinematic) flags |= kDynamic;
+        return flags;
+    }
+    // Hands changed flags to the broadphase handle, when there is one.
+    void RefreshFilterFlags() const {
+        if (btBroadphaseProxy* handle = object ? object->getBroadphaseHandle() : nullptr)
+            handle->m_collisionFilterGroup = FilterFlags();
+    }
+
     btRigidBody* body() const { return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool isTrigger() const { return kind == ProxyKind::Trigger; }
     // The collider a contact or query hit belongs to, from the child index Bullet reports.
