@@ -81,6 +81,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (a | b) & Proxy::kDynamic;
 }
 
+void Proxy::RefreshTags() const {
+    if (!object) return;
+    object->setUserIndex2(ContactTags());
+    object->setUserIndex(shapeOwners.size() == 1 ? shapeOwners.front()->GetInstanceID() : 0);
+    if (btBroadphaseProxy* handle = object->getBroadphaseHandle()) handle->m_collisionFilterGroup = FilterFlags();
+}
+
 btDefaultCollisionConstructionInfo CollisionPoolSizes() {
     // Bullet's pools hold 4096 pairs from the start (4.4 MB); a full field of 200 balls has about
     // 760 pairs, and pairs past a full pool come from the heap.
@@ -134,7 +141,7 @@ void ApplyBodySettings(Proxy& p, Vector3 gravity) {
         b->setFriction(m.friction);
         b->setRestitution(m.bounciness);
     }
-    p.RefreshFilterFlags();
+    p.RefreshTags();
 }
 
 PhysicsWorld::Impl::Impl() {
@@ -294,7 +301,7 @@ void PhysicsWorld::Detach(Collider& c) {
         p->colliders.erase(std::find(p->colliders.begin(), p->colliders.end(), &c));
         p->shapeOwners.erase(std::remove(p->shapeOwners.begin(), p->shapeOwners.end(), &c), p->shapeOwners.end());
         p->shapeDirty = true;
-        p->RefreshFilterFlags();
+        p->RefreshTags();
         impl_->WakeTouching(p->object.get());
         p->object->activate();
         return;
@@ -435,6 +442,7 @@ void PhysicsWorld::Rebuild(Proxy& p) {
     if (!p.object) p.object = std::make_unique<btCollisionObject>();
     p.object->setCollisionShape(p.shape.get());
     p.object->setUserPointer(&p);
+    p.RefreshTags();
     p.object->setWorldTransform(pose);
     p.object->setInterpolationWorldTransform(pose);
     if (p.kind == ProxyKind::Body) {

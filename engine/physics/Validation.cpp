@@ -1,5 +1,6 @@
 // The heavy consistency check of the 3D world, compiled in with DM_VALIDATION.
 #include "engine/core/Assert.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/WorldImpl.h"
 
@@ -22,6 +23,10 @@ void PhysicsWorld::Impl::Validate() const {
         DM_ASSERT(!p.inWorld || p.follows, "a proxy in the world follows no transform");
         DM_ASSERT(!p.inWorld || p.object->getBroadphaseHandle()->m_collisionFilterGroup == p.FilterFlags(),
                   "the pair filter reads stale flags of a proxy");
+        DM_ASSERT(!p.inWorld || (p.object->getUserIndex2() == p.ContactTags() &&
+                                 (p.shapeOwners.size() != 1 ||
+                                  p.object->getUserIndex() == p.shapeOwners.front()->GetInstanceID())),
+                  "the contact gathering reads stale tags of a proxy");
         inWorld += p.inWorld ? 1 : 0;
     }
     DM_ASSERT(inWorld == world.getNumCollisionObjects(),

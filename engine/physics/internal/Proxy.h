@@ -60,11 +60,15 @@ struct Proxy {
         if (kind == ProxyKind::Body && !kinematic) flags |= kDynamic;
         return flags;
     }
-    // Hands changed flags to the broadphase handle, when there is one.
-    void RefreshFilterFlags() const {
-        if (btBroadphaseProxy* handle = object ? object->getBroadphaseHandle() : nullptr)
-            handle->m_collisionFilterGroup = FilterFlags();
+    // What the contact gathering asks of an object, kept in the Bullet object beside the pointer to
+    // this proxy: whether it is a trigger, and the instance id of its collider when it has just one
+    // (so a contact that goes on is named without a visit to the proxy or the collider).
+    enum ContactTag : int { kTriggerTag = 1, kSoleCollider = 2 };
+    int ContactTags() const {
+        return (kind == ProxyKind::Trigger ? kTriggerTag : 0) | (shapeOwners.size() == 1 ? kSoleCollider : 0);
     }
+    // Hands changed flags and tags to the Bullet object and its broadphase handle.
+    void RefreshTags() const;
 
     btRigidBody* body() const { return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool isTrigger() const { return kind == ProxyKind::Trigger; }
