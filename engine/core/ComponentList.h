@@ -57,7 +57,6 @@ public:
                 i = started ? Next(last) : 0;
             }
             if (i >= entries_.size() || entries_[i].key.object >= objectsBefore) break;
-            Prefetch(i);
             const Entry e = entries_[i++];
             last = e.key;
             started = true;
@@ -76,14 +75,6 @@ private:
         Key key;
         Component* component;
     };
-    // Components and their objects lie scattered over the heap: the walk asks for the component a
-    // few entries ahead, and for the object of the one it asked for earlier.
-    static constexpr size_t kAhead = 4;
-    void Prefetch(size_t i) const {
-        if (i + 2 * kAhead < entries_.size()) __builtin_prefetch(entries_[i + 2 * kAhead].component);
-        if (i + kAhead < entries_.size())
-            if (const Component* c = entries_[i + kAhead].component) __builtin_prefetch(c->gameObject());
-    }
     size_t Next(const Key& key) const {
         return std::upper_bound(entries_.begin(), entries_.end(), key,
                                 [](const Key& k, const Entry& e) { return k < e.key; }) -

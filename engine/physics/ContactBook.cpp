@@ -37,18 +37,6 @@ bool ColliderIdAt(const btCollisionObject* object, int tags, int childIndex, Col
     return true;
 }
 
-// Delivery visits both colliders of an event and their objects: asked for a few events ahead.
-template <class Events>
-void PrefetchAhead(const Events& events, size_t i) {
-    if (i + 2 * kAhead < events.size()) {
-        __builtin_prefetch(events[i + 2 * kAhead].a);
-        __builtin_prefetch(events[i + 2 * kAhead].b);
-    }
-    if (i + kAhead < events.size())
-        for (const Collider* c : {events[i + kAhead].a, events[i + kAhead].b})
-            if (c) __builtin_prefetch(c->gameObject());
-}
-
 GameObject* BodyObject(const Collider* c) {
     Rigidbody* rb = c->attachedRigidbody();
     return rb ? rb->gameObject() : nullptr;
@@ -169,11 +157,9 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
 void ContactBook::Dispatch() {
     // By index: callbacks may destroy colliders, which marks events dead in place.
     const auto& events = pairs_.events();
-    for (size_t i = 0; i < events.size(); ++i) {
-        PrefetchAhead(events, i);
+    for (size_t i = 0; i < events.size(); ++i)
         for (bool fromA : {true, false})
             if (Deliverable(events[i])) Deliver(events[i], fromA);
-    }
 }
 
 }  // namespace engine::physics

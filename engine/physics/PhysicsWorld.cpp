@@ -44,21 +44,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeDesc& d) {
     return std::make_unique<btBoxShape>(ToBt(d.halfExtents));
 }
 
-// The walks over every proxy touch each proxy, its transform and its Bullet object, scattered over
-// the heap; asking for them a few proxies ahead hides most of the wait for memory.
-constexpr size_t kAhead = 4;
-void PrefetchAhead(const std::vector<std::unique_ptr<Proxy>>& proxies, size_t i) {
-    if (i + 2 * kAhead < proxies.size()) __builtin_prefetch(proxies[i + 2 * kAhead].get());
-    if (i + kAhead >= proxies.size()) return;
-    const Proxy& p = *proxies[i + kAhead];
-    __builtin_prefetch(p.follows);
-    if (const btRigidBody* b = p.body()) {
-        __builtin_prefetch(&b->getWorldTransform());
-        __builtin_prefetch(&b->getLinearVelocity());
-        __builtin_prefetch(&b->getAngularVelocity());
-    }
-}
-
 bool DescribeAt(const Collider& c, Collider::ShapeDesc& d) {
     if (c.Describe(c.transform()->lossyScale(), d)) return true;
     Log::Error("Physics: " + c.gameObject()->name + " has a collider of zero size; it takes no part");
@@ -349,7 +334,6 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
 void PhysicsWorld::Sync() {
     Impl& w = *impl_;
     for (size_t i = 0; i < w.proxies.size(); ++i) {
-        PrefetchAhead(w.proxies, i);
         Proxy& p = *w.proxies[i];
         uint64_t stamp = physics::PoseStamp(p.follows);
         bool moved = stamp != p.poseStamp;
@@ -479,7 +463,6 @@ void PhysicsWorld::WriteBack() {
     Impl& world = *impl_;
     world.collidersInWorld = world.bodiesAwake = 0;
     for (size_t i = 0; i < world.proxies.size(); ++i) {
-        PrefetchAhead(world.proxies, i);
         Proxy& p = *world.proxies[i];
         if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();
