@@ -69,9 +69,10 @@ def main():
         row("CPU a window frame takes, llvmpipe's threads included, 0 / 200 / 400 balls (ms)",
             [figure(runs, window.format(n), "cpu_time", "{:.1f}", "ms") for n in (0, 200, 400)],
             "—"),
-        row("windowed peak memory over 600 frames of play, 200 balls: resident / of it heap and GL (MB)",
+        row("windowed peak memory over 600 frames of play, 200 balls: resident / of it the process's own "
+            "(heap, GL, driver buffers) (MB)",
             [figure(runs, "BM_WindowPeakMemory/iterations:1", key, "{:.0f}") for key in ("peak_mb", "peak_anon_mb")],
-            "≤ 80 MB"),
+            "≤ 80 MB of the process's own"),
         row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
             [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
             "≤ 1.5× both"),

@@ -13,22 +13,27 @@ float WrapDegrees(float d) {
 }
 }  // namespace
 
-Vector3 Quaternion::eulerAngles() const {
+Vector3 Quaternion::eulerAngles(bool wantX, bool wantY, bool wantZ) const {
     // Inverse of Euler(): q = Ry * Rx * Rz.
     Quaternion q = normalized();
     float sinX = 2.0f * (q.w * q.x - q.y * q.z);
     sinX = Mathf::Clamp(sinX, -1.0f, 1.0f);
-    float ex, ey, ez;
+    float ex = 0, ey = 0, ez = 0;
     if (std::fabs(sinX) > 0.9999f) {
-        ex = std::copysign(90.0f, sinX);
-        ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * Mathf::Rad2Deg;
-        ez = 0;
+        if (wantX) ex = WrapDegrees(std::copysign(90.0f, sinX));
+        if (wantY)
+            ey = WrapDegrees(std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) *
+                             Mathf::Rad2Deg);
     } else {
-        ex = std::asin(sinX) * Mathf::Rad2Deg;
-        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * Mathf::Rad2Deg;
-        ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * Mathf::Rad2Deg;
+        if (wantX) ex = WrapDegrees(std::asin(sinX) * Mathf::Rad2Deg);
+        if (wantY)
+            ey = WrapDegrees(std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) *
+                             Mathf::Rad2Deg);
+        if (wantZ)
+            ez = WrapDegrees(std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) *
+                             Mathf::Rad2Deg);
     }
-    return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
+    return {ex, ey, ez};
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b0, float t) {

@@ -141,7 +141,10 @@ struct Quaternion {
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
     static Quaternion AngleAxis(float degrees, Vector3 axis) {
         Vector3 n = axis.normalized();
-        float h = degrees * Mathf::Deg2Rad * 0.5f, s = std::sin(h);
+        float h = degrees * Mathf::Deg2Rad * 0.5f;
+        // No angle is common (Euler angles with frozen axes): sin(±0) is ±0 and cos(±0) is 1 exactly.
+        if (h == 0) return {n.x * h, n.y * h, n.z * h, 1};
+        float s = std::sin(h);
         return {n.x * s, n.y * s, n.z * s, std::cos(h)};
     }
     // Rotation by z degrees about Z, then x about X, then y about Y.
@@ -150,7 +153,9 @@ struct Quaternion {
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     // Euler angles in degrees, each in [0, 360).
-    Vector3 eulerAngles() const;
+    Vector3 eulerAngles() const { return eulerAngles(true, true, true); }
+    // The same with only the axes asked for worked out; the others read 0.
+    Vector3 eulerAngles(bool wantX, bool wantY, bool wantZ) const;
     Quaternion normalized() const {
         float m = std::sqrt(x * x + y * y + z * z + w * w);
         return m > 0 ? Quaternion{x / m, y / m, z / m, w / m} : identity();

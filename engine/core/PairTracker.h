@@ -4,6 +4,8 @@
 // colliders destroyed meanwhile simply read as gone.
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -24,6 +26,7 @@ public:
         C* a;
         C* b;                                     // both null once either collider is destroyed
         uint32_t firstPoint = 0, pointCount = 0;  // contact points kept by the caller, seen from a
+        uint64_t key = 0;
     };
 
     void BeginStep() {
@@ -32,14 +35,30 @@ public:
     }
     // Notes that a and b touch in this step; the event for the pair, to count its points on.
     Event& Touch(C* a, C* b, bool trigger, uint32_t firstPoint) {
-        DM_ASSERT(a && b && a != b, "a touching pair needs two different colliders");
+        return Touch(a ? Id(a) : 0, b ? Id(b) : 0, trigger, firstPoint, [a, b] { return std::pair{a, b}; });
+    }
+    // The same for a pair known by its colliders' instance ids, a's first: `colliders()` gives the two
+    // in that order, and is asked only when the pair starts to touch (a pair that goes on touching is
+    // told apart by its ids alone, so the colliders' memory need not be visited).
+    template <class Colliders>
+    Event& Touch(uint32_t idA, uint32_t idB, bool trigger, uint32_t firstPoint, Colliders colliders) {
+        const uint64_t key = Key(idA, idB);
         for (size_t j = stepPairsFrom_; j < events_.size(); ++j)
-            if (events_[j].a == a && events_[j].b == b) return events_[j];
-        Record& r = records_[Key(a, b)];
-        Phase phase = r.seen == 0 ? Phase::Enter : Phase::Stay;
-        if (r.seen == 0) r = Record{a, b, trigger, 0};
+            if (events_[j].key == key) return events_[j];
+        Record& r = records_[key];
+        Phase phase = Phase::Stay;
+        C *a = r.a, *b = r.b;
+        if (r.seen == 0) {
+            phase = Phase::Enter;
+            std::tie(a, b) = colliders();
+            DM_ASSERT(a && b && a != b, "a touching pair needs two different colliders");
+            DM_ASSERT(!a || !b || (Id(a) == idA && Id(b) == idB), "a touching pair names colliders by other ids");
+            r = Record{a, b, trigger, 0, idA};
+        } else if (r.idA != idA) {
+            std::swap(a, b);
+        }
         r.seen = step_;
-        events_.push_back(Event{phase, trigger, a, b, firstPoint, 0});
+        events_.push_back(Event{phase, trigger, a, b, firstPoint, 0, key});
         return events_.back();
     }
     // Pairs found later no longer share an event with pairs found earlier (one object pair at a time).
@@ -59,7 +78,7 @@ public:
         std::sort(exits_.begin(), exits_.end());  // a stable order, whatever the hashing
         for (uint64_t key : exits_) {
             const Record r = *records_.Find(key);
-            events_.push_back(Event{Phase::Exit, r.trigger, r.a, r.b});
+            events_.push_back(Event{Phase::Exit, r.trigger, r.a, r.b, 0, 0, key});
             records_.Erase(key);
         }
         stepPairsFrom_ = 0;
@@ -85,6 +104,7 @@ public:
             DM_ASSERT(r.a && r.b, "a pair record lost a collider without Forget");
             DM_ASSERT(!r.a || !r.b || Key(r.a, r.b) == key, "a pair record sits under another pair's key");
             DM_ASSERT(r.seen <= step_, "a pair record was seen after the current step");
+            DM_ASSERT(!r.a || Id(r.a) == r.idA, "a pair record names its first collider by another id");
         });
         for (const Event& e : events_)
             if (e.phase != Phase::Exit && e.a)
@@ -97,12 +117,14 @@ private:
         C* b = nullptr;
         bool trigger = false;
         uint32_t seen = 0;
+        uint32_t idA = 0;  // a's instance id: which way round a later touch names the pair
     };
-    static uint64_t Key(const C* a, const C* b) {
-        auto ia = static_cast<uint32_t>(a->GetInstanceID()), ib = static_cast<uint32_t>(b->GetInstanceID());
+    static uint32_t Id(const C* c) { return static_cast<uint32_t>(c->GetInstanceID()); }
+    static uint64_t Key(uint32_t ia, uint32_t ib) {
         if (ia > ib) std::swap(ia, ib);
         return (static_cast<uint64_t>(ia) << 32) | ib;
     }
+    static uint64_t Key(const C* a, const C* b) { return Key(Id(a), Id(b)); }
 
     FlatMap64<Record> records_;
     std::vector<Event> events_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/gui/GTextField.h"
 #include "engine/gui/UIConfig.h"
@@ -29,16 +30,17 @@ TextStyle StyleOf(const TextFormat& format, float pixelScale) {
 
 TextPage::TextPage() : texture_(std::make_shared<Texture2D>(Size, Size)) {
     texture_->name = "UI text";
+    texture_->gpuMayKeepPixels = true;  // texts reach it as blocks, so a GPU's copy is enough
     Clear();
 }
 
 void TextPage::PaintWhite() {
-    Image& page = texture_->EditPixels();
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) page.Set(x, y, {255, 255, 255, 255});
+    texture_->WriteBlock(0, 0, Image(4, 4, {255, 255, 255, 255}));
     // Texts start beside it.
     shelfX_ = 4;
     shelfHeight_ = 4;
+    dirtyTop_ = 0;
+    dirtyBottom_ = std::max(dirtyBottom_, 4);
 }
 
 TextPage::~TextPage() = default;
@@ -59,11 +61,11 @@ Vector2 TextPage::Measure(const std::string& text, const TextFormat& format) {
 }
 
 void TextPage::Clear() {
+    // The old texts' pixels stay where no new text covers them yet: nothing draws from there, and
+    // each text brings its own clear border.
     entries_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
-    texture_->SetPixels(Image(Size, Size));
     PaintWhite();
-    dirtyTop_ = dirtyBottom_ = 0;  // new pixels: the next upload is of the whole page
 }
 
 void TextPage::BeginFrame() {
@@ -97,10 +99,14 @@ const TextPage::Entry* TextPage::Get(const std::string& text, const TextFormat& 
         overflowed_ = true;  // the next frame starts the page over
         return nullptr;
     }
-    Image& page = texture_->EditPixels();  // uploaded once, at the end of the frame
+    // The text with a clear border of one pixel, so filtering at its edges reads nothing else;
+    // uploaded at the end of the frame.
+    Image block(w + 2, h + 2);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) page.Set(shelfX_ + 1 + x, shelfY_ + 1 + y, image.at(x, y));
-    const int top = shelfY_ + 1, bottom = top + h;
+        std::memcpy(block.data() + (static_cast<size_t>(y + 1) * (w + 2) + 1) * 4,
+                    image.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+    texture_->WriteBlock(shelfX_, shelfY_, block);
+    const int top = shelfY_, bottom = top + h + 2;
     dirtyTop_ = dirtyBottom_ > dirtyTop_ ? std::min(dirtyTop_, top) : top;
     dirtyBottom_ = std::max(dirtyBottom_, bottom);
     Entry entry;

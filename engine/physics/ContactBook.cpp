@@ -15,6 +15,28 @@ constexpr float kTouchDistance = 0.01f;
 // How far apart two shapes' bounding boxes may be and still count as side by side.
 constexpr float kNearGap = 0.05f;
 
+// Manifolds lie apart in Bullet's pool; asking for the next ones ahead hides the wait for memory.
+constexpr int kAhead = 3;
+void Prefetch(const btPersistentManifold* m) {
+    // Bullet keeps the bodies and the point count right after the points.
+    __builtin_prefetch(reinterpret_cast<const char*>(&m->getContactPoint(MANIFOLD_CACHE_SIZE - 1)) +
+                       sizeof(btManifoldPoint));
+    __builtin_prefetch(&m->getContactPoint(0));
+}
+
+// The instance id of the collider a contact point names on one side: from the tags for an object
+// with one collider, else from the collider the proxy finds for the child index (kept in `collider`).
+bool ColliderIdAt(const btCollisionObject* object, int tags, int childIndex, Collider*& collider, uint32_t& id) {
+    if (tags & Proxy::kSoleCollider) {
+        id = static_cast<uint32_t>(object->getUserIndex());
+        return true;
+    }
+    collider = Proxy::Of(object)->ColliderAt(childIndex);
+    if (!collider) return false;
+    id = static_cast<uint32_t>(collider->GetInstanceID());
+    return true;
+}
+
 GameObject* BodyObject(const Collider* c) {
     Rigidbody* rb = c->attachedRigidbody();
     return rb ? rb->gameObject() : nullptr;
@@ -28,29 +50,37 @@ void ContactBook::Gather(btCollisionDispatcher& dispatcher) {
     impulses_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
+        if (i + kAhead < manifolds) Prefetch(dispatcher.getManifoldByIndexInternal(i + kAhead));
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
         if (count == 0) continue;
-        const Proxy* pa = Proxy::Of(m->getBody0());
-        const Proxy* pb = Proxy::Of(m->getBody1());
-        const bool trigger = pa->isTrigger() || pb->isTrigger();
+        const btCollisionObject* objectA = m->getBody0();
+        const btCollisionObject* objectB = m->getBody1();
+        const int tagsA = objectA->getUserIndex2(), tagsB = objectB->getUserIndex2();
+        const bool trigger = (tagsA | tagsB) & Proxy::kTriggerTag;
         pairs_.NextObjectPair();
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& cp = m->getContactPoint(k);
             if (cp.getDistance() >= kTouchDistance) continue;
             // A compound body may touch with several of its colliders: one event per collider pair.
-            Collider* ca = pa->ColliderAt(cp.m_index0);
-            Collider* cb = pb->ColliderAt(cp.m_index1);
-            if (!ca || !cb) continue;
-            auto& e = pairs_.Touch(ca, cb, trigger, static_cast<uint32_t>(points_.size()));
+            Collider* ca = nullptr;
+            Collider* cb = nullptr;
+            uint32_t idA, idB;
+            if (!ColliderIdAt(objectA, tagsA, cp.m_index0, ca, idA) ||
+                !ColliderIdAt(objectB, tagsB, cp.m_index1, cb, idB))
+                continue;
+            auto& e = pairs_.Touch(idA, idB, trigger, static_cast<uint32_t>(points_.size()), [&] {
+                return std::pair{ca ? ca : Proxy::Of(objectA)->ColliderAt(cp.m_index0),
+                                 cb ? cb : Proxy::Of(objectB)->ColliderAt(cp.m_index1)};
+            });
             // Points stay with their pair only while pairs do not interleave; later ones are dropped.
             if (trigger || e.firstPoint + e.pointCount != points_.size()) continue;
             ContactPoint point;
             point.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
             point.normal = FromBt(cp.m_normalWorldOnB);  // from b towards a
             point.separation = cp.getDistance();
-            point.thisCollider = ca;
-            point.otherCollider = cb;
+            point.thisCollider = e.a;
+            point.otherCollider = e.b;
             points_.push_back(point);
             impulses_.push_back(cp.getAppliedImpulse());
             ++e.pointCount;

@@ -32,11 +32,6 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
 
-// Simulated: moved by the step, not by code.
-bool IsDynamic(const Proxy& p) {
-    return p.kind == ProxyKind::Body && !p.kinematic;
-}
-
 // The world pose of a collider's shape: its transform moved by its scaled, rotated centre.
 btTransform ColliderPose(const Collider& c, const Collider::ShapeDesc& d) {
     const Transform* t = c.transform();
@@ -58,13 +53,24 @@ bool DescribeAt(const Collider& c, Collider::ShapeDesc& d) {
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    const Proxy* a = Proxy::Of(static_cast<btCollisionObject*>(p0->m_clientObject));
-    const Proxy* b = Proxy::Of(static_cast<btCollisionObject*>(p1->m_clientObject));
-    if (a->shapeOwners.empty() || b->shapeOwners.empty()) return false;
-    if (a->rigidbody && a->rigidbody == b->rigidbody) return false;  // parts of one body
-    // A trigger hears whatever can move: its own body, or the other side's.
-    if (a->isTrigger() || b->isTrigger()) return a->rigidbody || b->rigidbody;
-    return IsDynamic(*a) || IsDynamic(*b);
+    const int a = p0->m_collisionFilterGroup, b = p1->m_collisionFilterGroup;
+    if (!(a & b & Proxy::kHasShapes)) return false;
+    // A trigger hears whatever can move: its own body, or the other side's; never the body it rides on.
+    if ((a | b) & Proxy::kTrigger) {
+        if (!((a | b) & Proxy::kHasBody)) return false;
+        if (!(a & b & Proxy::kHasBody)) return true;
+        return Proxy::Of(static_cast<btCollisionObject*>(p0->m_clientObject))->rigidbody !=
+               Proxy::Of(static_cast<btCollisionObject*>(p1->m_clientObject))->rigidbody;
+    }
+    // Solid colliders of one body share its proxy, so two solid proxies are never one body's parts.
+    return (a | b) & Proxy::kDynamic;
+}
+
+void Proxy::RefreshTags() const {
+    if (!object) return;
+    object->setUserIndex2(ContactTags());
+    object->setUserIndex(shapeOwners.size() == 1 ? shapeOwners.front()->GetInstanceID() : 0);
+    if (btBroadphaseProxy* handle = object->getBroadphaseHandle()) handle->m_collisionFilterGroup = FilterFlags();
 }
 
 btDefaultCollisionConstructionInfo CollisionPoolSizes() {
@@ -120,6 +126,7 @@ void ApplyBodySettings(Proxy& p, Vector3 gravity) {
         b->setFriction(m.friction);
         b->setRestitution(m.bounciness);
     }
+    p.RefreshTags();
 }
 
 PhysicsWorld::Impl::Impl() {
@@ -154,8 +161,10 @@ void PhysicsWorld::Impl::RemoveProxy(Proxy& proxy) {
 
 void PhysicsWorld::Impl::AddToWorld(Proxy& p) {
     if (p.inWorld || !p.object) return;
-    if (btRigidBody* body = p.body()) world.addRigidBody(body);
-    else world.addCollisionObject(p.object.get());
+    // The pair filter reads the flags from the start: adding the object already looks for its pairs.
+    const int flags = p.FilterFlags(), everything = btBroadphaseProxy::AllFilter;
+    if (btRigidBody* body = p.body()) world.addRigidBody(body, flags, everything);
+    else world.addCollisionObject(p.object.get(), flags, everything);
     p.inWorld = true;
 }
 
@@ -184,6 +193,7 @@ PhysicsWorld::~PhysicsWorld() {
             p->rigidbody->velocity_ = FromBt(b->getLinearVelocity());
             p->rigidbody->angularVelocity_ = FromBt(b->getAngularVelocity());
             p->rigidbody->proxy_ = nullptr;
+            p->rigidbody->body_ = nullptr;
         }
         for (Collider* c : p->colliders) c->proxy_ = nullptr;
     }
@@ -226,6 +236,7 @@ void PhysicsWorld::Attach(Rigidbody& rb) {
     body->setAngularVelocity(ToBt(rb.angularVelocity_));
     p.object = std::move(body);
     rb.proxy_ = &p;
+    rb.body_ = p.body();
     KinematicChanged(rb);
     // Colliders below that were static (or rode on a body further up) now belong to this one.
     for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>())
@@ -246,6 +257,7 @@ void PhysicsWorld::Detach(Rigidbody& rb) {
         if (other->kind == ProxyKind::Trigger && other->rigidbody == &rb) members.push_back(other->colliders[0]);
     for (Collider* c : members) Detach(*c);
     rb.proxy_ = nullptr;
+    rb.body_ = nullptr;
     impl_->RemoveProxy(*p);
     for (Collider* c : members) Attach(*c);
 }
@@ -274,6 +286,7 @@ void PhysicsWorld::Detach(Collider& c) {
         p->colliders.erase(std::find(p->colliders.begin(), p->colliders.end(), &c));
         p->shapeOwners.erase(std::remove(p->shapeOwners.begin(), p->shapeOwners.end(), &c), p->shapeOwners.end());
         p->shapeDirty = true;
+        p->RefreshTags();
         impl_->WakeTouching(p->object.get());
         p->object->activate();
         return;
@@ -413,6 +426,7 @@ void PhysicsWorld::Rebuild(Proxy& p) {
     if (!p.object) p.object = std::make_unique<btCollisionObject>();
     p.object->setCollisionShape(p.shape.get());
     p.object->setUserPointer(&p);
+    p.RefreshTags();
     p.object->setWorldTransform(pose);
     p.object->setInterpolationWorldTransform(pose);
     if (p.kind == ProxyKind::Body) {
@@ -448,8 +462,8 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::WriteBack() {
     Impl& world = *impl_;
     world.collidersInWorld = world.bodiesAwake = 0;
-    for (auto& owned : world.proxies) {
-        Proxy& p = *owned;
+    for (size_t i = 0; i < world.proxies.size(); ++i) {
+        Proxy& p = *world.proxies[i];
         if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();
         if (!b || !p.inWorld) continue;

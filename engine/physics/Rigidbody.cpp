@@ -48,7 +48,7 @@ void Rigidbody::SetAngularDrag(float value) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    return proxy_ ? FromBt(proxy_->body()->getLinearVelocity()) : velocity_;
+    return body_ ? FromBt(body_->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::SetVelocity(Vector3 value) {
@@ -61,7 +61,7 @@ void Rigidbody::SetVelocity(Vector3 value) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return proxy_ ? FromBt(proxy_->body()->getAngularVelocity()) : angularVelocity_;
+    return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 value) {

@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+class btRigidBody;
+
 namespace engine {
 
 namespace physics {
@@ -84,6 +86,8 @@ private:
     bool Refuse(bool bad, const char* what) const;
 
     physics::Proxy* proxy_ = nullptr;
+    // The proxy's Bullet body, for the velocity reads every ball makes on every step.
+    btRigidBody* body_ = nullptr;
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;

@@ -1,5 +1,7 @@
 // The heavy consistency check of the 3D world, compiled in with DM_VALIDATION.
 #include "engine/core/Assert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace engine {
@@ -15,8 +17,16 @@ void PhysicsWorld::Impl::Validate() const {
         DM_ASSERT(!p.object || !p.object->getUserPointer() || Proxy::Of(p.object.get()) == &p,
                   "a Bullet object points at another proxy");
         DM_ASSERT(p.kind != ProxyKind::Body || p.rigidbody, "a body proxy has no Rigidbody");
+        DM_ASSERT(p.kind != ProxyKind::Body || !p.rigidbody || p.rigidbody->body_ == p.body(),
+                  "a Rigidbody reads its velocity from another Bullet body than its proxy's");
         DM_ASSERT(!p.inWorld || p.object, "a proxy in the world has no Bullet object");
         DM_ASSERT(!p.inWorld || p.follows, "a proxy in the world follows no transform");
+        DM_ASSERT(!p.inWorld || p.object->getBroadphaseHandle()->m_collisionFilterGroup == p.FilterFlags(),
+                  "the pair filter reads stale flags of a proxy");
+        DM_ASSERT(!p.inWorld || (p.object->getUserIndex2() == p.ContactTags() &&
+                                 (p.shapeOwners.size() != 1 ||
+                                  p.object->getUserIndex() == p.shapeOwners.front()->GetInstanceID())),
+                  "the contact gathering reads stale tags of a proxy");
         inWorld += p.inWorld ? 1 : 0;
     }
     DM_ASSERT(inWorld == world.getNumCollisionObjects(),

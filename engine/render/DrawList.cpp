@@ -126,6 +126,7 @@ DrawCollector::DrawCollector(Vector3 cameraPosition, Vector3 cameraForward, cons
     pixelsAcross_ = 0.5f * static_cast<float>(pixelHeight) *
                     std::sqrt(vp.at(1, 0) * vp.at(1, 0) + vp.at(1, 1) * vp.at(1, 1) + vp.at(1, 2) * vp.at(1, 2));
     for (int c = 0; c < 4; ++c) wRow_[c] = vp.at(3, c);
+    perspective_ = wRow_[0] != 0 || wRow_[1] != 0 || wRow_[2] != 0;
     // Each plane is the last row of the view-projection plus or minus one of the others.
     for (int p = 0; p < 6; ++p) {
         const int row = p / 2;
@@ -181,6 +182,23 @@ std::shared_ptr<const Texture> DrawCollector::JoinDecal(const Item& item, Instan
     return PageOf(d.mainTexture(), instance.decalRect);
 }
 
+bool DrawCollector::Traceable(const Item& item) const {
+    if (!item.mesh->traced() || !perspective_) return false;
+    const ShaderInfo& shader = item.material->shaderInfo();
+    // A decal finds the sphere as its surface does, so it lies on it wherever that surface is drawn.
+    if (shader.transparent() && !shader.decal) return false;
+    const Matrix4x4& m = item.model;
+    const Vector3 x = m.MultiplyVector(Vector3::right()), y = m.MultiplyVector(Vector3::up()),
+                  z = m.MultiplyVector(Vector3::forward());
+    const float scale = std::max({x.magnitude(), y.magnitude(), z.magnitude()});
+    // Flat in some direction, it has no sphere to find.
+    if (std::fabs(Vector3::Dot(Vector3::Cross(x, y), z)) <= 1e-6f * scale * scale * scale) return false;
+    // The stand-in spans the outline of the sphere around it, which grows without end as the camera
+    // nears it.
+    const Vector3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    return (centre - cameraPosition_).magnitude() > 0.5f * scale * 1.05f;
+}
+
 void DrawCollector::Add(Item item) {
     if (!item.mesh || !item.material || item.mesh->triangles().empty() || !Visible(item)) return;
     const Material& m = *item.material;
@@ -211,7 +229,7 @@ void DrawCollector::Add(Item item) {
     std::shared_ptr<const MeshDeformation> deformation;
     if (item.deformation && item.deformation->deformed() && item.deformation->vertexCount() == item.mesh->vertexCount())
         deformation = std::move(item.deformation);
-    else item.mesh = Detail(item);
+    else item.mesh = Traceable(item) ? item.mesh->traced() : Detail(item);
     const ShaderInfo& shader = m.shaderInfo();
     Vector3 position = item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);

@@ -3,7 +3,8 @@
 // instanced draw call (opaque ones with up to four texture pages between them), with its own
 // transform, colours, page, place on the page and deformation.
 // Objects outside the camera's view are left out; a mesh drawn as it is takes its coarsest stand-in
-// whose gap from the true shape shows under half a pixel.
+// whose gap from the true shape shows under half a pixel; an opaque sphere seen in perspective, and a
+// decal on one, take its traced stand-in (Mesh::traced) instead.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -115,6 +116,9 @@ private:
         float depth;
     };
     bool Visible(const Item& item) const;
+    // Whether `item` can draw as its traced sphere: opaque or a decal, in perspective, not flat, and
+    // the camera well outside it.
+    bool Traceable(const Item& item) const;
     // The mesh to draw `item` with when it has no deformation.
     std::shared_ptr<const Mesh> Detail(const Item& item) const;
     // Puts the decal into `instance` when it can draw in the surface's pass; its page, or null.
@@ -124,7 +128,7 @@ private:
     DrawBatch Join(size_t begin, size_t end);
 
     Vector3 cameraPosition_, cameraForward_;
-    bool cull_ = false;
+    bool cull_ = false, perspective_ = false;
     float planes_[6][4] = {};  // the view's side, near and far planes, inside >= 0
     // Pixels per world unit at a point: pixelsAcross_ / (wRow_ . point); none without a view.
     float pixelsAcross_ = 0, wRow_[4] = {};

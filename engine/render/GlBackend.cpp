@@ -60,6 +60,12 @@ bool GlBackend::Init() {
 }
 
 GlBackend::~GlBackend() {
+    // Pages whose pixels only this copy holds take them back before it goes.
+    for (auto& [id, t] : textures_) {
+        const auto source = t.source.lock();
+        const auto* page = dynamic_cast<const Texture2D*>(source.get());
+        if (page && page->onlyOnGpu()) page->ReturnPixels(ReadBack(t));
+    }
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -132,11 +138,20 @@ unsigned GlBackend::Bind(const std::shared_ptr<const Texture>& texture) {
     if (!g.texture) glGenTextures(1, &g.texture);
     g.source = texture;
     const bool oneVersionOn = g.version + 1 == texture->version();
+    const unsigned held = g.version;
     g.version = texture->version();
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    // A page whose pixels only this copy holds takes the blocks written since.
+    if (const auto* page = dynamic_cast<const Texture2D*>(texture.get()); page && g.width > 0)
+        if (auto blocks = page->TakeBlocksSince(held)) {
+            for (const Texture2D::Block& block : *blocks)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, block.x, block.y, block.pixels.width(), block.pixels.height(),
+                                GL_RGBA, GL_UNSIGNED_BYTE, block.pixels.data());
+            return g.texture;
+        }
     // The picture's rows as they are, top first: the shaders read them upside down (uTopDown), so
     // no flipped copy is made, and a picture of the same size is written over in place.
     const Image& image = texture->cpuImage();
-    glBindTexture(GL_TEXTURE_2D, g.texture);
     const ChangedRows rows = texture->changedRows();
     const bool sameSize = g.width == image.width() && g.height == image.height();
     if (sameSize && oneVersionOn && rows.rowCount >= 0 && rows.firstRow >= 0 &&
@@ -160,6 +175,19 @@ unsigned GlBackend::Bind(const std::shared_ptr<const Texture>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     texture->ReleaseCpuCopy();  // GL keeps its own copy of the pixels
     return g.texture;
+}
+
+Image GlBackend::ReadBack(const GpuTexture& g) {
+    Image image(g.width, g.height);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    return image;
+}
+
+Image GlBackend::ReadTexture(const Texture& texture) {
+    const auto it = textures_.find(texture.id());
+    if (it == textures_.end() || !it->second.texture) return {};
+    return ReadBack(it->second);
 }
 
 GlBackend::GpuTarget& GlBackend::TargetFor(const std::shared_ptr<const RenderTexture>& target) {
@@ -324,6 +352,7 @@ void GlBackend::UseList(GlProgram& program, const DrawList& list) {
     glUniform3f(program.uLightColor, list.light.color.r, list.light.color.g, list.light.color.b);
     glUniform3f(program.uAmbient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
     glUniform3f(program.uCameraPosition, list.cameraPosition.x, list.cameraPosition.y, list.cameraPosition.z);
+    glUniform3f(program.uCameraUp, list.cameraUp.x, list.cameraUp.y, list.cameraUp.z);
 }
 
 void GlBackend::UploadOffsets(const DrawBatch& batch, const GlProgram& program) {

@@ -24,6 +24,7 @@ public:
     void Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) override;
     Image ReadScreen(int width, int height) override;
     void Fetch(RenderTexture& target) override;
+    Image ReadTexture(const Texture& texture) override;
     void Flush() override;
     void Present() override;
     bool drawsEveryFrame() const override { return true; }
@@ -52,6 +53,8 @@ private:
     bool Init();
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     unsigned Bind(const std::shared_ptr<const Texture>& texture);
+    // The pixels of an uploaded picture, rows from the top.
+    Image ReadBack(const GpuTexture& texture);
     GpuTarget& TargetFor(const std::shared_ptr<const RenderTexture>& target);
     void ReleaseUnused();
     // Gives the program the list's camera and light.

@@ -29,6 +29,22 @@ layout(location = 15) in vec4 iAcrossY;
 uniform mat4 uViewProj;
 COLOR out vec4 vColor;
 flat out vec4 vEmission;  // the glossiness in w
+#ifdef TRACED
+// The square spans the outline of the sphere around the object; the pixel shader finds the object's
+// own sphere (an ellipsoid in the world) along each pixel's ray.
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraUp;
+out vec3 vRay;          // along the pixel's ray, in the object's own units
+flat out vec3 vEye;     // the camera in the object's own units
+flat out vec3 vCentre;  // the object's centre in the world
+flat out vec3 vAxisX;   // the object's axes in the world
+flat out vec3 vAxisY;
+flat out vec3 vAxisZ;
+#if defined(SURFACE_DECAL) || defined(DECAL)
+flat out vec4 vAcrossX;
+flat out vec4 vAcrossY;
+#endif
+#else
 // llvmpipe bins every triangle with each of its fragment inputs: the decal's place across the
 // front rides in the w of the normal and the world position when both are there.
 #if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
@@ -42,6 +58,12 @@ out vec4 vWorld;  // the decal's y across the front in w
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
+#endif
+#if defined(SURFACE_DECAL) && !defined(PACKED_DECAL_UV)
+out vec2 vDecalUv;
+#endif
+#endif
+#ifdef TEXTURED
 flat out vec4 vUvRect;
 flat out int vTexture;
 #endif
@@ -54,13 +76,35 @@ vec2 AcrossFront(vec3 world) {
     return vec2(dot(world, iAcrossX.xyz) + iAcrossX.w, dot(world, iAcrossY.xyz) + iAcrossY.w);
 }
 #ifdef SURFACE_DECAL
-#ifndef PACKED_DECAL_UV
-out vec2 vDecalUv;
-#endif
 COLOR out vec4 vDecalColor;
 flat out vec4 vDecalRect;
 #endif
 void main() {
+#ifdef TRACED
+    mat3 axes = mat3(iModel);
+    vec3 centre = iModel[3].xyz;
+    float radius = 0.5 * max(length(axes[0]), max(length(axes[1]), length(axes[2])));
+    vec3 toCentre = centre - uCameraPosition;
+    float distance = length(toCentre);
+    vec3 sight = toCentre / distance;
+    vec3 right = normalize(cross(uCameraUp, sight));
+    vec3 up = cross(sight, right);
+    // The cone of rays that touch the sphere meets the plane through its centre in this radius.
+    float reach = radius * distance / sqrt(distance * distance - radius * radius);
+    vec3 world = centre + (aPosition.x * right + aPosition.y * up) * reach;
+    gl_Position = uViewProj * vec4(world, 1.0);
+    mat3 toOwn = inverse(axes);
+    vRay = toOwn * (world - uCameraPosition);
+    vEye = toOwn * -toCentre;
+    vCentre = centre;
+    vAxisX = axes[0];
+    vAxisY = axes[1];
+    vAxisZ = axes[2];
+#if defined(SURFACE_DECAL) || defined(DECAL)
+    vAcrossX = iAcrossX;
+    vAcrossY = iAcrossY;
+#endif
+#else
     vec3 local = aPosition;
 #ifdef DEFORMED
     if (iDeformation.x >= 0.0) {
@@ -78,8 +122,6 @@ void main() {
 #endif
 #ifdef TEXTURED
     vUv = aUv;
-    vUvRect = iUvRect;
-    vTexture = int(iDeformation.y);
 #endif
 #ifdef DECAL
     vUv = AcrossFront(world.xyz);
@@ -92,6 +134,13 @@ void main() {
 #else
     vDecalUv = AcrossFront(world.xyz);
 #endif
+#endif
+#endif
+#ifdef TEXTURED
+    vUvRect = iUvRect;
+    vTexture = int(iDeformation.y);
+#endif
+#ifdef SURFACE_DECAL
 #ifdef VERTEX_COLORS
     vDecalColor = aColor * iDecalColor;
 #else
@@ -112,21 +161,47 @@ const char* const kFragmentShader = R"(
 COLOR in vec4 vColor;
 flat in vec4 vEmission;
 uniform int uOpaque;
+#if defined(GLOSS) || defined(TRACED)
+uniform vec3 uCameraPosition;
+#endif
+#ifdef TRACED
+uniform mat4 uViewProj;
+in vec3 vRay;
+flat in vec3 vEye;
+flat in vec3 vCentre;
+flat in vec3 vAxisX;
+flat in vec3 vAxisY;
+flat in vec3 vAxisZ;
+#if defined(SURFACE_DECAL) || defined(DECAL)
+flat in vec4 vAcrossX;
+flat in vec4 vAcrossY;
+vec2 AcrossFront(vec3 world) {
+    return vec2(dot(world, vAcrossX.xyz) + vAcrossX.w, dot(world, vAcrossY.xyz) + vAcrossY.w);
+}
+#endif
+#else
 #if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
 #define PACKED_DECAL_UV
 #endif
 #ifdef LIT
 in vec4 vNormal;
+#endif
+#ifdef GLOSS
+in vec4 vWorld;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+#if defined(SURFACE_DECAL) && !defined(PACKED_DECAL_UV)
+in vec2 vDecalUv;
+#endif
+#endif
+#ifdef LIT
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #endif
-#ifdef GLOSS
-in vec4 vWorld;
-uniform vec3 uCameraPosition;
-#endif
 #ifdef TEXTURED
-in vec2 vUv;
 flat in vec4 vUvRect;
 flat in int vTexture;
 uniform sampler2D uTextures[TEXTURES];
@@ -147,9 +222,6 @@ vec4 Sample(vec2 uv) {
 }
 #endif
 #ifdef SURFACE_DECAL
-#ifndef PACKED_DECAL_UV
-in vec2 vDecalUv;
-#endif
 COLOR in vec4 vDecalColor;
 flat in vec4 vDecalRect;
 uniform sampler2D uDecal;
@@ -157,23 +229,62 @@ uniform float uDecalTopDown;
 #endif
 out vec4 fragColor;
 void main() {
+#ifdef TRACED
+    // The nearest point where this pixel's ray meets the sphere of diameter 1 in the object's own
+    // units; none: the square's corner.
+    vec3 ray = normalize(vRay);
+    vec3 aside = vEye - dot(vEye, ray) * ray;
+    float inside = 0.25 - dot(aside, aside);
+    if (inside < 0.0) discard;
+    vec3 own = aside - sqrt(inside) * ray;
+    // A mesh's normals turn with the object as its points do.
+    vec3 normal = mat3(vAxisX, vAxisY, vAxisZ) * own;
+    vec3 worldPos = vCentre + normal;
+    vec4 clip = uViewProj * vec4(worldPos, 1.0);
+    gl_FragDepth = 0.5 + 0.5 * clip.z / clip.w;
 #ifdef DECAL
-    if (vUv.x < 0.0 || vUv.x > 1.0 || vUv.y < 0.0 || vUv.y > 1.0) discard;
+    vec2 uv = AcrossFront(worldPos);
+#elif defined(TEXTURED)
+    // Longitude and latitude, as the sphere's mesh lays out its texture.
+    float longitude = atan(own.z, own.x) * 0.15915494;
+    vec2 uv = vec2(longitude < 0.0 ? longitude + 1.0 : longitude, 1.0 - acos(clamp(2.0 * own.y, -1.0, 1.0)) * 0.31830989);
+#endif
+#ifdef SURFACE_DECAL
+    vec2 decalUv = AcrossFront(worldPos);
+#endif
+#else
+#ifdef LIT
+    vec3 normal = vNormal.xyz;
+#endif
+#ifdef GLOSS
+    vec3 worldPos = vWorld.xyz;
+#endif
+#if defined(TEXTURED) || defined(DECAL)
+    vec2 uv = vUv;
+#endif
+#ifdef PACKED_DECAL_UV
+    vec2 decalUv = vec2(vNormal.w, vWorld.w);
+#elif defined(SURFACE_DECAL)
+    vec2 decalUv = vDecalUv;
+#endif
+#endif
+#ifdef DECAL
+    if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;
 #endif
 #ifdef TEXTURED
-    vec4 albedo = Sample(vUvRect.xy + clamp(vUv, 0.0, 1.0) * vUvRect.zw) * vColor;
+    vec4 albedo = Sample(vUvRect.xy + clamp(uv, 0.0, 1.0) * vUvRect.zw) * vColor;
 #else
     vec4 albedo = vColor;
 #endif
     vec3 rgb = albedo.rgb;
 #ifdef LIT
-    vec3 n = normalize(vNormal.xyz);
+    vec3 n = normalize(normal);
     float nd = max(dot(n, uToLight), 0.0);
     rgb = albedo.rgb * (uAmbient + uLightColor * nd);
 #ifdef GLOSS
     float gloss = vEmission.w;
     if (gloss > 0.0) {
-        vec3 toEye = normalize(uCameraPosition - vWorld.xyz);
+        vec3 toEye = normalize(uCameraPosition - worldPos);
         float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
         float rim = 1.0 - max(dot(n, toEye), 0.0);
         rgb += uLightColor * (pow(nh, 4.0 + 124.0 * gloss * gloss) * gloss) + uAmbient * (rim * rim * rim * gloss);
@@ -183,11 +294,8 @@ void main() {
 #ifdef SURFACE_DECAL
     // The surface as it would stand in the picture, then the decal over it.
     vec3 surface = clamp(rgb + vEmission.rgb, 0.0, 1.0);
-#ifdef PACKED_DECAL_UV
-    vec2 vDecalUv = vec2(vNormal.w, vWorld.w);
-#endif
-    if (vDecalUv.x >= 0.0 && vDecalUv.x <= 1.0 && vDecalUv.y >= 0.0 && vDecalUv.y <= 1.0) {
-        vec2 page = vDecalRect.xy + vDecalUv * vDecalRect.zw;
+    if (decalUv.x >= 0.0 && decalUv.x <= 1.0 && decalUv.y >= 0.0 && decalUv.y <= 1.0) {
+        vec2 page = vDecalRect.xy + decalUv * vDecalRect.zw;
         vec4 decal = texture(uDecal, vec2(page.x, mix(page.y, 1.0 - page.y, uDecalTopDown))) * vDecalColor;
         surface = mix(surface, decal.rgb, decal.a);
     }
@@ -209,6 +317,7 @@ std::string Header(unsigned features) {
     if (features & GlFeature::Decal) h += "#define DECAL\n";
     if (features & GlFeature::Deformed) h += "#define DEFORMED\n";
     if (features & GlFeature::SurfaceDecal) h += "#define SURFACE_DECAL\n";
+    if (features & GlFeature::Traced) h += "#define TRACED\n";
     // Colours the same over an instance need no interpolation.
     h += features & GlFeature::VertexColors ? "#define VERTEX_COLORS\n#define COLOR\n" : "#define COLOR flat\n";
     return h;
@@ -277,6 +386,7 @@ unsigned GlFeaturesOf(const DrawBatch& batch) {
     if (!batch.deformations.empty()) f |= GlFeature::Deformed;
     if (batch.decal) f |= GlFeature::SurfaceDecal;
     if (batch.mesh->hasColors()) f |= GlFeature::VertexColors;
+    if (batch.mesh->tracesSphere) f |= GlFeature::Traced;
     return f;
 }
 
@@ -287,11 +397,14 @@ GlPrograms::~GlPrograms() {
 
 bool GlPrograms::Init() {
     // The play scene never draws with every feature at once: the driver's compiled code for it is
-    // let go after the check, and built again should a batch ever need it.
-    GlProgram& full = programs_[GlFeature::Count - 1];
-    if (!Get(GlFeature::Count - 1)) return false;
-    glDeleteProgram(full.id);
-    full = GlProgram{};
+    // let go after the check, and built again should a batch ever need it. A traced sphere leaves
+    // out the mesh's own vertex work, so both halves are checked.
+    for (unsigned features : {GlFeature::Count - 1, (GlFeature::Count - 1) & ~GlFeature::Traced}) {
+        GlProgram& full = programs_[features];
+        if (!Get(features)) return false;
+        glDeleteProgram(full.id);
+        full = GlProgram{};
+    }
     return true;
 }
 
@@ -311,6 +424,7 @@ GlProgram* GlPrograms::Get(unsigned features) {
     p.uLightColor = at("uLightColor");
     p.uAmbient = at("uAmbient");
     p.uCameraPosition = at("uCameraPosition");
+    p.uCameraUp = at("uCameraUp");
     p.uVertexCount = at("uVertexCount");
     p.uTopDown = at("uTopDown");
     p.uDecalTopDown = at("uDecalTopDown");

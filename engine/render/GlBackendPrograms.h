@@ -21,7 +21,8 @@ enum : unsigned {
     VertexColors = 64,  // the mesh has colours of its own; without, colours are the instance's alone
     TwoTextures = 128,  // instances pick their texture among two, or four with FourTextures too
     FourTextures = 256,
-    Count = 512,
+    Traced = 512,  // the sphere found per pixel on a square over its outline (Mesh::traced)
+    Count = 1024,
 };
 }  // namespace GlFeature
 
@@ -31,7 +32,7 @@ unsigned GlFeaturesOf(const DrawBatch& batch);
 struct GlProgram {
     unsigned id = 0;
     int uViewProj = -1, uOpaque = -1, uToLight = -1, uLightColor = -1, uAmbient = -1, uCameraPosition = -1,
-        uVertexCount = -1, uTopDown = -1, uDecalTopDown = -1;
+        uCameraUp = -1, uVertexCount = -1, uTopDown = -1, uDecalTopDown = -1;
     uint64_t listSerial = 0;  // the draw list whose camera and light it was last given
 };
 

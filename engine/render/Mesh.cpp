@@ -98,6 +98,10 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
             levels.push_back({level, MeshShapes::SphereGap(*level)});
         }
         mesh.SetCoarser(std::move(levels));
+        auto traced = std::make_shared<Mesh>(MeshShapes::TracedSphere());
+        traced->name = "sphere";
+        traced->tracesSphere = true;
+        mesh.SetTraced(std::move(traced));
     } else if (name == "box" || name == "cube") mesh = MeshShapes::Box();
     else if (name == "quad") mesh = MeshShapes::Quad();
     else if (name == "cylinder") mesh = MeshShapes::Cylinder();

@@ -66,6 +66,15 @@ public:
     const std::vector<Coarser>& coarser() const { return coarser_; }
     void SetCoarser(std::vector<Coarser> levels) { coarser_ = std::move(levels); }
 
+    // For the sphere of diameter 1 about the origin: a stand-in of two triangles (corners at x, y =
+    // +-1) that drawing stretches over the sphere's outline as the camera sees it, finding the sphere
+    // on it per pixel; null for any other mesh. Like the coarser meshes, only for a mesh drawn as it
+    // is, and dropped by any change to it.
+    const std::shared_ptr<const Mesh>& traced() const { return traced_; }
+    void SetTraced(std::shared_ptr<const Mesh> standIn) { traced_ = std::move(standIn); }
+    // This mesh is such a stand-in.
+    bool tracesSphere = false;
+
     // The built-in shapes by name: "sphere", "box" (also "cube"), "quad", "cylinder", "chain",
     // "magnet", "colorball". Shared and cached; null (with a log line) for an unknown name.
     static std::shared_ptr<Mesh> Primitive(std::string_view name);
@@ -74,6 +83,7 @@ private:
     void Changed() {
         ++version_;
         coarser_.clear();
+        traced_.reset();
     }
 
     UniqueId id_;
@@ -84,6 +94,7 @@ private:
     std::vector<Color> colors_;
     bool allWhite_ = true;
     std::vector<Coarser> coarser_;
+    std::shared_ptr<const Mesh> traced_;
     std::vector<uint32_t> triangles_;
     mutable Bounds bounds_;
     mutable unsigned boundsVersion_ = ~0u;
@@ -98,8 +109,10 @@ Mesh ThinSphere(int rings, int segments);
 // The largest distance between a triangle and the sphere of diameter 1 around the origin that its
 // corners lie on.
 float SphereGap(const Mesh& sphere);
-Mesh Box();                        // 1 x 1 x 1
-Mesh Quad();                       // 1 x 1 in the XY plane, facing -Z
+Mesh Box();   // 1 x 1 x 1
+Mesh Quad();  // 1 x 1 in the XY plane, facing -Z
+// The sphere's traced stand-in: corners at x, y = +-1, z = 0 (see Mesh::traced).
+Mesh TracedSphere();
 Mesh Cylinder(int segments = 24);  // diameter 1, height 2, along Y
 // A ring around the Y axis (`arcDegrees` of it), tube of radius `tube`: chain links and magnets.
 Mesh Torus(float radius, float tube, float arcDegrees, int segments = 32, int sides = 12);

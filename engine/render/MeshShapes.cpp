@@ -158,6 +158,15 @@ Mesh Quad() {
     return b.Build();
 }
 
+Mesh TracedSphere() {
+    Builder b;
+    for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= 1; ++i)
+            b.Add({i * 2.0f - 1, j * 2.0f - 1, 0}, Vector3::back(), {static_cast<float>(i), static_cast<float>(j)});
+    b.Grid(1, 1, 0);
+    return b.Build();
+}
+
 Mesh Cylinder(int segments) {
     Builder b;
     for (int j = 0; j <= 1; ++j)

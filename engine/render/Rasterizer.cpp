@@ -56,6 +56,16 @@ public:
           image_(batch.textures[instance.texture]->cpuImage()),
           decal_(batch.decal ? &batch.decal->cpuImage() : nullptr) {}
 
+    // The sphere of diameter 1 in the instance's own units, found per pixel on its stand-in.
+    struct Traced {
+        Matrix4x4 toOwn;
+        Vector3 eye;  // the camera in the instance's own units
+        // Across the object's front, as the vertices of a mesh carry it.
+        Vector3 centre, right, up;
+        float width, height;
+    };
+    void Trace(const Traced& traced) { traced_ = &traced; }
+
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
         // Clip against the near plane (z >= -w); the rest is clipped per pixel.
         Vertex in[3] = {a, b, c}, out[4];
@@ -118,27 +128,69 @@ private:
                 float wc = 1 - wa - wb;
                 if (wa < 0 || wb < 0 || wc < 0) continue;
                 float z = wa * sa.z + wb * sb.z + wc * sc.z;
+                Vertex v;
+                float pa = 0, pb = 0, pc = 0;
+                // Perspective-correct weights, and where on the triangle the pixel lies.
+                auto weigh = [&] {
+                    pa = wa * sa.invW, pb = wb * sb.invW, pc = wc * sc.invW;
+                    const float sum = pa + pb + pc;
+                    pa /= sum;
+                    pb /= sum;
+                    pc /= sum;
+                    v.world = a.world * pa + b.world * pb + c.world * pc;
+                };
+                if (traced_) {
+                    weigh();
+                    if (!FindSphere(v, z)) continue;
+                }
                 if (z < 0 || z > 1) continue;
                 int row = H - 1 - y;
                 float& depth = (*t_.depth)[static_cast<size_t>(row) * W + x];
                 if (z > depth) continue;
-                // Perspective-correct weights.
-                float pa = wa * sa.invW, pb = wb * sb.invW, pc = wc * sc.invW, sum = pa + pb + pc;
-                pa /= sum;
-                pb /= sum;
-                pc /= sum;
-                Vertex v;
-                v.world = a.world * pa + b.world * pb + c.world * pc;
-                v.normal = a.normal * pa + b.normal * pb + c.normal * pc;
-                v.uv = a.uv * pa + b.uv * pb + c.uv * pc;
-                if (decal_) {
-                    v.decalUv = a.decalUv * pa + b.decalUv * pb + c.decalUv * pc;
-                    v.decalColor = a.decalColor * pa + b.decalColor * pb + c.decalColor * pc;
+                if (!traced_) {
+                    weigh();
+                    v.normal = a.normal * pa + b.normal * pb + c.normal * pc;
+                    v.uv = a.uv * pa + b.uv * pb + c.uv * pc;
+                    if (decal_) {
+                        v.decalUv = a.decalUv * pa + b.decalUv * pb + c.decalUv * pc;
+                        v.decalColor = a.decalColor * pa + b.decalColor * pb + c.decalColor * pc;
+                    }
+                    v.color = a.color * pa + b.color * pb + c.color * pc;
                 }
-                v.color = a.color * pa + b.color * pb + c.color * pc;
                 Shade(x, row, v, depth, z);
             }
         }
+    }
+
+    // Where the ray from the camera through `v.world` first meets the sphere: its surface in `v` and
+    // its depth in `z`; false where it passes by.
+    bool FindSphere(Vertex& v, float& z) const {
+        const Traced& t = *traced_;
+        const Vector3 ray = t.toOwn.MultiplyVector(v.world - list_.cameraPosition).normalized();
+        const Vector3 aside = t.eye - ray * Vector3::Dot(t.eye, ray);
+        const float inside = 0.25f - aside.sqrMagnitude();
+        if (inside < 0) return false;
+        const Vector3 own = aside - ray * std::sqrt(inside);
+        // A mesh's normals turn with the object as its points do.
+        v.normal = instance_.model.MultiplyVector(own);
+        v.world = t.centre + v.normal;
+        float p[4] = {v.world.x, v.world.y, v.world.z, 1}, clip[4];
+        list_.viewProjection.MultiplyHomogeneous(p, clip);
+        z = (clip[2] / clip[3] + 1) * 0.5f;
+        const Vector3 rel = v.world - t.centre;
+        v.decalUv = {Vector3::Dot(rel, t.right) / t.width + 0.5f, Vector3::Dot(rel, t.up) / t.height + 0.5f};
+        // A decal's texture lies across the front; any other's by longitude and latitude, as the
+        // sphere's mesh lays it out (the plain white one looks the same anywhere).
+        if (batch_.shader.decal) {
+            v.uv = v.decalUv;
+        } else if (batch_.textures[instance_.texture] != Texture2D::white()) {
+            const float longitude = std::atan2(own.z, own.x) / (2 * Mathf::PI);
+            v.uv = {longitude < 0 ? longitude + 1 : longitude,
+                    1 - std::acos(std::clamp(2 * own.y, -1.0f, 1.0f)) / Mathf::PI};
+        }
+        v.color = instance_.color;
+        v.decalColor = instance_.decalColor;
+        return true;
     }
 
     void Shade(int x, int row, const Vertex& v, float& depth, float z) {
@@ -207,7 +259,44 @@ private:
     const InstanceData& instance_;
     const Image& image_;
     const Image* decal_;
+    const Traced* traced_ = nullptr;
 };
+
+// The stand-in's corners over the outline of the sphere around the instance, as seen from the
+// camera, with the sphere to find on it.
+void RasterTraced(RasterTarget& target, const DrawList& list, const DrawBatch& batch, const InstanceData& instance) {
+    const Matrix4x4& m = instance.model;
+    const Vector3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    const float radius =
+        0.5f * std::max({m.MultiplyVector(Vector3::right()).magnitude(), m.MultiplyVector(Vector3::up()).magnitude(),
+                         m.MultiplyVector(Vector3::forward()).magnitude()});
+    const Vector3 toCentre = centre - list.cameraPosition;
+    const float distance = toCentre.magnitude();
+    if (distance <= radius) return;
+    const Vector3 sight = toCentre / distance;
+    const Vector3 right = Vector3::Cross(list.cameraUp, sight).normalized(), up = Vector3::Cross(sight, right);
+    // The cone of rays that touch the sphere meets the plane through its centre in this radius.
+    const float reach = radius * distance / std::sqrt(distance * distance - radius * radius);
+    const Matrix4x4 toOwn = m.inverse();
+    TriangleRaster::Traced traced{toOwn,
+                                  toOwn.MultiplyPoint3x4(list.cameraPosition),
+                                  centre,
+                                  right,
+                                  up,
+                                  m.MultiplyVector(Vector3::right()).magnitude(),
+                                  m.MultiplyVector(Vector3::up()).magnitude()};
+    const auto& corners = batch.mesh->vertices();
+    std::vector<Vertex> verts(corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        verts[i].world = centre + (right * corners[i].x + up * corners[i].y) * reach;
+        float p[4] = {verts[i].world.x, verts[i].world.y, verts[i].world.z, 1};
+        list.viewProjection.MultiplyHomogeneous(p, verts[i].clip);
+    }
+    TriangleRaster raster(target, list, batch, instance);
+    raster.Trace(traced);
+    const auto& tri = batch.mesh->triangles();
+    for (size_t i = 0; i + 2 < tri.size(); i += 3) raster.Draw(verts[tri[i]], verts[tri[i + 1]], verts[tri[i + 2]]);
+}
 
 }  // namespace
 
@@ -222,6 +311,10 @@ void RasterClear(RasterTarget& target, CameraClearFlags flags, Color color) {
 
 void RasterBatch(RasterTarget& target, const DrawList& list, const DrawBatch& batch) {
     const Mesh& mesh = *batch.mesh;
+    if (mesh.tracesSphere) {
+        for (const InstanceData& instance : batch.instances) RasterTraced(target, list, batch, instance);
+        return;
+    }
     const auto& pos = mesh.vertices();
     const auto& nrm = mesh.normals();
     const auto& uv = mesh.uv();

@@ -11,6 +11,10 @@
 //   blend:  opaque writes rgb with alpha 1; alpha: rgb over, alpha a + dst.a * (1 - a);
 //           additive: rgb + src.rgb * a, alpha kept. Depth test less-or-equal; opaque writes depth.
 //   a closed mesh skips its back faces (clockwise on the screen)
+//   a traced sphere (Mesh::tracesSphere): its square spans the outline of the sphere around the
+//           instance; each pixel's ray meets the instance's own sphere of diameter 1 (or passes by,
+//           drawing nothing) at the point p in its own units: the normal is model * p as a mesh's
+//           turns, the depth that point's, uv its longitude and latitude as the sphere mesh has them
 #include <vector>
 
 #include "engine/render/DrawList.h"

@@ -9,6 +9,7 @@
 namespace engine {
 
 class RenderTexture;
+class Texture;
 
 class RenderBackend {
 public:
@@ -19,6 +20,8 @@ public:
     virtual Image ReadScreen(int width, int height) = 0;
     // Brings a render texture's CPU pixels up to date with its last drawing.
     virtual void Fetch(RenderTexture& target) = 0;
+    // A picture's pixels as this backend's copy holds them, rows from the top; empty without one.
+    virtual Image ReadTexture(const Texture&) { return {}; }
     // Starts drawing what was sent without waiting for it; Present shows it once it is done.
     virtual void Flush() {}
     virtual void Present() {}

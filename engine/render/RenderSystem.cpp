@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HeapPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -27,6 +28,7 @@ RenderSystem::~RenderSystem() {
 
 bool RenderSystem::OpenWindow(const WindowOptions& options) {
     if (window_) return true;
+    KeepHeapTrimmed();
     auto window = Window::Open(options);
     if (!window) return false;
     auto backend = GlBackend::Create(*window);
@@ -180,6 +182,10 @@ bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
 Image RenderSystem::ReadPixels(RenderTexture& texture) {
     backend_->Fetch(texture);
     return texture.cpuImage();
+}
+
+Image RenderSystem::ReadTexture(const Texture& texture) {
+    return backend_->ReadTexture(texture);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ namespace engine {
 class Camera;
 class RenderBackend;
 class RenderTexture;
+class Texture;
 
 // Drawn over the screen after every camera, in the same frame and in screenshots: the interface.
 class ScreenOverlay {
@@ -63,6 +64,8 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file);
     // A render texture's pixels as last drawn.
     Image ReadPixels(RenderTexture& texture);
+    // A picture's pixels as the GPU holds them; empty when it holds none (headless).
+    Image ReadTexture(const Texture& texture);
 
     // Overlays draw in the order they were added; a removed one is no longer asked.
     void AddOverlay(ScreenOverlay* overlay);

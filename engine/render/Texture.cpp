@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,6 +23,25 @@ struct Texture2D::Part {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+struct Texture2D::GpuCopy {
+    int width = 0, height = 0;
+    unsigned version = 0;       // the version the GPU's copy holds
+    std::vector<Block> blocks;  // written since, in order
+};
+
+namespace {
+// `block` into `to` with its top left at (x, y), clipped to `to`.
+void CopyBlock(Image& to, int x, int y, const Image& block) {
+    const int left = std::max(0, -x), top = std::max(0, -y);
+    const int right = std::min(block.width(), to.width() - x), bottom = std::min(block.height(), to.height() - y);
+    if (right <= left) return;
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(to.data() + ((static_cast<size_t>(y + row) * to.width()) + x + left) * 4,
+                    block.data() + (static_cast<size_t>(row) * block.width() + left) * 4,
+                    static_cast<size_t>(right - left) * 4);
+}
+}  // namespace
+
 Texture2D::Texture2D(int width, int height, Color fill) : image_(width, height, Color32::From(fill)) {}
 
 Texture2D::Texture2D(Image image) : image_(std::move(image)) {}
@@ -29,15 +49,25 @@ Texture2D::Texture2D(Image image) : image_(std::move(image)) {}
 Texture2D::~Texture2D() = default;
 
 int Texture2D::width() const {
-    return encoded_ ? encoded_->width : part_ ? part_->width : image_.width();
+    return encoded_ ? encoded_->width : part_ ? part_->width : gpu_ ? gpu_->width : image_.width();
 }
 
 int Texture2D::height() const {
-    return encoded_ ? encoded_->height : part_ ? part_->height : image_.height();
+    return encoded_ ? encoded_->height : part_ ? part_->height : gpu_ ? gpu_->height : image_.height();
 }
 
 const Image& Texture2D::Pixels() const {
-    if (encoded_ && image_.empty()) {
+    if (gpu_) {
+        auto* render = Engine::FindSystem<RenderSystem>();
+        Image copy = render ? render->ReadTexture(*this) : Image();
+        if (copy.width() != gpu_->width || copy.height() != gpu_->height) {
+            // Not expected: a backend hands its pages back before it goes. A clear page of the same
+            // size keeps every place on it valid.
+            Log::Error("Texture2D: the pixels of '" + name + "' could not be read back from the GPU; it is clear now");
+            copy = Image(gpu_->width, gpu_->height);
+        }
+        ReturnPixels(std::move(copy));
+    } else if (encoded_ && image_.empty()) {
         if (auto decoded = Image::Decode(encoded_->bytes.data(), encoded_->bytes.size(), encoded_->where)) {
             image_ = std::move(*decoded);
         } else {
@@ -65,7 +95,33 @@ Image& Texture2D::EditPixels() {
 }
 
 void Texture2D::ReleaseCpuCopy() const {
-    if (encoded_ || part_) image_ = Image();
+    if (encoded_ || part_) {
+        image_ = Image();
+    } else if (gpuMayKeepPixels && !gpu_ && !image_.empty()) {
+        gpu_ = std::make_unique<GpuCopy>(GpuCopy{image_.width(), image_.height(), version(), {}});
+        image_ = Image();
+    }
+}
+
+void Texture2D::WriteBlock(int x, int y, const Image& block) {
+    if (gpu_ && x >= 0 && y >= 0 && x + block.width() <= gpu_->width && y + block.height() <= gpu_->height) {
+        gpu_->blocks.push_back({x, y, block});
+        return;
+    }
+    CopyBlock(EditPixels(), x, y, block);
+}
+
+std::optional<std::vector<Texture2D::Block>> Texture2D::TakeBlocksSince(unsigned gpuVersion) const {
+    if (!gpu_ || gpu_->version != gpuVersion) return std::nullopt;
+    gpu_->version = version();
+    return std::exchange(gpu_->blocks, {});
+}
+
+void Texture2D::ReturnPixels(Image gpuCopy) const {
+    if (!gpu_) return;
+    const std::unique_ptr<GpuCopy> gpu = std::move(gpu_);
+    image_ = std::move(gpuCopy);
+    for (const Block& block : gpu->blocks) CopyBlock(image_, block.x, block.y, block.pixels);
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -81,6 +137,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 void Texture2D::SetPixels(Image image) {
     encoded_.reset();
     part_.reset();
+    gpu_.reset();
     image_ = std::move(image);
     Touch();
 }
@@ -108,12 +165,12 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view path) {
 }
 
 std::shared_ptr<Texture2D> Texture2D::PartOf(std::shared_ptr<const Texture2D> page, int x, int y, int w, int h) {
-    const Image& pixels = page->cpuImage();
-    x = std::clamp(x, 0, pixels.width());
-    y = std::clamp(y, 0, pixels.height());
+    const int width = page->width(), height = page->height();  // its pixels may be on the GPU only
+    x = std::clamp(x, 0, width);
+    y = std::clamp(y, 0, height);
     auto texture = std::make_shared<Texture2D>(Image());
-    texture->part_ = std::make_unique<Part>(
-        Part{std::move(page), x, y, std::clamp(w, 0, pixels.width() - x), std::clamp(h, 0, pixels.height() - y)});
+    texture->part_ =
+        std::make_unique<Part>(Part{std::move(page), x, y, std::clamp(w, 0, width - x), std::clamp(h, 0, height - y)});
     return texture;
 }
 

@@ -2,8 +2,10 @@
 // Textures: pictures in memory uploaded to the GPU when drawn (Texture2D), and targets a camera
 // draws into (RenderTexture). Texture coordinates put v = 0 at the bottom of the picture.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/render/UniqueId.h"
@@ -89,6 +91,27 @@ public:
     // Copies what a render texture last drew (resizing this texture to match).
     void ReadPixels(RenderTexture& source);
 
+    // A page that only grows by blocks (atlas and text pages): once a GPU backend holds a copy, the
+    // CPU copy goes; blocks written after that wait for the next upload on their own, and a reader
+    // of the pixels gets them read back from the GPU.
+    bool gpuMayKeepPixels = false;
+    // Writes `block` with its top left at (x, y) (from the top left, clipped to the picture); like
+    // EditPixels, it shows after Apply or ApplyRows.
+    void WriteBlock(int x, int y, const Image& block);
+
+    // For a GPU backend. A block of pixels written at (x, y) from the top left.
+    struct Block {
+        int x = 0, y = 0;
+        Image pixels;
+    };
+    // True while the pixels live only in a GPU backend's copy (and the blocks written since).
+    bool onlyOnGpu() const { return gpu_ != nullptr; }
+    // The blocks that bring the GPU's copy of `version` to the current pixels, handed over: the copy
+    // holds the current version from then on. Nullopt when the pixels were not left with that copy.
+    std::optional<std::vector<Block>> TakeBlocksSince(unsigned version) const;
+    // The GPU's copy (and the blocks since) as CPU pixels again: the backend that holds it is going.
+    void ReturnPixels(Image gpuCopy) const;
+
     // A picture under the content roots ("Textures/ball_2" reads content/Textures/ball_2.png),
     // cached by path. Null with a log line when it is missing or unreadable. Its header is checked
     // at once; its pixels are decoded when first needed (nothing is drawn from most pictures until
@@ -105,11 +128,13 @@ public:
 private:
     struct Encoded;
     struct Part;
+    struct GpuCopy;
     const Image& Pixels() const;
 
     mutable Image image_;                       // empty while the pixels are held only where they come from
     mutable std::unique_ptr<Encoded> encoded_;  // the file's bytes, while the pixels are still theirs
     std::unique_ptr<Part> part_;                // the page they are on, while they are still its
+    mutable std::unique_ptr<GpuCopy> gpu_;      // a GPU backend's copy, while it alone holds them
 };
 
 class RenderTexture : public Texture {

@@ -1,7 +1,6 @@
 #include "engine/render/TextureAtlas.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 
@@ -23,6 +22,7 @@ bool TextureAtlas::Place(int w, int h, Page*& page, int& x, int& y) {
     }
     auto texture = std::make_shared<Texture2D>(pageSize_, pageSize_);
     texture->name = "atlas page " + std::to_string(pages_.size());
+    texture->gpuMayKeepPixels = true;  // pictures reach it as blocks, so a GPU's copy is enough
     pages_.push_back({std::move(texture)});
     page = &pages_.back();
     x = y = 0;
@@ -35,11 +35,8 @@ std::shared_ptr<Texture2D> TextureAtlas::Add(Image image, const std::string& nam
     int x = 0, y = 0;
     const bool placed = !image.empty() && Place(w + 2 * padding_, h + 2 * padding_, page, x, y);
     if (placed) {
-        Image& pixels = page->texture->EditPixels();
-        for (int row = 0; row < h; ++row)
-            std::memcpy(pixels.data() + (static_cast<size_t>(y + padding_ + row) * pageSize_ + x + padding_) * 4,
-                        image.data() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
-        page->texture->ApplyRows(y, h + 2 * padding_);  // the GPU copy takes only the rows it changed
+        page->texture->WriteBlock(x + padding_, y + padding_, image);
+        page->texture->ApplyRows(y, h + 2 * padding_);  // the GPU copy takes only what changed
         page->x = x + w + 2 * padding_;
         page->rowHeight = std::max(page->rowHeight, h + 2 * padding_);
     }

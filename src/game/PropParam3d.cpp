@@ -380,7 +380,13 @@ void PropParam3d::FixedUpdate() {
         UpdateValue(level->randomPool[1], false);
         return;
     }
-    if (rb) t->SetEulerAngles(WithoutFrozenAxes(t->eulerAngles(), rb));
+    if (rb) {
+        // Frozen axes read 0 whatever the rotation, so they are not worked out.
+        using RC = RigidbodyConstraints;
+        const int frozen = rb->constraints();
+        t->SetEulerAngles(t->rotation().eulerAngles(!(frozen & RC::FreezeRotationX), !(frozen & RC::FreezeRotationY),
+                                                    !(frozen & RC::FreezeRotationZ)));
+    }
     Vector3 p = t->position();
     if (sceneBall && p.z != 0) {
         t->SetPosition({p.x, p.y, 0});

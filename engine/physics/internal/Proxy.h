@@ -49,6 +49,27 @@ struct Proxy {
     Vector3 frozenAt;
     size_t index = 0;  // in the world's list
 
+    // What the pair filter asks of an object, kept as the filter group of its broadphase handle: the
+    // filter reads it there, beside the boxes the broadphase is comparing, and visits the proxies only
+    // for a trigger and a body that might be one body's parts.
+    enum FilterFlag : int { kHasShapes = 1, kTrigger = 2, kHasBody = 4, kDynamic = 8 };
+    int FilterFlags() const {
+        int flags = shapeOwners.empty() ? 0 : kHasShapes;
+        if (kind == ProxyKind::Trigger) flags |= kTrigger;
+        if (rigidbody) flags |= kHasBody;
+        if (kind == ProxyKind::Body && !kinematic) flags |= kDynamic;
+        return flags;
+    }
+    // What the contact gathering asks of an object, kept in the Bullet object beside the pointer to
+    // this proxy: whether it is a trigger, and the instance id of its collider when it has just one
+    // (so a contact that goes on is named without a visit to the proxy or the collider).
+    enum ContactTag : int { kTriggerTag = 1, kSoleCollider = 2 };
+    int ContactTags() const {
+        return (kind == ProxyKind::Trigger ? kTriggerTag : 0) | (shapeOwners.size() == 1 ? kSoleCollider : 0);
+    }
+    // Hands changed flags and tags to the Bullet object and its broadphase handle.
+    void RefreshTags() const;
+
     btRigidBody* body() const { return kind == ProxyKind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool isTrigger() const { return kind == ProxyKind::Trigger; }
     // The collider a contact or query hit belongs to, from the child index Bullet reports.

@@ -110,6 +110,35 @@ TEST_F(ContactTest, StaticTriggerZoneReportsARestingBallEveryStep) {
     EXPECT_EQ(zoneLog->Count("TriggerEnter:floor"), 0);  // two static colliders never meet
 }
 
+TEST_F(ContactTest, ATriggerOnABodyHearsOthersButNeverItsOwnBody) {
+    Floor();
+    GameObject* ball = Ball("ball", {0, 0.5f, 0});
+    GameObject* zone = GameObject::Create("zone", ball->transform());
+    auto* sphere = zone->AddComponent<SphereCollider>();
+    sphere->SetRadius(1.5f);
+    sphere->SetIsTrigger(true);
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    GameObject* neighbour = Ball("neighbour", {1.2f, 0.5f, 0});
+    Step(20);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter:neighbour"), 1);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter:floor"), 1);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter:ball"), 0);  // the body it rides on
+
+    // A body made kinematic in the world stops meeting static colliders; made dynamic again, it
+    // falls onto them once more.
+    auto* body = neighbour->GetComponent<Rigidbody>();
+    auto* neighbourLog = neighbour->AddComponent<ContactLog>();
+    body->SetIsKinematic(true);
+    neighbour->transform()->SetPosition({4, 0.45f, 0});
+    Step(5);
+    EXPECT_EQ(neighbourLog->Count("Enter:floor") + neighbourLog->Count("Stay:floor"), 0);
+    body->SetIsKinematic(false);
+    neighbour->transform()->SetPosition({4, 1, 0});
+    Step(60);
+    EXPECT_EQ(neighbourLog->Count("Enter:floor"), 1);
+    EXPECT_NEAR(neighbour->transform()->position().y, 0.5f, 0.02f);
+}
+
 TEST_F(ContactTest, ChildCollidersBelongToTheParentsBody) {
     GameObject* floor = Floor();
     auto* floorLog = floor->AddComponent<ContactLog>();

@@ -56,6 +56,29 @@ TEST_F(GlRender, ScreenshotShowsTheLitBallAsHeadlessDoes) {
     EXPECT_LT(MeanChannelDifference(gl, cpu), 4.0);
 }
 
+TEST_F(GlRender, TracedSpheresDrawAsTheirMeshesAndAsHeadless) {
+    auto capture = [this](bool asMeshes) {
+        Camera* camera;
+        MakeTracedBallsScene(*this, camera, asMeshes);
+        Engine::RunFrames(2);
+        return Engine::System<RenderSystem>().CaptureScreen();
+    };
+    const Image meshes = capture(true);
+    Engine::Shutdown();
+    OpenGlWindowOrSkip(120, 160);
+    const Image traced = capture(false);
+    EXPECT_EQ(Engine::System<RenderSystem>().lastFrame().triangles, 4) << "two triangles a ball";
+    ASSERT_EQ(traced.width(), meshes.width());
+    EXPECT_LT(MeanChannelDifference(meshes, traced), 1.5);
+    EXPECT_LT(InteriorMismatches(meshes, traced, 24), 20);
+
+    Engine::Shutdown();
+    Screen::SetResolution(traced.width(), traced.height());
+    const Image headless = capture(false);
+    EXPECT_LT(MeanChannelDifference(traced, headless), 1.5);
+    EXPECT_LT(InteriorMismatches(traced, headless, 24), 20);
+}
+
 TEST_F(GlRender, OffsetsAndAtlasPagesDrawLikeOwnMeshesAndTextures) {
     Camera* camera;
     MakeDeformedBallScene(*this, camera, false);
@@ -138,6 +161,17 @@ TEST_F(GlRender, PicturesAndRenderTexturesShowUpright) {
     }
 }
 
+// The four rows of a 1 x 4 picture on a quad at the origin, as the screen shows them.
+static void ExpectRowsOnScreen(std::array<Color, 4> rows) {
+    Image shot = Engine::System<RenderSystem>().CaptureScreen();
+    Camera* main = GameObject::Find("Main Camera")->GetComponent<Camera>();
+    for (int row = 0; row < 4; ++row) {
+        Vector3 p = main->WorldToScreenPoint({0, 1.125f - 0.75f * row, 0});
+        Color32 seen = shot.at(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y));
+        EXPECT_TRUE(Near(seen, rows[row], 8)) << "row " << row;
+    }
+}
+
 TEST_F(GlRender, ChangedRowsOfAPictureShowTheNextFrame) {
     const Color32 green{0, 255, 0, 255}, red{255, 0, 0, 255};
     auto texture = std::make_shared<Texture2D>(Image(1, 4, green));
@@ -145,27 +179,55 @@ TEST_F(GlRender, ChangedRowsOfAPictureShowTheNextFrame) {
     MakeCamera();
     MakeUprightQuad({0, 0, 0}, texture);
     Engine::RunFrames(1);
-    auto expectRows = [&](std::array<Color, 4> rows) {
-        Image shot = Engine::System<RenderSystem>().CaptureScreen();
-        Camera* main = GameObject::Find("Main Camera")->GetComponent<Camera>();
-        for (int row = 0; row < 4; ++row) {
-            Vector3 p = main->WorldToScreenPoint({0, 1.125f - 0.75f * row, 0});
-            Color32 seen = shot.at(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y));
-            EXPECT_TRUE(Near(seen, rows[row], 8)) << "row " << row;
-        }
-    };
     // One version on: only the row it names is sent, at its place.
     texture->EditPixels().Set(0, 1, red);
     texture->ApplyRows(1, 1);
     Engine::RunFrames(1);
-    expectRows({Color::green(), Color::red(), Color::green(), Color::green()});
+    ExpectRowsOnScreen({Color::green(), Color::red(), Color::green(), Color::green()});
     // Two versions between frames: both changes show.
     texture->EditPixels().Set(0, 3, red);
     texture->ApplyRows(3, 1);
     texture->EditPixels().Set(0, 0, red);
     texture->ApplyRows(0, 1);
     Engine::RunFrames(1);
-    expectRows({Color::red(), Color::red(), Color::green(), Color::red()});
+    ExpectRowsOnScreen({Color::red(), Color::red(), Color::green(), Color::red()});
+}
+
+// A page the GPU may keep alone lets its CPU copy go once drawn. Blocks written after that show
+// the next frame; a reader gets the pixels read back with the blocks not yet sent; and when the
+// window goes, the page takes its pixels back, so nothing drawn on it is lost.
+TEST_F(GlRender, APageOnlyTheGpuHoldsShowsNewBlocksAndGivesItsPixelsBack) {
+    const Color32 green{0, 255, 0, 255}, red{255, 0, 0, 255};
+    auto page = std::make_shared<Texture2D>(Image(1, 4, green));
+    page->filterMode = FilterMode::Point;
+    page->gpuMayKeepPixels = true;
+    MakeCamera();
+    MakeUprightQuad({0, 0, 0}, page);
+    Engine::RunFrames(1);
+    ASSERT_TRUE(page->onlyOnGpu());
+
+    page->WriteBlock(0, 1, Image(1, 1, red));
+    page->ApplyRows(1, 1);
+    page->WriteBlock(0, 3, Image(1, 1, red));
+    page->ApplyRows(3, 1);
+    Engine::RunFrames(1);
+    ExpectRowsOnScreen({Color::green(), Color::red(), Color::green(), Color::red()});
+    EXPECT_TRUE(page->onlyOnGpu()) << "blocks go to the GPU's copy without a CPU copy of the page";
+
+    page->WriteBlock(0, 0, Image(1, 1, red));  // not shown yet
+    const Image read = page->cpuImage();
+    EXPECT_FALSE(page->onlyOnGpu());
+    const Color32 expected[] = {red, red, green, red};
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(read.at(0, row), expected[row]) << "row " << row;
+    page->ApplyRows(0, 1);
+    Engine::RunFrames(1);
+    ExpectRowsOnScreen({Color::red(), Color::red(), Color::green(), Color::red()});
+    ASSERT_TRUE(page->onlyOnGpu());
+
+    page->WriteBlock(0, 2, Image(1, 1, red));
+    Engine::Shutdown();
+    ASSERT_FALSE(page->onlyOnGpu());
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(page->cpuImage().at(0, row), red) << "row " << row;
 }
 
 TEST_F(GlRender, ChangedOffsetsShowTheNextFrame) {
@@ -199,12 +261,12 @@ TEST_F(GlRender, TextCameraMakesTheNumberTexture) {
     ExpectNumberTexture(numberTexture.image(), "1024");
 }
 
-TEST_F(GlRender, FourHundredBallsOfOneSizeTakeOneDrawCall) {
+TEST_F(GlRender, FourHundredAndOneBallsTakeOneDrawCall) {
     Camera* camera;
     MakeRedBallScene(*this, camera);
     for (int i = 0; i < 400; ++i) MakeBall({(i % 20) * 0.5f - 5, (i / 20) * 0.5f - 5, 5}, Color(1, i / 400.0f, 0, 1));
     Engine::RunFrames(1);
     const RenderStats& stats = Engine::System<RenderSystem>().lastFrame();
     EXPECT_EQ(stats.instances, 401);
-    EXPECT_EQ(stats.drawCalls, 2) << "the 400 small balls in one call, the large one at its own detail";
+    EXPECT_EQ(stats.drawCalls, 1) << "traced, balls of every size share one call";
 }

@@ -134,3 +134,21 @@ TEST_F(RenderTest, TrailFollowsAndFades) {
     Engine::RunSeconds(0.3f);
     EXPECT_EQ(trail->positionCount(), 1) << "standing still adds nothing";
 }
+
+TEST_F(RenderTest, TracedSpheresDrawAsTheirMeshesDo) {
+    Screen::SetResolution(120, 160);
+    Camera* camera;
+    MakeTracedBallsScene(*this, camera, true);
+    const Image meshes = Engine::System<RenderSystem>().CaptureScreen();
+    Engine::Shutdown();
+    Screen::SetResolution(120, 160);
+    MakeTracedBallsScene(*this, camera, false);
+    const DrawList list = Engine::System<RenderSystem>().BuildDrawList(*camera);
+    ASSERT_EQ(list.batches.size(), 2u) << "the numbered ball and the skinned one";
+    for (const DrawBatch& batch : list.batches) EXPECT_TRUE(batch.mesh->tracesSphere);
+    const Image traced = Engine::System<RenderSystem>().CaptureScreen();
+    // Outlines move by under a pixel; inside them lighting, the skin's quarters and the number
+    // match.
+    EXPECT_LT(MeanChannelDifference(meshes, traced), 1.5);
+    EXPECT_LT(InteriorMismatches(meshes, traced, 24), 20);
+}

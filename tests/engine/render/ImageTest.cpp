@@ -135,3 +135,22 @@ TEST_F(TextureLoadTest, PixelsLetGoAfterUploadComeBackAsTheFileHasThem) {
     EXPECT_EQ(cut->cpuImage().width(), width);
     EXPECT_FALSE(Log::Contains("could not be decoded"));
 }
+
+// A block lands with its top left where it is written and only its part inside the picture is
+// kept, on every side.
+TEST(TextureBlockTest, ABlockLandsAtItsPlaceClippedToThePicture) {
+    const Color32 red{255, 0, 0, 255};
+    struct Case {
+        int x, y;
+    };
+    for (Case c : {Case{1, 1}, Case{4, 2}, Case{-1, -1}, Case{-2, 3}, Case{5, 0}, Case{0, -3}}) {
+        Texture2D page(5, 4);
+        page.WriteBlock(c.x, c.y, Image(2, 3, red));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool inBlock = x >= c.x && x < c.x + 2 && y >= c.y && y < c.y + 3;
+                EXPECT_EQ(page.image().at(x, y), inBlock ? red : Color32{})
+                    << "block at " << c.x << "," << c.y << ", pixel " << x << "," << y;
+            }
+    }
+}

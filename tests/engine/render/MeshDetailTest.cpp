@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -79,9 +80,12 @@ TEST_F(RenderTest, ASphereTakesItsCoarsestStandInWhoseGapShowsUnderHalfAPixel) {
     const float pixelsPerUnitAtOne = 480 / std::tan(Mathf::Deg2Rad * 30);
     // At each distance, with each size: the chosen level's gap shows under half a pixel, and the
     // next coarser one's would not. Nearer than every level allows, the sphere draws as it is.
+    // Opaque balls in perspective draw traced; a transparent one keeps the mesh.
+    auto glass = std::make_shared<Material>("Unlit/Transparent");
     for (float distance : {3.0f, 12.0f, 15.0f, 30.0f, 300.0f})
         for (float scale : {1.0f, 2.0f}) {
             MeshRenderer* ball = MakeBall({0, 0, distance - 10}, Color::red());
+            ball->SetSharedMaterial(glass);
             ball->transform()->SetLocalScale(Vector3::one() * scale);
             const DrawList list = Engine::System<RenderSystem>().BuildDrawList(*camera);
             ASSERT_EQ(list.batches.size(), 1u);
@@ -117,6 +121,61 @@ TEST_F(RenderTest, ASphereTakesItsCoarsestStandInWhoseGapShowsUnderHalfAPixel) {
     // A copy keeps the stand-ins until its own vertices change: then they no longer show it.
     Mesh copy = *sphere;
     EXPECT_EQ(copy.coarser().size(), sphere->coarser().size());
+    EXPECT_EQ(copy.traced(), sphere->traced());
     copy.EditVertices([](std::vector<Vector3>& v) { v[0].x += 0.1f; });
     EXPECT_TRUE(copy.coarser().empty());
+    EXPECT_EQ(copy.traced(), nullptr);
+}
+
+TEST_F(RenderTest, ASphereDrawsTracedOnlyWhereItsSphereCanBeFoundAlike) {
+    Screen::SetResolution(540, 960);
+    Camera* camera = MakeCamera();  // at z = -10
+    const auto sphere = Mesh::Primitive("sphere");
+    ASSERT_NE(sphere->traced(), nullptr);
+    EXPECT_TRUE(sphere->traced()->tracesSphere);
+    auto wobble = std::make_shared<MeshDeformation>(sphere->vertexCount());
+    wobble->EditOffsets([](std::vector<Vector3>& offsets) {
+        offsets[7] = {0, 0.1f, 0};
+        return true;
+    });
+    struct Case {
+        const char* what;
+        std::function<void(MeshRenderer&)> setUp;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"an opaque ball", [](MeshRenderer&) {}, true},
+        {"flattened along its depth and turned",
+         [](MeshRenderer& b) {
+             b.transform()->SetLocalScale({1.25f, 1.25f, 1});
+             b.transform()->SetEulerAngles({10, 0, 30});
+         },
+         true},
+        {"a decal of its own over a ball",
+         [](MeshRenderer& b) { b.SetSharedMaterial(std::make_shared<Material>("Unlit/Decal")); }, true},
+        {"transparent", [](MeshRenderer& b) { b.SetSharedMaterial(std::make_shared<Material>("Unlit/Transparent")); },
+         false},
+        {"wobbling", [&](MeshRenderer& b) { b.GetComponent<MeshFilter>()->SetDeformation(wobble); }, false},
+        {"seen by an orthographic camera", [&](MeshRenderer&) { camera->orthographic = true; }, false},
+        {"with the camera on its surface",
+         [](MeshRenderer& b) {
+             b.transform()->SetPosition({0, 0, -9.5f});
+         },
+         false},
+        {"flat",
+         [](MeshRenderer& b) {
+             b.transform()->SetLocalScale({1, 1, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        MeshRenderer* ball = MakeBall({0, 0, 0}, Color::red());
+        c.setUp(*ball);
+        const DrawList list = Engine::System<RenderSystem>().BuildDrawList(*camera);
+        ASSERT_EQ(list.batches.size(), 1u) << c.what;
+        EXPECT_EQ(list.batches[0].mesh == sphere->traced(), c.traced) << c.what;
+        camera->orthographic = false;
+        Destroy(ball->gameObject());
+        Engine::RunFrames(1);
+    }
 }

@@ -17,6 +17,7 @@ protected:
         engine::Screen::SetResolution(120, 160);
     }
 
+public:  // the scenes in SceneDrawing.h build on these
     engine::Camera* MakeCamera(engine::Vector3 position = {0, 0, -10}) {
         auto* go = engine::GameObject::Create("Main Camera");
         go->tag = "MainCamera";
@@ -42,6 +43,7 @@ protected:
         go->AddComponent<engine::Light>();
     }
 
+protected:
     std::shared_ptr<engine::Material> shared_ = std::make_shared<engine::Material>("Standard");
 };
 

@@ -87,6 +87,60 @@ inline void MakeDecalBallScene(RenderTest& t, engine::Camera*& camera, bool inOn
     number->AddComponent<MeshRenderer>()->SetSharedMaterial(decal);
 }
 
+// Two lit glossy balls seen in perspective: one round with a number in its pass, one flattened
+// along its depth and turned, with a picture of four coloured quarters on its skin. `asMeshes`
+// gives each a deformation that moves nothing, so both draw as meshes instead of traced spheres.
+inline void MakeTracedBallsScene(RenderTest& t, engine::Camera*& camera, bool asMeshes) {
+    using namespace engine;
+    camera = t.MakeCamera();
+    t.MakeLight();
+    GameObject::Find("Light")->transform()->SetEulerAngles({30, -20, 0});
+    auto body = std::make_shared<Material>("Standard");
+    body->SetFloat("_Glossiness", 0.6f);
+    body->SetColor({1, 0.3f, 0.3f, 1});
+    auto number = std::make_shared<Material>("Unlit/Decal");
+    number->SetMainTexture(std::make_shared<Texture2D>(RasterizeText("64", NumberStyle())));
+    auto numbered = t.MakeBall({0, 2.3f, 0}, Color::white());
+    numbered->SetSharedMaterials({body, number});
+    numbered->transform()->SetLocalScale({3.4f, 3.4f, 3.4f});
+    Image quarters(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            quarters.Set(x, y,
+                         Color32::From(x < 4 ? (y < 4 ? Color::white() : Color::green())
+                                             : (y < 4 ? Color{1, 0.8f, 0, 1} : Color{0.6f, 0.2f, 1, 1})));
+    auto skin = std::make_shared<Material>("Standard");
+    skin->SetFloat("_Glossiness", 0.6f);
+    skin->SetMainTexture(std::make_shared<Texture2D>(quarters));
+    auto skinned = t.MakeBall({0.3f, -2.4f, 0}, Color::white());
+    skinned->SetSharedMaterial(skin);
+    skinned->transform()->SetLocalScale({3.6f, 3.6f, 2.6f});
+    skinned->transform()->SetEulerAngles({25, 60, 40});
+    if (!asMeshes) return;
+    for (MeshRenderer* ball : {numbered, skinned}) {
+        auto still = std::make_shared<MeshDeformation>(Mesh::Primitive("sphere")->vertexCount());
+        still->EditOffsets([](std::vector<Vector3>&) { return true; });
+        ball->GetComponent<MeshFilter>()->SetDeformation(still);
+    }
+}
+
+// Pixels of `got` off from `want` by more than `tolerance` in some channel, where `want` is even
+// around them: away from outlines, which move by up to a pixel when a shape is drawn another way.
+inline int InteriorMismatches(const engine::Image& want, const engine::Image& got, int tolerance) {
+    auto off = [&](engine::Color32 p, engine::Color32 q) {
+        return std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance;
+    };
+    int mismatches = 0;
+    for (int y = 1; y + 1 < want.height(); ++y)
+        for (int x = 1; x + 1 < want.width(); ++x) {
+            bool even = true;
+            for (int dy = -1; dy <= 1 && even; ++dy)
+                for (int dx = -1; dx <= 1 && even; ++dx) even = !off(want.at(x + dx, y + dy), want.at(x, y));
+            mismatches += even && off(want.at(x, y), got.at(x, y));
+        }
+    return mismatches;
+}
+
 inline void ExpectRedBallPicture(const engine::Image& picture) {
     ASSERT_FALSE(picture.empty());
     engine::Color32 centre = picture.at(picture.width() / 2, picture.height() / 2);
