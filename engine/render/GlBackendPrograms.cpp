@@ -11,6 +11,53 @@
 namespace engine {
 namespace {
 
+// What the vertex shader hands the pixel shader, declared once for both: VARYING is "out" in the
+// one and "in" in the other.
+const char* const kStageInterface = R"(
+COLOR VARYING vec4 vColor;
+flat VARYING vec4 vEmission;  // the glossiness in w
+#ifdef TRACED
+// The square spans the outline of the sphere around the object; the pixel shader finds the object's
+// own sphere (an ellipsoid in the world) along each pixel's ray.
+VARYING vec3 vRay;          // along the pixel's ray, in the object's own units
+flat VARYING vec3 vEye;     // the camera in the object's own units
+flat VARYING vec3 vCentre;  // the object's centre in the world
+flat VARYING vec3 vAxisX;   // the object's axes in the world
+flat VARYING vec3 vAxisY;
+flat VARYING vec3 vAxisZ;
+#if defined(SURFACE_DECAL) || defined(DECAL)
+flat VARYING vec4 vAcrossX;
+flat VARYING vec4 vAcrossY;
+#endif
+#else
+// llvmpipe bins every triangle with each of its fragment inputs: the decal's place across the
+// front rides in the w of the normal and the world position when both are there.
+#if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
+#define PACKED_DECAL_UV
+#endif
+#ifdef LIT
+VARYING vec4 vNormal;  // the decal's x across the front in w
+#endif
+#ifdef GLOSS
+VARYING vec4 vWorld;  // the decal's y across the front in w
+#endif
+#ifdef TEXTURED
+VARYING vec2 vUv;
+#endif
+#if defined(SURFACE_DECAL) && !defined(PACKED_DECAL_UV)
+VARYING vec2 vDecalUv;
+#endif
+#endif
+#ifdef TEXTURED
+flat VARYING vec4 vUvRect;
+flat VARYING int vTexture;
+#endif
+#ifdef SURFACE_DECAL
+COLOR VARYING vec4 vDecalColor;
+flat VARYING vec4 vDecalRect;
+#endif
+)";
+
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,45 +74,9 @@ layout(location = 13) in vec4 iDecalRect;
 layout(location = 14) in vec4 iAcrossX;
 layout(location = 15) in vec4 iAcrossY;
 uniform mat4 uViewProj;
-COLOR out vec4 vColor;
-flat out vec4 vEmission;  // the glossiness in w
 #ifdef TRACED
-// The square spans the outline of the sphere around the object; the pixel shader finds the object's
-// own sphere (an ellipsoid in the world) along each pixel's ray.
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraUp;
-out vec3 vRay;          // along the pixel's ray, in the object's own units
-flat out vec3 vEye;     // the camera in the object's own units
-flat out vec3 vCentre;  // the object's centre in the world
-flat out vec3 vAxisX;   // the object's axes in the world
-flat out vec3 vAxisY;
-flat out vec3 vAxisZ;
-#if defined(SURFACE_DECAL) || defined(DECAL)
-flat out vec4 vAcrossX;
-flat out vec4 vAcrossY;
-#endif
-#else
-// llvmpipe bins every triangle with each of its fragment inputs: the decal's place across the
-// front rides in the w of the normal and the world position when both are there.
-#if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
-#define PACKED_DECAL_UV
-#endif
-#ifdef LIT
-out vec4 vNormal;  // the decal's x across the front in w
-#endif
-#ifdef GLOSS
-out vec4 vWorld;  // the decal's y across the front in w
-#endif
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-#if defined(SURFACE_DECAL) && !defined(PACKED_DECAL_UV)
-out vec2 vDecalUv;
-#endif
-#endif
-#ifdef TEXTURED
-flat out vec4 vUvRect;
-flat out int vTexture;
 #endif
 #ifdef DEFORMED
 uniform sampler2D uOffsets;
@@ -75,10 +86,6 @@ uniform int uVertexCount;
 vec2 AcrossFront(vec3 world) {
     return vec2(dot(world, iAcrossX.xyz) + iAcrossX.w, dot(world, iAcrossY.xyz) + iAcrossY.w);
 }
-#ifdef SURFACE_DECAL
-COLOR out vec4 vDecalColor;
-flat out vec4 vDecalRect;
-#endif
 void main() {
 #ifdef TRACED
     mat3 axes = mat3(iModel);
@@ -158,42 +165,16 @@ void main() {
 )";
 
 const char* const kFragmentShader = R"(
-COLOR in vec4 vColor;
-flat in vec4 vEmission;
 uniform int uOpaque;
 #if defined(GLOSS) || defined(TRACED)
 uniform vec3 uCameraPosition;
 #endif
 #ifdef TRACED
 uniform mat4 uViewProj;
-in vec3 vRay;
-flat in vec3 vEye;
-flat in vec3 vCentre;
-flat in vec3 vAxisX;
-flat in vec3 vAxisY;
-flat in vec3 vAxisZ;
 #if defined(SURFACE_DECAL) || defined(DECAL)
-flat in vec4 vAcrossX;
-flat in vec4 vAcrossY;
 vec2 AcrossFront(vec3 world) {
     return vec2(dot(world, vAcrossX.xyz) + vAcrossX.w, dot(world, vAcrossY.xyz) + vAcrossY.w);
 }
-#endif
-#else
-#if defined(SURFACE_DECAL) && defined(LIT) && defined(GLOSS)
-#define PACKED_DECAL_UV
-#endif
-#ifdef LIT
-in vec4 vNormal;
-#endif
-#ifdef GLOSS
-in vec4 vWorld;
-#endif
-#ifdef TEXTURED
-in vec2 vUv;
-#endif
-#if defined(SURFACE_DECAL) && !defined(PACKED_DECAL_UV)
-in vec2 vDecalUv;
 #endif
 #endif
 #ifdef LIT
@@ -202,8 +183,6 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #endif
 #ifdef TEXTURED
-flat in vec4 vUvRect;
-flat in int vTexture;
 uniform sampler2D uTextures[TEXTURES];
 uniform vec4 uTopDown;  // per texture: 1 when its rows are stored top first
 vec2 Rows(vec2 uv, float topDown) {
@@ -222,8 +201,6 @@ vec4 Sample(vec2 uv) {
 }
 #endif
 #ifdef SURFACE_DECAL
-COLOR in vec4 vDecalColor;
-flat in vec4 vDecalRect;
 uniform sampler2D uDecal;
 uniform float uDecalTopDown;
 #endif
@@ -325,8 +302,10 @@ std::string Header(unsigned features) {
 
 unsigned Compile(GLenum kind, const std::string& header, const char* body) {
     unsigned shader = glCreateShader(kind);
-    const char* parts[2] = {header.c_str(), body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* const parts[] = {header.c_str(),
+                                 kind == GL_VERTEX_SHADER ? "#define VARYING out\n" : "#define VARYING in\n",
+                                 kStageInterface, body};
+    glShaderSource(shader, 4, parts, nullptr);
     glCompileShader(shader);
     int ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
