@@ -104,9 +104,12 @@ public:
     size_t awakeSpringCount() const { return data_.size(); }
     VertexRubber spring(size_t i) const { return data_.Get(i); }
 
-    // The springs step eight at a time where the CPU has AVX2, else four; either way every spring
-    // moves exactly the same. Asks for the eight-wide step or not; says whether it is in use.
-    static bool UseWideStep(bool wanted);
+    // The springs step eight at a time where the CPU has AVX2, else four, and every spring moves
+    // exactly the same either way. Where the CPU has fused multiply-adds as well, the eight-wide
+    // step fuses them: the same sums, rounded once each instead of twice.
+    enum class StepWidth { Four, Eight, EightFused };
+    // Asks for a step; says which is in use: that one or, where the CPU lacks it, the next narrower.
+    static StepWidth UseStep(StepWidth wanted);
 
     // The pool: spare working data by source mesh id.
     static std::vector<CacheDestoryObject>& destoryCaches(uint64_t meshId);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "effects/RubberEffect.h"
 #include "engine/core/Engine.h"
@@ -222,43 +223,70 @@ TEST_F(RubberMeshTest, SpringsThatKeepMovingWhileOthersRestStepAsALoneSpringDoes
     EXPECT_TRUE(someRested) << "the jolt should let some springs rest while others move";
 }
 
-TEST_F(RubberMeshTest, TheEightWideStepMovesEverySpringBitForBitAsTheFourWideStep) {
-    // Recorded bits of every moving spring and every offset, frame by frame, from a wobble that
-    // takes every path of the step: runs of neighbours and gaps left by a partial hit, springs that
-    // lag too far, springs coming to rest one by one, and a tail shorter than a vector.
-    auto record = [this](bool wide) {
+// Every moving spring and every offset, frame by frame, from a wobble that takes every path of the
+// step: runs of neighbours and gaps left by a partial hit, springs that lag too far, springs coming
+// to rest one by one, and a tail shorter than a vector. Which springs move is kept as it is; their
+// positions, velocities and the offsets as floats.
+struct Recorded {
+    std::vector<size_t> moving;  // per frame its count, then each spring's vertex
+    std::vector<float> values;
+};
+
+TEST_F(RubberMeshTest, EveryWidthOfTheStepMovesTheSpringsAsTheFourWideStep) {
+    using Width = RubberEffect::StepWidth;
+    struct Widest {
+        ~Widest() { RubberEffect::UseStep(Width::EightFused); }
+    } widestAfter;
+    auto record = [this](Width width) {
         Engine::Shutdown();
         Pool().clear();
-        const bool inUse = RubberEffect::UseWideStep(wide);
-        EXPECT_TRUE(!wide || inUse) << "only asked for where the CPU has it";
+        Recorded out;
+        if (RubberEffect::UseStep(width) != width) return out;
         RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly, 1.5f);
         e->transform()->SetRotation(engine::Quaternion::AngleAxis(35, {1, 0, 1}));
         e->transform()->SetPosition({0.2f, 0.9f, -0.4f});
         e->WakeUpAt({0.5f, 0.9f, -0.4f}, 1.5f);
-        std::vector<uint32_t> bits;
-        auto put = [&bits](const Vector3& v) {
-            for (int c = 0; c < 3; ++c) bits.push_back(std::bit_cast<uint32_t>(v[c]));
-        };
+        auto put = [&out](const Vector3& v) { out.values.insert(out.values.end(), {v.x, v.y, v.z}); };
         for (int frame = 0; frame < 90; ++frame) {
             if (frame == 20) Jolt(e, {0, 2.5f, 0});
             else Engine::RunFrames(1);
-            bits.push_back(uint32_t(e->awakeSpringCount()));
+            out.moving.push_back(e->awakeSpringCount());
             for (size_t i = 0; i < e->awakeSpringCount(); ++i) {
                 const Spring s = e->spring(i);
-                bits.push_back(s.indexId);
+                out.moving.push_back(s.indexId);
                 put(s.pos), put(s.vel);
             }
             if (e->deformation())
                 for (const Vector3& offset : e->deformation()->offsets()) put(offset);
         }
-        return bits;
+        return out;
     };
-    const std::vector<uint32_t> four = record(false);
-    if (!RubberEffect::UseWideStep(true)) GTEST_SKIP() << "this CPU has no AVX2";
-    const std::vector<uint32_t> eight = record(true);
-    ASSERT_EQ(four.size(), eight.size());
-    EXPECT_TRUE(four == eight) << "the two widths part at word "
-                               << std::mismatch(four.begin(), four.end(), eight.begin()).first - four.begin();
+    const Recorded four = record(Width::Four);
+    ASSERT_FALSE(four.values.empty());
+    // The eight-wide step computes exactly what the four-wide one does.
+    const Recorded eight = record(Width::Eight);
+    if (!eight.values.empty()) {
+        EXPECT_EQ(four.moving, eight.moving);
+        ASSERT_EQ(four.values.size(), eight.values.size());
+        const auto part =
+            std::mismatch(four.values.begin(), four.values.end(), eight.values.begin(),
+                          [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); });
+        EXPECT_TRUE(part.first == four.values.end())
+            << "the two widths part at float " << part.first - four.values.begin();
+    }
+    // Fused, each product and sum is rounded once instead of twice. The springs are damped, so
+    // those roundings do not grow: positions of a few units stay within a few dozen of their last
+    // places, and offsets far within what could show. Here no spring sits on the edge of coming to
+    // rest, so the same springs move.
+    const Recorded fused = record(Width::EightFused);
+    if (fused.values.empty()) GTEST_SKIP() << "this CPU has no AVX2 with FMA";
+    EXPECT_EQ(four.moving, fused.moving);
+    ASSERT_EQ(four.values.size(), fused.values.size());
+    float largest = 0;
+    for (size_t i = 0; i < four.values.size(); ++i)
+        largest = std::max(largest, std::fabs(four.values[i] - fused.values[i]));
+    EXPECT_LT(largest, 1e-5f);
+    EXPECT_GT(largest, 0) << "fused, some rounding differs";
 }
 
 TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {
