@@ -152,6 +152,12 @@ RubberEffect::RestPose RubberEffect::CurrentPose() const {
     return {t->position(), t->lossyScale(), t->rotation()};
 }
 
+const RestBlocks& RubberEffect::Rest() {
+    if (!rest_ || rest_->version != originalMesh->version() || rest_->vertexCount != originalMesh->vertexCount())
+        rest_ = &RestOf(*originalMesh);
+    return *rest_;
+}
+
 template <class Pick>
 void RubberEffect::WakeSprings(Pick wake) {
     // A switched-off effect would hold springs it never steps (the shop's shelf switches it off).
@@ -160,7 +166,7 @@ void RubberEffect::WakeSprings(Pick wake) {
     // Pick the springs to wake a block at a time, then merge them in.
     CacheDestoryObject& d = data_;
     if (d.size() == vertices) return;
-    const RestBlocks& rest = RestOf(*originalMesh);
+    const RestBlocks& rest = Rest();
     static auto* waking = new std::vector<uint8_t>;  // reused: a hit must not allocate
     wake(rest, *waking);
     // Only the mesh's vertices, and only those not moving yet.
@@ -232,7 +238,7 @@ void RubberEffect::updateMesh(float t) {
         data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
             CacheDestoryObject& d = data_;
             const size_t n = d.size();
-            const size_t kept = StepMovingSprings(pose, RestOf(*originalMesh), d, offsets,
+            const size_t kept = StepMovingSprings(pose, Rest(), d, offsets,
                                                   {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed});
             cameToRest = kept < n;
             return kept > 0;

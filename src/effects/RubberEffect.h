@@ -16,6 +16,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshDeformation.h"
 
+namespace rubber {
+struct RestBlocks;
+}
+
 class RubberEffect : public engine::Component {
 public:
     enum class RubberType : int32_t { Custom = 0, RubberDuck = 1, HardRubber = 2, Jelly = 3, SoftLatex = 4 };
@@ -127,6 +131,8 @@ private:
     };
 
     RestPose CurrentPose() const;
+    // The mesh's rest shape, kept at hand while the mesh does not change.
+    const rubber::RestBlocks& Rest();
     // Wakes the resting springs that `wake(rest blocks, lanes)` picks, a bit per vertex in a byte per
     // block; takes working data if needed.
     template <class Pick>
@@ -135,6 +141,7 @@ private:
     void Release();
 
     std::shared_ptr<engine::Mesh> originalMesh;
+    const rubber::RestBlocks* rest_ = nullptr;
     engine::Bounds localBounds;
     RestPose restPose;
     CacheDestoryObject data_;

@@ -114,6 +114,22 @@ template <class M, class F>
 [[gnu::always_inline]] inline F Choose(const M& pick, const F& a, const F& b) {
     return __builtin_bit_cast(F, (pick & __builtin_bit_cast(M, a)) | (~pick & __builtin_bit_cast(M, b)));
 }
+// `x` held within 0 and 1: the larger of 0 and the smaller of 1 and `x`, as the instructions pick
+// (the second operand where they are equal, so -0 stays -0; a NaN stays).
+[[gnu::always_inline]] inline Lanes Within01(Lanes x) {
+#if defined(__SSE2__)
+    return __builtin_bit_cast(Lanes,
+                              _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(1), __builtin_bit_cast(__m128, x))));
+#else
+    return Choose(x < Lanes{}, Lanes{}, Choose(x > Splat<Lanes>(1), Splat<Lanes>(1), x));
+#endif
+}
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] inline WideLanes Within01(const WideLanes& x) {
+    return __builtin_bit_cast(
+        WideLanes, _mm256_max_ps(_mm256_setzero_ps(), _mm256_min_ps(_mm256_set1_ps(1), __builtin_bit_cast(__m256, x))));
+}
+#endif
 [[gnu::always_inline]] inline Lanes Sqrt(Lanes x) {
 #if defined(__SSE2__)
     return __builtin_bit_cast(Lanes, _mm_sqrt_ps(__builtin_bit_cast(__m128, x)));
@@ -277,7 +293,7 @@ template <class F, bool Fused, bool Whole>
     F vx = Load<F>(s.vx + h), vy = Load<F>(s.vy + h), vz = Load<F>(s.vz + h);
     const Mask resting = StepSpring<F, Fused>(rx, ry, rz, px, py, pz, vx, vy, vz, c.dtPerMass, c.stiffness, c.damping);
     const F weight = MulAdd<Fused>(c.slope, ry, c.base);
-    const F shown = Choose(weight < c.zero, c.zero, Choose(weight > c.one, c.one, weight));
+    const F shown = Within01(weight);
     // The spring's lag behind its rest position. A spring whose swing (lag and speed together, as
     // far as it can still carry) shows less than ShowLimit comes to rest as one that stopped.
     const F ex = px - rx, ey = py - ry, ez = pz - rz;
