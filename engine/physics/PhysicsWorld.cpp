@@ -174,6 +174,20 @@ void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     p.inWorld = false;
 }
 
+void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransform& pose) {
+    btVector3 min, max;
+    object.getCollisionShape()->getAabb(pose, min, max);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    min -= threshold;
+    max += threshold;
+    // A moving box this large is a fault Bullet reports and handles itself.
+    if (!object.isStaticObject() && !((max - min).length2() < btScalar(1e12))) {
+        world.updateSingleAabb(&object);
+        return;
+    }
+    broadphase.setAabb(object.getBroadphaseHandle(), min, max, &dispatcher);
+}
+
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* object) {
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -367,7 +381,7 @@ void PhysicsWorld::Teleport(Proxy& p) {
     p.object->setWorldTransform(pose);
     p.object->setInterpolationWorldTransform(pose);
     p.object->activate();
-    if (p.inWorld) w.world.updateSingleAabb(p.object.get());
+    if (p.inWorld) w.UpdateAabbAt(*p.object, pose);
 }
 
 void PhysicsWorld::Rebuild(Proxy& p) {
