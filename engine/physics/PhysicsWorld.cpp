@@ -209,7 +209,7 @@ PhysicsWorld::~PhysicsWorld() {
             p->rigidbody->proxy_ = nullptr;
             p->rigidbody->body_ = nullptr;
         }
-        for (Collider* c : p->colliders) c->proxy_ = nullptr;
+        for (Collider* c : p->colliders) c->SetProxy(nullptr);
     }
 }
 
@@ -289,13 +289,13 @@ void PhysicsWorld::Attach(Collider& c) {
     }
     p->colliders.push_back(&c);
     p->shapeDirty = true;
-    c.proxy_ = p;
+    c.SetProxy(p);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
     Proxy* p = c.proxy_;
     if (!p) return;
-    c.proxy_ = nullptr;
+    c.SetProxy(nullptr);
     if (p->kind == ProxyKind::Body) {
         p->colliders.erase(std::find(p->colliders.begin(), p->colliders.end(), &c));
         p->shapeOwners.erase(std::remove(p->shapeOwners.begin(), p->shapeOwners.end(), &c), p->shapeOwners.end());
