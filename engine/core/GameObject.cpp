@@ -35,6 +35,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     ComponentRegistry::Label(*component);
     Component* raw = component.get();
     hooks_ |= raw->hooks_;
+    if (components_.size() < kKeptHooks) componentHooks_[components_.size()] = raw->hooks_;
     components_.push_back(std::move(component));
     World::Wake(raw);
 }

@@ -84,6 +84,12 @@ public:
     Component* GetComponentByName(std::string_view typeName) const;
     // Whether any component here has its own code for the hook (a contact nobody hears needs no report).
     bool AnyHook(Component::Hook hook) const { return hooks_ & hook; }
+    // Whether the component in place `index` may have code for the hook: false only when it has none,
+    // read from the object itself for its first components, so a contact finds its receivers without
+    // visiting the others.
+    bool MayHear(size_t index, Component::Hook hook) const {
+        return index >= kKeptHooks || (componentHooks_[index] & hook);
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // The first live object with this name, searching roots and their descendants in order.
@@ -112,6 +118,9 @@ private:
     // Every hook of its components, so contacts find out without visiting each one whether anyone
     // hears them; a destroyed component's hooks stay until the end of the frame clears its slot.
     uint8_t hooks_ = 0;
+    // The hooks of the first components by place (a slot whose component went keeps them until then).
+    static constexpr size_t kKeptHooks = 8;
+    uint8_t componentHooks_[kKeptHooks] = {};
     size_t worldIndex_ = 0;
     uint64_t serial_ = 0;  // creation order, never reused
 };

@@ -141,7 +141,8 @@ void ForEachReceiver(const Event& e, GameObject* own, GameObject* bodyObject, Co
     GameObject* targets[2] = {own, bodyObject != own ? bodyObject : nullptr};
     for (GameObject* target : targets)
         for (size_t j = 0; target && e.a && target->AnyHook(hook) && j < target->components().size(); ++j)
-            if (Component* component = target->components()[j].get(); component && component->HasHook(hook))
+            if (!target->MayHear(j, hook)) continue;
+            else if (Component* component = target->components()[j].get(); component && component->HasHook(hook))
                 fn(*component);
 }
 

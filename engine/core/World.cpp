@@ -269,7 +269,10 @@ void World::RunDestroys() {
             auto& v = o->components_;
             v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
             o->hooks_ = 0;
-            for (auto& c : v) o->hooks_ |= c->hooks_;
+            for (size_t j = 0; j < v.size(); ++j) {
+                o->hooks_ |= v[j]->hooks_;
+                if (j < GameObject::kKeptHooks) o->componentHooks_[j] = v[j]->hooks_;
+            }
         }
     w.componentCompaction.clear();
 

@@ -45,6 +45,7 @@ GObject* GComponent::AddChildAt(std::shared_ptr<GObject> child, int index) {
     }
     if (raw->parent()) raw->parent()->RemoveChild(raw);
     int at = SortedIndex(*raw, index);
+    KeepChildrenForWalk();
     children_.insert(children_.begin() + at, child);
     raw->SetParentInternal(this);
     if (onStage()) raw->NotifyStage(true);
@@ -60,6 +61,7 @@ std::shared_ptr<GObject> GComponent::RemoveChild(GObject* child, bool dispose) {
 std::shared_ptr<GObject> GComponent::RemoveChildAt(int index, bool dispose) {
     if (index < 0 || index >= numChildren()) return nullptr;
     std::shared_ptr<GObject> child = children_[index];
+    KeepChildrenForWalk();
     children_.erase(children_.begin() + index);
     child->SetParentInternal(nullptr);
     if (child->onStage()) child->NotifyStage(false);
@@ -110,6 +112,7 @@ void GComponent::SetChildIndex(GObject* child, int index) {
     int old = GetChildIndex(child);
     if (old < 0) return;
     std::shared_ptr<GObject> keep = children_[old];
+    KeepChildrenForWalk();
     children_.erase(children_.begin() + old);
     children_.insert(children_.begin() + SortedIndex(*keep, index), keep);
 }
@@ -157,6 +160,7 @@ void GComponent::MakeFullScreen() {
 void GComponent::Dispose() {
     if (isDisposed()) return;
     for (auto& t : transitions_) t->Stop(false, false);
+    KeepChildrenForWalk();
     std::vector<std::shared_ptr<GObject>> children = std::move(children_);
     children_.clear();
     for (auto& c : children) {
@@ -192,8 +196,19 @@ GObject* GComponent::HitTest(Vector2 global, const Affine& toGlobal) {
 
 void GComponent::Advance(float dt) {
     for (auto& t : transitions_) t->Advance(dt);
-    for (auto& child : std::vector<std::shared_ptr<GObject>>(children_))
+    // The walk goes over the children as they were when it began, kept aside only once they change.
+    ++advancing_;
+    for (size_t i = 0;; ++i) {
+        const auto& walked = walkedChildren_.empty() ? children_ : walkedChildren_;
+        if (i >= walked.size()) break;
+        GObject* child = walked[i].get();
         if (child->activeSelf() && !child->isDisposed()) child->Advance(dt);
+    }
+    if (--advancing_ == 0) walkedChildren_.clear();
+}
+
+void GComponent::KeepChildrenForWalk() {
+    if (advancing_ > 0 && walkedChildren_.empty()) walkedChildren_ = children_;
 }
 
 void GComponent::NotifyStage(bool added) {

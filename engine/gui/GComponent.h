@@ -71,7 +71,12 @@ protected:
 private:
     friend class GObject;
     void ChildSortingOrderChanged(GObject* child);
+    // Called before the children change: an Advance walk under way keeps going over them as they were
+    // (and keeps them alive), as most frames change nothing and need no copy.
+    void KeepChildrenForWalk();
     std::vector<std::shared_ptr<GObject>> children_;
+    std::vector<std::shared_ptr<GObject>> walkedChildren_;
+    int advancing_ = 0;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::vector<std::unique_ptr<Transition>> transitions_;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/Proxy.h"
 
@@ -53,8 +54,10 @@ void Collider::SetMaterial(PhysicMaterial value) {
     ShapeChanged();
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    return proxy_ ? proxy_->rigidbody : nullptr;
+void Collider::SetProxy(physics::Proxy* proxy) {
+    proxy_ = proxy;
+    attachedRigidbody_ = proxy ? proxy->rigidbody : nullptr;
+    bodyObject_ = attachedRigidbody_ ? attachedRigidbody_->gameObject() : nullptr;
 }
 
 void Collider::LoadFields(Fields& fields) {

@@ -37,7 +37,7 @@ public:
     void SetMaterial(PhysicMaterial value);
 
     // The body this collider is part of, or null while it is static or out of the world.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* attachedRigidbody() const { return attachedRigidbody_; }
 
     // The scaled shape for a given world scale; false when the size is unusable (zero, negative).
     virtual bool Describe(Vector3 lossyScale, ShapeDesc& out) const = 0;
@@ -54,7 +54,14 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class physics::ContactBook;
+    // Joins the collider to its object in the world (or to none), with the body that object stands for.
+    void SetProxy(physics::Proxy* proxy);
+    // The object of the body this collider is part of: what contact delivery asks on every contact.
+    GameObject* bodyObject() const { return bodyObject_; }
+
     physics::Proxy* proxy_ = nullptr;
+    Rigidbody* attachedRigidbody_ = nullptr;
+    GameObject* bodyObject_ = nullptr;
     int childIndex_ = 0;
     bool isTrigger_ = false;
     Vector3 center_;

@@ -37,11 +37,6 @@ bool ColliderIdAt(const btCollisionObject* object, int tags, int childIndex, Col
     return true;
 }
 
-GameObject* BodyObject(const Collider* c) {
-    Rigidbody* rb = c->attachedRigidbody();
-    return rb ? rb->gameObject() : nullptr;
-}
-
 }  // namespace
 
 void ContactBook::Gather(btCollisionDispatcher& dispatcher) {
@@ -133,7 +128,7 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
     Collider* self = fromA ? e.a : e.b;
     Collider* other = fromA ? e.b : e.a;
     if (e.trigger) {
-        ForEachReceiver(e, self->gameObject(), BodyObject(self), Component::kTrigger, [&](Component& c) {
+        ForEachReceiver(e, self->gameObject(), self->bodyObject(), Component::kTrigger, [&](Component& c) {
             switch (e.phase) {
                 case Phase::Enter: c.OnTriggerEnter(other); break;
                 case Phase::Stay: c.OnTriggerStay(other); break;
@@ -142,7 +137,7 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
         });
         return;
     }
-    GameObject* bodyObject = BodyObject(self);
+    GameObject* bodyObject = self->bodyObject();
     if (!AnyReceiver(self->gameObject(), bodyObject, Component::kCollision)) return;
     FillCollision(e, fromA);
     ForEachReceiver(e, self->gameObject(), bodyObject, Component::kCollision, [&](Component& c) {

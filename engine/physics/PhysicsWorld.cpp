@@ -174,6 +174,20 @@ void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     p.inWorld = false;
 }
 
+void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransform& pose) {
+    btVector3 min, max;
+    object.getCollisionShape()->getAabb(pose, min, max);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    min -= threshold;
+    max += threshold;
+    // A moving box this large is a fault Bullet reports and handles itself.
+    if (!object.isStaticObject() && !((max - min).length2() < btScalar(1e12))) {
+        world.updateSingleAabb(&object);
+        return;
+    }
+    broadphase.setAabb(object.getBroadphaseHandle(), min, max, &dispatcher);
+}
+
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* object) {
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -195,7 +209,7 @@ PhysicsWorld::~PhysicsWorld() {
             p->rigidbody->proxy_ = nullptr;
             p->rigidbody->body_ = nullptr;
         }
-        for (Collider* c : p->colliders) c->proxy_ = nullptr;
+        for (Collider* c : p->colliders) c->SetProxy(nullptr);
     }
 }
 
@@ -275,13 +289,13 @@ void PhysicsWorld::Attach(Collider& c) {
     }
     p->colliders.push_back(&c);
     p->shapeDirty = true;
-    c.proxy_ = p;
+    c.SetProxy(p);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
     Proxy* p = c.proxy_;
     if (!p) return;
-    c.proxy_ = nullptr;
+    c.SetProxy(nullptr);
     if (p->kind == ProxyKind::Body) {
         p->colliders.erase(std::find(p->colliders.begin(), p->colliders.end(), &c));
         p->shapeOwners.erase(std::remove(p->shapeOwners.begin(), p->shapeOwners.end(), &c), p->shapeOwners.end());
@@ -367,7 +381,7 @@ void PhysicsWorld::Teleport(Proxy& p) {
     p.object->setWorldTransform(pose);
     p.object->setInterpolationWorldTransform(pose);
     p.object->activate();
-    if (p.inWorld) w.world.updateSingleAabb(p.object.get());
+    if (p.inWorld) w.UpdateAabbAt(*p.object, pose);
 }
 
 void PhysicsWorld::Rebuild(Proxy& p) {

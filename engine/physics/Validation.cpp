@@ -27,6 +27,10 @@ void PhysicsWorld::Impl::Validate() const {
                                  (p.shapeOwners.size() != 1 ||
                                   p.object->getUserIndex() == p.shapeOwners.front()->GetInstanceID())),
                   "the contact gathering reads stale tags of a proxy");
+        for (const Collider* c : p.colliders)
+            DM_ASSERT(c->proxy_ == &p && c->attachedRigidbody_ == p.rigidbody &&
+                          c->bodyObject_ == (p.rigidbody ? p.rigidbody->gameObject() : nullptr),
+                      "a collider names another proxy or body than the one it belongs to");
         inWorld += p.inWorld ? 1 : 0;
     }
     DM_ASSERT(inWorld == world.getNumCollisionObjects(),

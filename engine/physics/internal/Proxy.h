@@ -24,29 +24,32 @@ enum class ProxyKind {
 };
 
 struct Proxy {
+    // What the sync and the write-back read of every proxy on every step comes first, so that it shares
+    // the fewest cache lines: those passes visit every proxy.
     ProxyKind kind = ProxyKind::Static;
-    std::unique_ptr<btCollisionObject> object;             // a btRigidBody for bodies
-    std::unique_ptr<btCollisionShape> shape;               // what `object` uses
-    std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
-    Rigidbody* rigidbody = nullptr;                        // the body itself, or the one a trigger rides on
-    // A body's settings that the pair filter and the write-back read for every pair and every body on
-    // every step, copied here so those passes need not visit the component.
-    bool kinematic = false;
-    int frozenPositionAxes = 0;
-    float maxAngularVelocity = 0;
-    std::vector<Collider*> colliders;    // a body's solids; the one collider otherwise
-    std::vector<Collider*> shapeOwners;  // the collider of each compound child, or of the one shape
-    Transform* follows = nullptr;        // whose world pose this object takes
-    uint64_t poseStamp = 0;
-    Vector3 scale{1, 1, 1};
     bool shapeDirty = true;
     bool inWorld = false;
     bool awakeLastStep = true;
     // A kinematic move asked for with MovePosition / MoveRotation, done by the next step.
     bool hasMoveTarget = false;
-    btTransform moveTarget;
+    // A body's settings that the pair filter and the write-back read for every pair and every body on
+    // every step, copied here so those passes need not visit the component.
+    bool kinematic = false;
+    int frozenPositionAxes = 0;
+    float maxAngularVelocity = 0;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+    Transform* follows = nullptr;               // whose world pose this object takes
+    uint64_t poseStamp = 0;
+    Rigidbody* rigidbody = nullptr;  // the body itself, or the one a trigger rides on
+    Vector3 scale{1, 1, 1};
     // Where frozen position axes stay.
     Vector3 frozenAt;
+    std::vector<Collider*> colliders;  // a body's solids; the one collider otherwise
+
+    std::unique_ptr<btCollisionShape> shape;               // what `object` uses
+    std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
+    std::vector<Collider*> shapeOwners;                    // the collider of each compound child, or of the one shape
+    btTransform moveTarget;
     size_t index = 0;  // in the world's list
 
     // What the pair filter asks of an object, kept as the filter group of its broadphase handle: the

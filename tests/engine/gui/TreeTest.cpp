@@ -1,6 +1,8 @@
 // The object tree: stage arrival and departure, disposal, lists and progress bars, loaders.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/gui/GButton.h"
 #include "engine/gui/GList.h"
 #include "engine/gui/GLoader.h"
@@ -144,4 +146,46 @@ TEST_F(GuiTest, LoadersShowPackageItemsAndLeaveOtherUrlsToTheirClass) {
     ASSERT_NE(panel->component(), nullptr);
     EXPECT_NE(panel->component()->asButton(), nullptr);
     EXPECT_FLOAT_EQ(panel->component()->scaleX(), 2);
+}
+
+namespace {
+
+// A child whose advance runs a script: counts its own advances and may change its parent's children.
+class ScriptedChild final : public GObject {
+public:
+    std::function<void()> onAdvance;
+    int advances = 0;
+    void Advance(float) override {
+        ++advances;
+        if (onAdvance) onAdvance();
+    }
+};
+
+}  // namespace
+
+TEST_F(GuiTest, AnAdvanceGoesOverTheChildrenAsTheyWereWhenItBegan) {
+    auto parent = std::make_shared<GComponent>();
+    auto first = std::make_shared<ScriptedChild>();
+    auto second = std::make_shared<ScriptedChild>();
+    auto late = std::make_shared<ScriptedChild>();
+    parent->AddChild(first);
+    parent->AddChild(second);
+    int secondAdvances = 0;
+    second->onAdvance = [&secondAdvances] { ++secondAdvances; };
+    // The first child takes the second out, lets go of it, and brings in a new one.
+    std::weak_ptr<ScriptedChild> removed = second;
+    first->onAdvance = [&] {
+        parent->RemoveChild(second.get());
+        second.reset();
+        parent->AddChildAt(late, 0);
+        first->onAdvance = nullptr;
+    };
+    parent->Advance(0.1f);
+    EXPECT_EQ(secondAdvances, 1) << "taken out during the walk, it still advances this once (and lives for it)";
+    EXPECT_TRUE(removed.expired()) << "once the walk is over, nothing holds it";
+    EXPECT_EQ(late->advances, 0) << "brought in during the walk, it waits for the next";
+    parent->Advance(0.1f);
+    EXPECT_EQ(late->advances, 1);
+    EXPECT_EQ(first->advances, 2);
+    EXPECT_EQ(secondAdvances, 1);
 }

@@ -213,6 +213,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, DestroyInCallback,
                                            DestroyCase{"OtherDeferred", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A component with no code for any contact.
+class Quiet final : public Component {};
+
+TEST_F(ContactTest, ContactsReachEveryListenerWhereverItSitsAmongTheComponents) {
+    Floor();
+    GameObject* ball = Ball("ball", {0, 0.6f, 0});
+    auto* front = ball->AddComponent<Quiet>();
+    auto* near = ball->AddComponent<ContactLog>();
+    for (int i = 0; i < 8; ++i) ball->AddComponent<Quiet>();
+    auto* far = ball->AddComponent<ContactLog>();  // past the places the object keeps hooks for
+    Step(20);
+    EXPECT_EQ(near->Count("Enter:floor"), 1);
+    EXPECT_EQ(far->Count("Enter:floor"), 1);
+
+    // A component in front goes: the listeners move up a place each and still hear every step.
+    Destroy(front);
+    Step();
+    near->lines.clear();
+    far->lines.clear();
+    auto* late = ball->AddComponent<ContactLog>();
+    Step(2);
+    EXPECT_EQ(near->lines, (std::vector<std::string>{"Stay:floor", "Stay:floor"}));
+    EXPECT_EQ(far->lines, near->lines);
+    EXPECT_EQ(late->Count("Stay:floor") + late->Count("Enter:floor"), 2);
+}
+
 TEST_F(ContactTest, DisablingAColliderEndsItsContactsWithOneExitEachSide) {
     GameObject* floor = Floor();
     auto* floorLog = floor->AddComponent<ContactLog>();
