@@ -392,7 +392,7 @@ template <class F, bool Fused = false>
     const size_t whole = n > 0 && 8 * (rows.index[n - 1] + 1u) > rows.vertices ? n - 1 : n;
     for (size_t k = 0; k < whole; ++k) StepBlock<F, Fused, true>(c, rows, k);
     if (whole < n) StepBlock<F, Fused, false>(c, rows, whole);
-    d.resizeBlocks(rows.kept);
+    if (rows.kept < n) d.resizeBlocks(rows.kept);
     d.springs = rows.springs;
     return rows.springs;
 }
@@ -452,6 +452,14 @@ StepAllFunction StepOf(RubberEffect::StepWidth) {
 StepAllFunction& ChosenStep() {
     static StepAllFunction chosen = StepOf(WidestUpTo(RubberEffect::StepWidth::EightFused));
     return chosen;
+}
+
+// How many of a block's eight lanes `lanes` picks. Without the CPU's own count, which x86-64 does
+// not promise, std::popcount is a library call.
+size_t LanesSet(uint8_t lanes) {
+    unsigned n = lanes - ((lanes >> 1) & 0x55u);
+    n = (n & 0x33u) + ((n >> 2) & 0x33u);
+    return (n + (n >> 4)) & 0x0fu;
 }
 
 // Where a pose puts vertices, four lanes at a time.
@@ -530,7 +538,7 @@ void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uin
         if (!waking[b]) continue;
         if (present) PlaceAtRest(d.blocks[out], rest.blocks[b], waking[b], place);
         d.moving[out] |= waking[b];
-        d.springs += size_t(std::popcount(unsigned(waking[b])));
+        d.springs += LanesSet(waking[b]);
     }
 }
 
