@@ -19,8 +19,8 @@ using namespace engine;
 // StepAllEight). The four-wide step takes a block of eight in two halves. Each lane computes
 // exactly what a single float does, in the same order, so the width never changes a result.
 // Where the CPU also has fused multiply-adds, the eight-wide step rounds each product and sum it
-// fuses once instead of twice (StepAllEightFused): the same sums in the same order, which part
-// from the others' by roundings only.
+// fuses once instead of twice (StepAllEightFused): the same sums, a rest position's with the
+// object's position taken into the first product, which part from the others' by roundings only.
 //
 // The eight-wide helpers take their vectors by reference and are always inlined, even in a debug
 // build, and cast with the builtin rather than std::bit_cast (a function of its own there): eight
@@ -414,7 +414,7 @@ using StepAllFunction = decltype(&StepAllFour);
     return StepAllWith<WideLanes>(pose, rest, d, offsets, settings);
 }
 
-// And with the multiply-adds it names fused: a fifth fewer instructions than StepAllEight.
+// And with the multiply-adds it names fused: about a sixth fewer instructions than StepAllEight.
 [[gnu::target("avx2,fma")]] size_t StepAllEightFused(const Pose& pose, const RestBlocks& rest,
                                                      RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
                                                      const StepSettings& settings) {
