@@ -6,7 +6,8 @@ namespace engine {
 
 namespace {
 float WrapDegrees(float d) {
-    d = std::fmod(d, 360.0f);
+    // Inside one turn the remainder is the angle itself, exactly: most angles skip the library call.
+    if (!(std::fabs(d) < 360.0f)) d = std::fmod(d, 360.0f);
     if (d < 0) d += 360.0f;
     if (d >= 360.0f - 1e-4f) d = 0;
     return d;

@@ -58,6 +58,7 @@ void Collider::SetProxy(physics::Proxy* proxy) {
     proxy_ = proxy;
     attachedRigidbody_ = proxy ? proxy->rigidbody : nullptr;
     bodyObject_ = attachedRigidbody_ ? attachedRigidbody_->gameObject() : nullptr;
+    solidBody_ = proxy ? proxy->body() : nullptr;
 }
 
 void Collider::LoadFields(Fields& fields) {

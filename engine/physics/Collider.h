@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class Rigidbody;
@@ -62,6 +64,7 @@ private:
     physics::Proxy* proxy_ = nullptr;
     Rigidbody* attachedRigidbody_ = nullptr;
     GameObject* bodyObject_ = nullptr;
+    btRigidBody* solidBody_ = nullptr;  // the Bullet body this collider is a solid part of
     int childIndex_ = 0;
     bool isTrigger_ = false;
     Vector3 center_;

@@ -96,8 +96,9 @@ bool ContactBook::StillNear(const Collider* a, const Collider* b) {
 }
 
 Vector3 ContactBook::VelocityOf(const Collider* c) {
-    // A body's own collider reads its velocity straight from Bullet, without a visit to the component.
-    if (const Proxy* p = c->proxy_; p && p->body()) return FromBt(p->body()->getLinearVelocity());
+    // A body's solid collider reads its velocity straight from Bullet, without a visit to the component
+    // or the proxy.
+    if (const btRigidBody* body = c->solidBody_) return FromBt(body->getLinearVelocity());
     Rigidbody* rb = c->attachedRigidbody();
     return rb ? rb->velocity() : Vector3{};
 }

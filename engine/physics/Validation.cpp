@@ -29,7 +29,8 @@ void PhysicsWorld::Impl::Validate() const {
                   "the contact gathering reads stale tags of a proxy");
         for (const Collider* c : p.colliders)
             DM_ASSERT(c->proxy_ == &p && c->attachedRigidbody_ == p.rigidbody &&
-                          c->bodyObject_ == (p.rigidbody ? p.rigidbody->gameObject() : nullptr),
+                          c->bodyObject_ == (p.rigidbody ? p.rigidbody->gameObject() : nullptr) &&
+                          c->solidBody_ == p.body(),
                       "a collider names another proxy or body than the one it belongs to");
         inWorld += p.inWorld ? 1 : 0;
     }

@@ -21,13 +21,16 @@ using namespace rubber;
 
 namespace {
 
-// Local bounds `b` under `pose`, as a box in world axes: each world axis reaches as far as the
-// local extents do along it.
-Bounds BoundsUnder(const Pose& pose, const Bounds& b) {
-    Vector3 extents;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) extents[r] += std::fabs(pose.toWorld[r][c] * b.extents[c]);
-    return {pose.ToWorld(b.center), extents};
+// How high local bounds `b` stand under `pose`, as a box in world axes: the world height reaches as
+// far as the local extents do along it.
+struct Height {
+    float top, height;
+};
+
+Height HeightUnder(const Pose& pose, const Bounds& b) {
+    float extent = 0;
+    for (int c = 0; c < 3; ++c) extent += std::fabs(pose.toWorld[1][c] * b.extents[c]);
+    return {pose.ToWorld(b.center).y + extent, extent * 2};
 }
 
 // Adds the time of its scope to the wobble's figure in the debug overlay.
@@ -202,7 +205,7 @@ void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
     sleeping = false;
     if (impactSpeed >= FullWakeSpeed) return WakeSprings(WakeAll);
     const Pose pose(transform());
-    const float reach = BoundsUnder(pose, localBounds).extents.y * 2 * impactSpeed / FullWakeSpeed;
+    const float reach = HeightUnder(pose, localBounds).height * impactSpeed / FullWakeSpeed;
     WakeSprings([&](const RestBlocks& rest, std::vector<uint8_t>& lanes) {
         VerticesWithin(rest, pose, worldPoint, reach, lanes);
     });
@@ -222,8 +225,7 @@ void RubberEffect::updateMesh(float t) {
     if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
     if (data_.deformation) {
         const float dt = std::min(20 * t, 5.0f);
-        const Bounds bounds = BoundsUnder(pose, localBounds);
-        const float top = bounds.max().y, height = bounds.extents.y * 2;
+        const auto [top, height] = HeightUnder(pose, localBounds);
         // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
         const float slope = height > 0 ? effectIntensity / height : 0;
         const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;

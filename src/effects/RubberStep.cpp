@@ -19,8 +19,8 @@ using namespace engine;
 // StepAllEight). The four-wide step takes a block of eight in two halves. Each lane computes
 // exactly what a single float does, in the same order, so the width never changes a result.
 // Where the CPU also has fused multiply-adds, the eight-wide step rounds each product and sum it
-// fuses once instead of twice (StepAllEightFused): the same sums in the same order, which part
-// from the others' by roundings only.
+// fuses once instead of twice (StepAllEightFused): the same sums, a rest position's with the
+// object's position taken into the first product, which part from the others' by roundings only.
 //
 // The eight-wide helpers take their vectors by reference and are always inlined, even in a debug
 // build, and cast with the builtin rather than std::bit_cast (a function of its own there): eight
@@ -125,9 +125,16 @@ template <class M, class F>
 #endif
 }
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] inline WideLanes Within01(const WideLanes& x) {
-    return __builtin_bit_cast(
+// Built for AVX2, such a helper hands its vector back through a reference, as it takes them: see
+// above.
+[[gnu::target("avx2")]] inline void Within01(const WideLanes& x, WideLanes& held) {
+    held = __builtin_bit_cast(
         WideLanes, _mm256_max_ps(_mm256_setzero_ps(), _mm256_min_ps(_mm256_set1_ps(1), __builtin_bit_cast(__m256, x))));
+}
+[[gnu::always_inline]] inline WideLanes Within01(const WideLanes& x) {
+    WideLanes held;
+    Within01(x, held);
+    return held;
 }
 #endif
 [[gnu::always_inline]] inline Lanes Sqrt(Lanes x) {
@@ -143,28 +150,39 @@ template <class M, class F>
 #if defined(__x86_64__) || defined(__i386__)
 // One rounding each. Not always inlined, as BitsOf above: only once inlined into the step built
 // for them can they be.
-[[gnu::target("avx2,fma")]] inline WideLanes FusedMulAdd(const WideLanes& a, const WideLanes& b, const WideLanes& c) {
-    return __builtin_bit_cast(WideLanes, _mm256_fmadd_ps(__builtin_bit_cast(__m256, a), __builtin_bit_cast(__m256, b),
-                                                         __builtin_bit_cast(__m256, c)));
+[[gnu::target("avx2,fma")]] inline void FusedMulAdd(const WideLanes& a, const WideLanes& b, const WideLanes& c,
+                                                    WideLanes& sum) {
+    sum = __builtin_bit_cast(WideLanes, _mm256_fmadd_ps(__builtin_bit_cast(__m256, a), __builtin_bit_cast(__m256, b),
+                                                        __builtin_bit_cast(__m256, c)));
 }
-[[gnu::target("avx2,fma")]] inline WideLanes FusedNegMulAdd(const WideLanes& a, const WideLanes& b,
-                                                            const WideLanes& c) {
-    return __builtin_bit_cast(WideLanes, _mm256_fnmadd_ps(__builtin_bit_cast(__m256, a), __builtin_bit_cast(__m256, b),
-                                                          __builtin_bit_cast(__m256, c)));
+[[gnu::target("avx2,fma")]] inline void FusedNegMulAdd(const WideLanes& a, const WideLanes& b, const WideLanes& c,
+                                                       WideLanes& sum) {
+    sum = __builtin_bit_cast(WideLanes, _mm256_fnmadd_ps(__builtin_bit_cast(__m256, a), __builtin_bit_cast(__m256, b),
+                                                         __builtin_bit_cast(__m256, c)));
 }
 #endif
 // a * b + c and c - a * b, fused or not.
 template <bool Fused, class F>
 [[gnu::always_inline]] inline F MulAdd(const F& a, const F& b, const F& c) {
-    if constexpr (Fused) return FusedMulAdd(a, b, c);
-    else return a * b + c;
+    if constexpr (!Fused) {
+        return a * b + c;
+    } else {
+        F sum;
+        FusedMulAdd(a, b, c, sum);
+        return sum;
+    }
 }
 template <bool Fused, class F>
 [[gnu::always_inline]] inline F NegMulAdd(const F& a, const F& b, const F& c) {
-    if constexpr (Fused) return FusedNegMulAdd(a, b, c);
-    else return c - a * b;
+    if constexpr (!Fused) {
+        return c - a * b;
+    } else {
+        F sum;
+        FusedNegMulAdd(a, b, c, sum);
+        return sum;
+    }
 }
-// Both at once, as a sum of three products: (x0 * y0 + x1 * y1) + x2 * y2.
+// A sum of three products: (x0 * y0 + x1 * y1) + x2 * y2.
 template <bool Fused, class F>
 [[gnu::always_inline]] inline F Dot(const F& x0, const F& y0, const F& x1, const F& y1, const F& x2, const F& y2) {
     return MulAdd<Fused>(x2, y2, MulAdd<Fused>(x1, y1, x0 * y0));
@@ -205,6 +223,14 @@ template <bool Fused, class F>
     return Dot<Fused>(row[0], x, row[1], y, row[2], z);
 }
 
+// `at` plus `row` times (x, y, z): where Pose::ToWorld puts a vertex. Fused, the position joins the
+// first product instead of coming last, one instruction fewer.
+template <bool Fused, class F>
+[[gnu::always_inline]] inline F Place(const F& at, const F (&row)[3], const F& x, const F& y, const F& z) {
+    if constexpr (Fused) return MulAdd<true>(row[0], x, MulAdd<true>(row[1], y, MulAdd<true>(row[2], z, at)));
+    else return at + Times<false>(row, x, y, z);
+}
+
 // A spring never lags further than MaxLag behind its rest position `r`: pulled up to it along the
 // same line.
 inline void HoldLag(float rx, float ry, float rz, float& px, float& py, float& pz) {
@@ -220,18 +246,20 @@ inline void HoldLag(float rx, float ry, float rz, float& px, float& py, float& p
 
 // One step of springs held within their lag, coordinate by coordinate and without branches. Says
 // which came to rest; those the caller puts on `r` or drops.
+//
+// For a lag d = r - p, the force is f = stiffness * d, the acceleration a = f * dtPerMass, the new
+// velocity (v + a) * damping and f + a + v tells whether the spring stopped. Both products by d
+// are taken with their factors multiplied out once: `pull` = stiffness * dtPerMass and `push` =
+// stiffness + pull.
 template <class F, bool Fused = false>
 [[gnu::always_inline]] inline auto StepSpring(const F& rx, const F& ry, const F& rz, F& px, F& py, F& pz, F& vx, F& vy,
-                                              F& vz, const F& dtPerMass, const F& stiffness, const F& damping) {
+                                              F& vz, const F& pull, const F& push, const F& damping) {
     constexpr float stop = RubberEffect::STOP_LIMIT;
-    // The force f, the acceleration a = f * dtPerMass, the velocity (v + a) * damping and the sum
-    // f + a + v that tells whether the spring stopped.
-    const F fx = (rx - px) * stiffness, fy = (ry - py) * stiffness, fz = (rz - pz) * stiffness;
-    vx = MulAdd<Fused>(fx, dtPerMass, vx) * damping;
-    vy = MulAdd<Fused>(fy, dtPerMass, vy) * damping;
-    vz = MulAdd<Fused>(fz, dtPerMass, vz) * damping;
-    const F sx = MulAdd<Fused>(fx, dtPerMass, fx) + vx, sy = MulAdd<Fused>(fy, dtPerMass, fy) + vy,
-            sz = MulAdd<Fused>(fz, dtPerMass, fz) + vz;
+    const F dx = rx - px, dy = ry - py, dz = rz - pz;
+    vx = MulAdd<Fused>(dx, pull, vx) * damping;
+    vy = MulAdd<Fused>(dy, pull, vy) * damping;
+    vz = MulAdd<Fused>(dz, pull, vz) * damping;
+    const F sx = MulAdd<Fused>(dx, push, vx), sy = MulAdd<Fused>(dy, push, vy), sz = MulAdd<Fused>(dz, push, vz);
     px = px + vx, py = py + vy, pz = pz + vz;
     return Dot<Fused>(sx, sx, sy, sy, sz, sz) < Splat<F>(stop * stop);
 }
@@ -241,12 +269,12 @@ template <class F, bool Fused = false>
 template <class F>
 struct Figures {
     F toWorld[3][3], toLocal[3][3], at[3];
-    F dtPerMass, stiffness, damping, slope, base, swingPerSpeed;
+    F pull, push, damping, slope, base, swingPerSpeed;
     F maxLag, maxLagSquared, showSquared, zero, one;
 
     [[gnu::always_inline]] Figures(const Pose& pose, const StepSettings& s)
-        : dtPerMass(Splat<F>(s.dtPerMass)),
-          stiffness(Splat<F>(s.stiffness)),
+        : pull(Splat<F>(s.stiffness * s.dtPerMass)),
+          push(Splat<F>(s.stiffness + s.stiffness * s.dtPerMass)),
           damping(Splat<F>(s.damping)),
           slope(Splat<F>(s.slope)),
           base(Splat<F>(s.base)),
@@ -275,9 +303,8 @@ template <class F, bool Fused, bool Whole>
                                                  const MaskOf<F>& live, size_t h, Vector3* out, size_t vertices) {
     using Mask = MaskOf<F>;
     const F wx = Load<F>(w.x + h), wy = Load<F>(w.y + h), wz = Load<F>(w.z + h);
-    const F rx = c.at[0] + Times<Fused>(c.toWorld[0], wx, wy, wz),
-            ry = c.at[1] + Times<Fused>(c.toWorld[1], wx, wy, wz),
-            rz = c.at[2] + Times<Fused>(c.toWorld[2], wx, wy, wz);
+    const F rx = Place<Fused>(c.at[0], c.toWorld[0], wx, wy, wz), ry = Place<Fused>(c.at[1], c.toWorld[1], wx, wy, wz),
+            rz = Place<Fused>(c.at[2], c.toWorld[2], wx, wy, wz);
     F px = Load<F>(s.px + h), py = Load<F>(s.py + h), pz = Load<F>(s.pz + h);
     const F dx = rx - px, dy = ry - py, dz = rz - pz;
     const F lag = Dot<Fused>(dx, dx, dy, dy, dz, dz);
@@ -291,7 +318,7 @@ template <class F, bool Fused, bool Whole>
         pz = Choose(far, NegMulAdd<Fused>(dz, shorten, rz), pz);
     }
     F vx = Load<F>(s.vx + h), vy = Load<F>(s.vy + h), vz = Load<F>(s.vz + h);
-    const Mask resting = StepSpring<F, Fused>(rx, ry, rz, px, py, pz, vx, vy, vz, c.dtPerMass, c.stiffness, c.damping);
+    const Mask resting = StepSpring<F, Fused>(rx, ry, rz, px, py, pz, vx, vy, vz, c.pull, c.push, c.damping);
     const F weight = MulAdd<Fused>(c.slope, ry, c.base);
     const F shown = Within01(weight);
     // The spring's lag behind its rest position. A spring whose swing (lag and speed together, as
@@ -365,7 +392,7 @@ template <class F, bool Fused = false>
     const size_t whole = n > 0 && 8 * (rows.index[n - 1] + 1u) > rows.vertices ? n - 1 : n;
     for (size_t k = 0; k < whole; ++k) StepBlock<F, Fused, true>(c, rows, k);
     if (whole < n) StepBlock<F, Fused, false>(c, rows, whole);
-    d.resizeBlocks(rows.kept);
+    if (rows.kept < n) d.resizeBlocks(rows.kept);
     d.springs = rows.springs;
     return rows.springs;
 }
@@ -387,7 +414,7 @@ using StepAllFunction = decltype(&StepAllFour);
     return StepAllWith<WideLanes>(pose, rest, d, offsets, settings);
 }
 
-// And with the multiply-adds it names fused: a fifth fewer instructions than StepAllEight.
+// And with the multiply-adds it names fused: about a sixth fewer instructions than StepAllEight.
 [[gnu::target("avx2,fma")]] size_t StepAllEightFused(const Pose& pose, const RestBlocks& rest,
                                                      RubberEffect::CacheDestoryObject& d, std::vector<Vector3>& offsets,
                                                      const StepSettings& settings) {
@@ -425,6 +452,14 @@ StepAllFunction StepOf(RubberEffect::StepWidth) {
 StepAllFunction& ChosenStep() {
     static StepAllFunction chosen = StepOf(WidestUpTo(RubberEffect::StepWidth::EightFused));
     return chosen;
+}
+
+// How many of a block's eight lanes `lanes` picks. Without the CPU's own count, which x86-64 does
+// not promise, std::popcount is a library call.
+size_t LanesSet(uint8_t lanes) {
+    unsigned n = lanes - ((lanes >> 1) & 0x55u);
+    n = (n & 0x33u) + ((n >> 2) & 0x33u);
+    return (n + (n >> 4)) & 0x0fu;
 }
 
 // Where a pose puts vertices, four lanes at a time.
@@ -503,7 +538,7 @@ void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uin
         if (!waking[b]) continue;
         if (present) PlaceAtRest(d.blocks[out], rest.blocks[b], waking[b], place);
         d.moving[out] |= waking[b];
-        d.springs += size_t(std::popcount(unsigned(waking[b])));
+        d.springs += LanesSet(waking[b]);
     }
 }
 
@@ -525,7 +560,8 @@ RubberEffect::StepWidth RubberEffect::UseStep(StepWidth wanted) {
 void RubberEffect::VertexRubber::update(Vector3 restWorld, float dt, float mass, float stiffness, float damping) {
     if (sleeping) return;
     HoldLag(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z);
-    sleeping = StepSpring<float>(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z,
-                                 dt / mass, stiffness, damping);
+    const float pull = stiffness * (dt / mass);
+    sleeping = StepSpring<float>(restWorld.x, restWorld.y, restWorld.z, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, pull,
+                                 stiffness + pull, damping);
     if (sleeping) pos = restWorld;
 }
