@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -287,6 +288,30 @@ TEST_F(RubberMeshTest, EveryWidthOfTheStepMovesTheSpringsAsTheFourWideStep) {
         largest = std::max(largest, std::fabs(four.values[i] - fused.values[i]));
     EXPECT_LT(largest, 1e-5f);
     EXPECT_GT(largest, 0) << "fused, some rounding differs";
+}
+
+TEST_F(RubberMeshTest, SpringsWokenAfterTheMeshChangedStartOnItsNewShape) {
+    // An effect keeps its mesh's rest shape at hand; a mesh edited in place must not leave it stale.
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->SetVertices(Rest());
+    mesh->SetTriangles(engine::Mesh::Primitive("sphere")->triangles());
+    GameObject* object = GameObject::Create("Jelly");
+    object->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+    object->AddComponent<engine::MeshRenderer>();
+    auto* e = object->AddComponent<RubberEffect>();
+    e->m_Presets = RubberEffect::RubberType::Jelly;
+    Engine::RunFrames(1);
+    e->WakeUp();
+    Engine::RunFrames(1);  // woken in place, every spring rests at once
+    ASSERT_EQ(e->awakeSpringCount(), 0u);
+    mesh->EditVertices([](std::vector<Vector3>& vertices) {
+        for (Vector3& v : vertices) v = v * 2;
+    });
+    e->WakeUp();
+    const int top = Extreme(true);
+    const std::optional<Spring> spring = SpringOf(e, top);
+    ASSERT_TRUE(spring);
+    EXPECT_NEAR(spring->pos.y, 2 * Rest()[top].y, 1e-6f);
 }
 
 TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {
