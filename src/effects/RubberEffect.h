@@ -112,7 +112,8 @@ public:
     // exactly the same either way. Where the CPU has fused multiply-adds as well, the eight-wide
     // step fuses them: the same sums, rounded once each instead of twice.
     enum class StepWidth { Four, Eight, EightFused };
-    // Asks for a step; says which is in use: that one or, where the CPU lacks it, the next narrower.
+    // Asks for a step; says which is in use: that one or, where the CPU lacks it, the widest narrower
+    // one it has.
     static StepWidth UseStep(StepWidth wanted);
 
     // The pool: spare working data by source mesh id.
