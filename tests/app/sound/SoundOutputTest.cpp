@@ -113,8 +113,13 @@ protected:
 }  // namespace
 
 TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingReachesFullScale) {
-    // Drops for six seconds; then quiet until the music has passed its loop point.
-    ASSERT_EQ(RunGame("--script '" + WriteDropScript(10, 0.6f, 19.5f).string() + "'"), 0) << Output();
+    // Drops for six seconds, then quiet through two of the music's loops: balls of the window's
+    // game may still roll into a merge long after the last drop on a busy machine, so the seam is
+    // checked at the first loop point that nothing else plays over.
+    const auto bgm = AudioClip::Load("Audio/bgm");
+    ASSERT_TRUE(bgm);
+    const float quitAt = 2 * bgm->length() + 1.5f;
+    ASSERT_EQ(RunGame("--script '" + WriteDropScript(10, 0.6f, quitAt).string() + "'"), 0) << Output();
     auto out = Recording();
     ASSERT_TRUE(out);
     MusicTrack music = Music(*out);
@@ -149,17 +154,21 @@ TEST_F(SoundOutputTest, MusicStartsAndLoopsSeamlesslyMergesAreHeardAndNothingRea
 
     ExpectEveryMergeHeard(*out);
 
-    // The loop point: the music's end runs into its beginning with no gap and no click.
-    const size_t loop = music.start + music.frames(), around = static_cast<size_t>(out->rate / 4);
-    ASSERT_GT(out->frames(), loop + around) << "the recording ends before the music loops";
-    for (const VoiceStart& start : out->starts) {
-        if (start.name == "bgm") continue;
-        auto clip = AudioClip::Load("Audio/" + start.name);
-        ASSERT_TRUE(clip);
-        const auto end = start.frame + static_cast<size_t>(clip->length() * out->rate) + 2048;
-        ASSERT_FALSE(end > loop - around && start.frame < loop + around)
-            << "'" << start.name << "' plays over the loop point; the script must leave it quiet";
-    }
+    // A loop point: the music's end runs into its beginning with no gap and no click.
+    const size_t around = static_cast<size_t>(out->rate / 4);
+    auto quietAround = [&](size_t loop) {
+        for (const VoiceStart& start : out->starts) {
+            if (start.name == "bgm") continue;
+            auto clip = AudioClip::Load("Audio/" + start.name);
+            EXPECT_TRUE(clip) << start.name;
+            const auto end = start.frame + static_cast<size_t>((clip ? clip->length() : 0) * out->rate) + 2048;
+            if (end > loop - around && start.frame < loop + around) return false;
+        }
+        return true;
+    };
+    size_t loop = music.start + music.frames();
+    while (loop + around < out->frames() && !quietAround(loop)) loop += music.frames();
+    ASSERT_GT(out->frames(), loop + around) << "the recording ends before the music loops with nothing over it";
     EXPECT_LT(music.ResidualRms(*out, loop - around, loop + around), 1e-4) << "a gap at the loop point";
     double step = 0;
     for (size_t f = loop - around; f < loop + around; ++f)
