@@ -156,8 +156,7 @@ RubberEffect::RestPose RubberEffect::CurrentPose() const {
 }
 
 const RestBlocks& RubberEffect::Rest() {
-    if (!rest_ || rest_->version != originalMesh->version() || rest_->vertexCount != originalMesh->vertexCount())
-        rest_ = &RestOf(*originalMesh);
+    if (!rest_ || !rest_->Holds(*originalMesh)) rest_ = &RestOf(*originalMesh);
     return *rest_;
 }
 

@@ -33,7 +33,7 @@ namespace rubber {
 const RestBlocks& RestOf(const Mesh& mesh) {
     static auto* cache = new std::unordered_map<uint64_t, RestBlocks>;
     RestBlocks& rest = (*cache)[mesh.id()];
-    if (rest.version != mesh.version() || rest.vertexCount != mesh.vertexCount()) {
+    if (!rest.Holds(mesh)) {
         rest.version = mesh.version();
         rest.vertexCount = mesh.vertexCount();
         rest.blocks.assign((rest.vertexCount + 7) / 8, RestBlocks::Block{});

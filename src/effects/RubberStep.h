@@ -59,6 +59,11 @@ struct RestBlocks {
     unsigned version = ~0u;
     size_t vertexCount = 0;
     std::vector<Block> blocks;
+
+    // Whether these blocks still hold the mesh's shape as it stands.
+    bool Holds(const engine::Mesh& mesh) const {
+        return version == mesh.version() && vertexCount == mesh.vertexCount();
+    }
 };
 
 // The rest shape of `mesh`, kept until the mesh changes.
