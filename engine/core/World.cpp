@@ -28,6 +28,8 @@ struct WorldState {
     std::vector<DelayedDestroy> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
     std::vector<Ref<GameObject>> componentCompaction;
+    bool inLateUpdate = false;
+    std::vector<void (*)()> lateUpdateEnds;
 };
 
 WorldState& W() {
@@ -218,9 +220,31 @@ void World::RunUpdate() {
 }
 
 void World::RunLateUpdate() {
+    WorldState& w = W();
+    w.inLateUpdate = true;
     RunPhase(Component::kLateUpdate, [](Component& c) {
         if (c.started_ && Runnable(&c)) c.LateUpdate();
     });
+    w.inLateUpdate = false;
+    for (void (*fn)() : w.lateUpdateEnds) fn();
+    w.lateUpdateEnds.clear();
+}
+
+void World::AtLateUpdateEnd(void (*fn)()) {
+    if (W().inLateUpdate) W().lateUpdateEnds.push_back(fn);
+    else fn();
+}
+
+void World::LeavePhase(Component* c, Component::Hook phase) {
+    if (!(c->listed_ & phase)) return;
+    c->listed_ &= ~phase;
+    ListFor(phase).Remove(c, KeyOf(c));
+}
+
+void World::RejoinPhase(Component* c, Component::Hook phase) {
+    if (c->destroying_ || !c->HasHook(phase) || (c->listed_ & phase)) return;
+    c->listed_ |= phase;
+    ListFor(phase).Add(c, KeyOf(c));
 }
 
 void World::SendApplicationFocus(bool focus) {

@@ -20,6 +20,13 @@ public:
     static void RunFixedUpdate();
     static void RunUpdate();
     static void RunLateUpdate();
+    // Runs `fn` when the LateUpdate phase now running ends (right away outside it), once for each
+    // call: work the phase's components queue up to do together.
+    static void AtLateUpdateEnd(void (*fn)());
+    // A component with nothing to do in `phase` for a while leaves the phase's list; rejoining puts
+    // it back in its place in the phase's order.
+    static void LeavePhase(Component* component, Component::Hook phase);
+    static void RejoinPhase(Component* component, Component::Hook phase);
     static void RunDestroys();  // deferred and delayed destroys that are due
     static void SendApplicationFocus(bool focus);
     static void SendApplicationPause(bool paused);

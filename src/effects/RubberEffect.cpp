@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 
 using namespace engine;
@@ -191,17 +192,22 @@ void RubberEffect::WakeSprings(Pick wake) {
     AddMovingSprings(d, *waking, Pose(restPose.position, restPose.rotation, restPose.scale), rest);
 }
 
+void RubberEffect::Rouse() {
+    sleeping = false;
+    World::RejoinPhase(this, kLateUpdate);
+}
+
 void RubberEffect::WakeUp() {
     if (!originalMesh) return;
     RubberTime timed;
-    sleeping = false;
+    Rouse();
     WakeSprings(WakeAll);
 }
 
 void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
     if (!originalMesh || impactSpeed < TouchSpeed) return;
     RubberTime timed;
-    sleeping = false;
+    Rouse();
     if (impactSpeed >= FullWakeSpeed) return WakeSprings(WakeAll);
     const Pose pose(transform());
     const float reach = HeightUnder(pose, localBounds).height * impactSpeed / FullWakeSpeed;
@@ -210,11 +216,38 @@ void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
     });
 }
 
+namespace {
+
+// The effects whose LateUpdate this frame queued their step, in its order; null: destroyed since.
+std::vector<RubberEffect*>& Queued() {
+    static auto* queued = new std::vector<RubberEffect*>;
+    return *queued;
+}
+
+}  // namespace
+
 void RubberEffect::LateUpdate() {
-    if (disableEffect || sleeping) return;
-    // The debug figures show what the wobble costs a frame.
+    if (disableEffect || sleeping) {
+        // Nothing to do until something wakes it: the phase need not visit it meanwhile.
+        World::LeavePhase(this, kLateUpdate);
+        return;
+    }
+    queued_ = true;
+    Queued().push_back(this);
+    if (Queued().size() == 1) World::AtLateUpdateEnd(StepQueued);
+}
+
+void RubberEffect::StepQueued() {
+    // The debug figures show what the wobble costs a frame: the whole frame's steps, timed at once
+    // (timed one by one, reading the clock cost about as much as the pose).
     RubberTime timed;
-    updateMesh(Time::deltaTime());
+    const float t = Time::deltaTime();
+    for (RubberEffect* effect : Queued())
+        if (effect) {
+            effect->queued_ = false;
+            effect->updateMesh(t);
+        }
+    Queued().clear();
 }
 
 void RubberEffect::updateMesh(float t) {
@@ -268,6 +301,7 @@ void RubberEffect::Release() {
 }
 
 void RubberEffect::OnDestroy() {
+    if (queued_) std::replace(Queued().begin(), Queued().end(), this, static_cast<RubberEffect*>(nullptr));
     if (!originalMesh) return;
     Release();
     originalMesh = nullptr;

@@ -99,6 +99,8 @@ public:
     // A contact at `worldPoint` whose bodies met at `impactSpeed`: wakes the springs near it, or
     // none for a mere touch.
     void WakeUpAt(engine::Vector3 worldPoint, float impactSpeed);
+    // Steps the wobble by `t` seconds now. LateUpdate queues the step instead, and once every
+    // LateUpdate has run the queued effects step in the order they queued.
     void updateMesh(float t);
 
     // What the wobble adds to the mesh's vertices (null while every spring rests); the filter draws
@@ -140,10 +142,14 @@ private:
     void WakeSprings(Pick wake);
     // Hands the working data back to the pool.
     void Release();
+    static void StepQueued();
+    // Awake: LateUpdate steps it again.
+    void Rouse();
 
     std::shared_ptr<engine::Mesh> originalMesh;
     const rubber::RestBlocks* rest_ = nullptr;
     engine::Bounds localBounds;
     RestPose restPose;
     CacheDestoryObject data_;
+    bool queued_ = false;
 };

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "effects/RubberEffect.h"
+#include "engine/core/DebugStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
@@ -356,6 +358,35 @@ TEST_F(RubberMeshTest, WokenSpringsStartWhereTheObjectLastRested) {
     Engine::RunFrames(1);
     const int top = Extreme(true);
     EXPECT_GT(Drawn(e)[top].y, Rest()[top].y + 0.5f) << "the top is held up to a lag behind";
+}
+
+// Destroys an object from its LateUpdate, after the effects made before it queued their step.
+class LateDestroyer : public engine::Component {
+public:
+    GameObject* target = nullptr;
+    void LateUpdate() override {
+        if (target) engine::DestroyImmediate(target);
+        target = nullptr;
+    }
+};
+
+TEST_F(RubberMeshTest, AnEffectDestroyedWhileItsStepWaitsIsLeftOutAndTheOthersStep) {
+    RubberEffect* gone = MakeSphere(RubberEffect::RubberType::Jelly);
+    RubberEffect* kept = MakeSphere(RubberEffect::RubberType::Jelly);
+    auto* destroyer = GameObject::Create("Destroyer")->AddComponent<LateDestroyer>();
+    Jolt(kept, {0, 1, 0});
+    const unsigned version = kept->deformation()->version();
+    for (RubberEffect* e : {gone, kept}) {
+        e->transform()->SetPosition(e->transform()->position() + Vector3{0, 1, 0});
+        e->WakeUp();
+    }
+    destroyer->target = gone->gameObject();
+    Engine::RunFrames(1);
+    EXPECT_EQ(Pool().size(), 1u) << "the destroyed effect handed its working data back";
+    EXPECT_EQ(kept->deformation()->version(), version + 1);
+    const auto& times = engine::debug::LastFrameTimes();
+    EXPECT_TRUE(std::any_of(times.begin(), times.end(), [](const auto& t) { return std::string(t.first) == "rubber"; }))
+        << "the debug figures still show the wobble's time";
 }
 
 TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingDataInItsRestShape) {

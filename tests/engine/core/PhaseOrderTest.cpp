@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -43,6 +44,26 @@ static_assert(Component::HooksOf<Ticker>() == (Component::kFixedUpdate | Compone
 static_assert(Component::HooksOf<HiddenUpdate>() == Component::kUpdate, "a private override still counts");
 static_assert(Component::HooksOf<FromToucher>() == Component::kTrigger, "an override in a base counts");
 static_assert(Component::HooksOf<LateOnly>() == Component::kLateUpdate);
+
+// Leaves the LateUpdate list while it naps; the first of the frame to run queues a call for the
+// end of the phase.
+class Napper : public Component {
+public:
+    std::string tag = "n";
+    bool napping = false;
+    void LateUpdate() override {
+        if (napping) return World::LeavePhase(this, kLateUpdate);
+        calls.push_back(tag + ".LateUpdate");
+        if (!queued) {
+            queued = true;
+            World::AtLateUpdateEnd([] {
+                calls.push_back("end");
+                queued = false;
+            });
+        }
+    }
+    static inline bool queued = false;
+};
 
 // Adds a ticker in its Start to an object made before it and makes a new object with another.
 class Spawner : public Component {
@@ -121,4 +142,33 @@ TEST_F(PhaseOrderTest, AComponentMadeByNameKeepsItsHooks) {
     ticker->tag = "named";
     Engine::Frame(0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"named.Start", "named.FixedUpdate", "named.Update"}));
+}
+
+TEST_F(PhaseOrderTest, AComponentThatLeftItsPhaseRejoinsInItsPlaceAndQueuedWorkRunsAfterThePhase) {
+    std::vector<Napper*> nappers;
+    for (const char* tag : {"a", "b", "c"}) {
+        nappers.push_back(GameObject::Create(tag)->AddComponent<Napper>());
+        nappers.back()->tag = tag;
+    }
+    const std::vector<std::string> all = {"a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "end"};
+    Engine::Frame(0.02f);
+    EXPECT_EQ(calls, all);
+
+    nappers[1]->napping = true;
+    Engine::Frame(0.02f);  // leaves
+    calls.clear();
+    Engine::Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.LateUpdate", "c.LateUpdate", "end"}));
+
+    nappers[1]->napping = false;
+    World::RejoinPhase(nappers[1], Component::kLateUpdate);
+    World::RejoinPhase(nappers[1], Component::kLateUpdate);  // once only
+    calls.clear();
+    Engine::Frame(0.02f);
+    EXPECT_EQ(calls, all);
+
+    // Outside the phase there is nothing to wait for.
+    calls.clear();
+    World::AtLateUpdateEnd([] { calls.push_back("now"); });
+    EXPECT_EQ(calls, std::vector<std::string>{"now"});
 }
