@@ -232,7 +232,6 @@ void RubberEffect::LateUpdate() {
         World::LeavePhase(this, kLateUpdate);
         return;
     }
-    queued_ = true;
     Queued().push_back(this);
     if (Queued().size() == 1) World::AtLateUpdateEnd(StepQueued);
 }
@@ -243,10 +242,7 @@ void RubberEffect::StepQueued() {
     RubberTime timed;
     const float t = Time::deltaTime();
     for (RubberEffect* effect : Queued())
-        if (effect) {
-            effect->queued_ = false;
-            effect->updateMesh(t);
-        }
+        if (effect) effect->updateMesh(t);
     Queued().clear();
 }
 
@@ -301,7 +297,8 @@ void RubberEffect::Release() {
 }
 
 void RubberEffect::OnDestroy() {
-    if (queued_) std::replace(Queued().begin(), Queued().end(), this, static_cast<RubberEffect*>(nullptr));
+    // Only while the LateUpdate phase runs does the queue hold anything.
+    std::replace(Queued().begin(), Queued().end(), this, static_cast<RubberEffect*>(nullptr));
     if (!originalMesh) return;
     Release();
     originalMesh = nullptr;

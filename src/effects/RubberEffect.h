@@ -151,5 +151,4 @@ private:
     engine::Bounds localBounds;
     RestPose restPose;
     CacheDestoryObject data_;
-    bool queued_ = false;
 };
