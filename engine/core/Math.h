@@ -2,6 +2,7 @@
 // Vectors, quaternions and colours with the conventions of a left-handed, y-up game engine:
 // Euler angles in degrees, applied Z, then X, then Y.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -149,6 +150,10 @@ struct Quaternion {
     }
     // Rotation by z degrees about Z, then x about X, then y about Y.
     static Quaternion Euler(float ex, float ey, float ez) {
+        // Turns of +0 about Y and X are each (+0, +0, +0, 1), and so is their product, bit for bit: a
+        // turn about Z alone (a ball that rolls in its plane) is one product shorter.
+        if (std::bit_cast<uint32_t>(ex) == 0 && std::bit_cast<uint32_t>(ey) == 0)
+            return identity() * AngleAxis(ez, Vector3::forward());
         return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) * AngleAxis(ez, Vector3::forward());
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
