@@ -157,7 +157,8 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (!parent_) return localScale_;
+    return Vector3::Scale(parent_->parent_ ? parent_->lossyScale() : parent_->localScale_, localScale_);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
