@@ -2,6 +2,7 @@
 // Vectors, quaternions and colours with the conventions of a left-handed, y-up game engine:
 // Euler angles in degrees, applied Z, then X, then Y.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -139,17 +140,15 @@ struct Quaternion {
     bool operator==(const Quaternion&) const = default;
 
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
-    static Quaternion AngleAxis(float degrees, Vector3 axis) {
-        Vector3 n = axis.normalized();
-        float h = degrees * Mathf::Deg2Rad * 0.5f;
-        // No angle is common (Euler angles with frozen axes): sin(±0) is ±0 and cos(±0) is 1 exactly.
-        if (h == 0) return {n.x * h, n.y * h, n.z * h, 1};
-        float s = std::sin(h);
-        return {n.x * s, n.y * s, n.z * s, std::cos(h)};
-    }
-    // Rotation by z degrees about Z, then x about X, then y about Y.
+    static Quaternion AngleAxis(float degrees, Vector3 axis) { return AngleAboutUnitAxis(degrees, axis.normalized()); }
+    // Rotation by z degrees about Z, then x about X, then y about Y. The axes are unit length
+    // already: normalising them would give the same bits.
     static Quaternion Euler(float ex, float ey, float ez) {
-        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) * AngleAxis(ez, Vector3::forward());
+        const Quaternion aboutZ = AngleAboutUnitAxis(ez, Vector3::forward());
+        // Turns of +0 about Y and X are each (+0, +0, +0, 1), and so is their product, bit for bit: a
+        // turn about Z alone (a ball that rolls in its plane) is one product shorter.
+        if (std::bit_cast<uint32_t>(ex) == 0 && std::bit_cast<uint32_t>(ey) == 0) return identity() * aboutZ;
+        return AngleAboutUnitAxis(ey, Vector3::up()) * AngleAboutUnitAxis(ex, Vector3::right()) * aboutZ;
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     // Euler angles in degrees, each in [0, 360).
@@ -187,6 +186,15 @@ struct Quaternion {
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
+
+private:
+    static Quaternion AngleAboutUnitAxis(float degrees, Vector3 n) {
+        float h = degrees * Mathf::Deg2Rad * 0.5f;
+        // No angle is common (Euler angles with frozen axes): sin(±0) is ±0 and cos(±0) is 1 exactly.
+        if (h == 0) return {n.x * h, n.y * h, n.z * h, 1};
+        float s = std::sin(h);
+        return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    }
 };
 
 struct Color {

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,10 @@
 
 namespace engine {
 namespace {
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 Vector3 SafeDivide(Vector3 v, Vector3 s) {
     auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
@@ -33,7 +38,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localRotation_ = parent_ ? (parent_->rotation().inverse() * worldRot).normalized() : worldRot;
         localScale_ = parent_ ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
     }
-    ++poseVersion_;
+    PoseChanged();
     gameObject_->RefreshActiveInHierarchy();
     World::ActivationChanged(gameObject_);
 }
@@ -100,7 +105,7 @@ void Transform::SetLocalPosition(Vector3 p) {
         return;
     }
     localPosition_ = p;
-    ++poseVersion_;
+    PoseChanged();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
@@ -109,7 +114,7 @@ void Transform::SetLocalRotation(Quaternion q) {
         return;
     }
     localRotation_ = q.normalized();
-    ++poseVersion_;
+    PoseChanged();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
@@ -118,7 +123,21 @@ void Transform::SetLocalScale(Vector3 s) {
         return;
     }
     localScale_ = s;
+    PoseChanged();
+}
+
+void Transform::PoseChanged() {
     ++poseVersion_;
+    // Only a root's shortcut is ever asked for; a child (every ball) skips the test.
+    const Vector3 p = localPosition_, s = localScale_;
+    const Quaternion q = localRotation_;
+    identity_ = !parent_ && SameBits(p.x, 0) && SameBits(p.y, 0) && SameBits(p.z, 0) && SameBits(q.x, 0) &&
+                SameBits(q.y, 0) && SameBits(q.z, 0) && SameBits(q.w, 1) && SameBits(s.x, 1) && SameBits(s.y, 1) &&
+                SameBits(s.z, 1);
+}
+
+Quaternion Transform::ParentRotation() const {
+    return parent_->parent_ ? parent_->rotation() : parent_->localRotation_;
 }
 
 Vector3 Transform::position() const {
@@ -130,15 +149,16 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    return parent_ ? (ParentRotation() * localRotation_).normalized() : localRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
-    SetLocalRotation(parent_ ? parent_->rotation().inverse() * q : q);
+    SetLocalRotation(parent_ ? ParentRotation().inverse() * q : q);
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (!parent_) return localScale_;
+    return Vector3::Scale(parent_->parent_ ? parent_->lossyScale() : parent_->localScale_, localScale_);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -147,11 +167,13 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
+    if (IsIdentityRoot()) return p + Vector3::zero();
     Vector3 local = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
     return parent_ ? parent_->TransformPoint(local) : local;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    if (IsIdentityRoot()) return p + Vector3::zero();
     Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
     return SafeDivide(localRotation_.inverse() * (inParent - localPosition_), localScale_);
 }

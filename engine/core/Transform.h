@@ -74,6 +74,12 @@ private:
     friend class GameObject;
     friend class World;
     void RemoveChild(Transform* child);
+    // A root at the origin, unturned and unscaled (a level holding its balls): mapping a point to
+    // or from it only turns a -0 coordinate into +0, exactly what the full formula gives.
+    bool IsIdentityRoot() const { return !parent_ && identity_; }
+    void PoseChanged();
+    // The parent's world rotation, without a call when the parent is a root.
+    Quaternion ParentRotation() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -82,6 +88,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     unsigned poseVersion_ = 0;
+    bool identity_ = true;  // a root whose local pose is bit for bit (+0, +0, +0), (+0, +0, +0, 1), (1, 1, 1)
 };
 
 }  // namespace engine

@@ -53,4 +53,21 @@ TEST(QuaternionEuler, AngleAxisMatchesItsSineAndCosineBitForBit) {
     }
 }
 
+TEST(QuaternionEuler, EulerMatchesTheThreeTurnProductBitForBit) {
+    // The angles a ball with frozen X and Y reads back; -0 about X or Y must take the full way, and
+    // so must any other turn about them, its axes left as they are.
+    const Vector3 right = Vector3::right(), up = Vector3::up(), forward = Vector3::forward();
+    for (float ez : {0.0f, -0.0f, 1e-30f, 37.5f, -170.0f, 359.99f, 1e6f})
+        for (float exy : {0.0f, -0.0f, 12.5f, -40.0f}) {
+            const Quaternion full =
+                Quaternion::AngleAxis(exy, up) * Quaternion::AngleAxis(exy, right) * Quaternion::AngleAxis(ez, forward);
+            const Quaternion q = Quaternion::Euler(exy, exy, ez);
+            SCOPED_TRACE(testing::Message() << "ez " << ez << " x and y " << exy);
+            EXPECT_EQ(Bits(q.x), Bits(full.x));
+            EXPECT_EQ(Bits(q.y), Bits(full.y));
+            EXPECT_EQ(Bits(q.z), Bits(full.z));
+            EXPECT_EQ(Bits(q.w), Bits(full.w));
+        }
+}
+
 }  // namespace
