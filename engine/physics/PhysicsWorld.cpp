@@ -174,7 +174,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     p.inWorld = false;
 }
 
-void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransform& pose) {
+void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransform& pose, bool stepFollows) {
     btVector3 min, max;
     object.getCollisionShape()->getAabb(pose, min, max);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -185,7 +185,14 @@ void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransfo
         world.updateSingleAabb(&object);
         return;
     }
-    broadphase.setAabb(object.getBroadphaseHandle(), min, max, &dispatcher);
+    auto* handle = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    // The step updates the box of every awake object before it looks for pairs. A box still inside the
+    // leaf of the broadphase's moving tree would change neither the tree nor the pairs now; all the
+    // update would do is mark the object as moved, and the step's own update does that again.
+    if (stepFollows && object.isActive() && handle->stage != btDbvtBroadphase::STAGECOUNT &&
+        handle->leaf->volume.Contain(btDbvtVolume::FromMM(min, max)))
+        return;
+    broadphase.setAabb(handle, min, max, &dispatcher);
 }
 
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* object) {
@@ -345,7 +352,7 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
 
 // ---- Keeping the world and the scene in step ------------------------------------------------------
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool stepFollows) {
     Impl& w = *impl_;
     for (size_t i = 0; i < w.proxies.size(); ++i) {
         Proxy& p = *w.proxies[i];
@@ -356,7 +363,7 @@ void PhysicsWorld::Sync() {
             if (!(scale == p.scale)) p.shapeDirty = true;
         }
         if (p.shapeDirty) Rebuild(p);
-        else if (moved) Teleport(p);
+        else if (moved) Teleport(p, stepFollows);
         p.poseStamp = stamp;
         if (p.hasMoveTarget) {
             p.object->setWorldTransform(p.moveTarget);  // the step turns the move into velocity
@@ -366,7 +373,7 @@ void PhysicsWorld::Sync() {
     }
 }
 
-void PhysicsWorld::Teleport(Proxy& p) {
+void PhysicsWorld::Teleport(Proxy& p, bool stepFollows) {
     Impl& w = *impl_;
     btTransform pose;
     if (p.kind == ProxyKind::Body) {
@@ -381,7 +388,7 @@ void PhysicsWorld::Teleport(Proxy& p) {
     p.object->setWorldTransform(pose);
     p.object->setInterpolationWorldTransform(pose);
     p.object->activate();
-    if (p.inWorld) w.UpdateAabbAt(*p.object, pose);
+    if (p.inWorld) w.UpdateAabbAt(*p.object, pose, stepFollows);
 }
 
 void PhysicsWorld::Rebuild(Proxy& p) {
@@ -463,7 +470,8 @@ void PhysicsWorld::Rebuild(Proxy& p) {
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
-    Sync();
+    // Bullet takes no step of a zero length.
+    Sync(!btFuzzyZero(dt));
     w.world.stepSimulation(dt, 0, dt);
     WriteBack();
     w.contacts.Gather(w.dispatcher);
