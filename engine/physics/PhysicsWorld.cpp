@@ -50,17 +50,6 @@ bool DescribeAt(const Collider& c, Collider::ShapeDesc& d) {
     return false;
 }
 
-// The sync and the write-back visit every proxy in turn, and its Bullet object and transform: a proxy
-// is asked for a few places ahead, and what it points to once the proxy itself has had time to come.
-void PrefetchAhead(const std::vector<std::unique_ptr<Proxy>>& proxies, size_t i) {
-    if (i + 4 < proxies.size()) __builtin_prefetch(proxies[i + 4].get());
-    if (i + 2 < proxies.size()) {
-        const Proxy& ahead = *proxies[i + 2];
-        __builtin_prefetch(ahead.object.get());
-        __builtin_prefetch(ahead.follows);
-    }
-}
-
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -366,7 +355,6 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
 void PhysicsWorld::Sync(bool stepFollows) {
     Impl& w = *impl_;
     for (size_t i = 0; i < w.proxies.size(); ++i) {
-        PrefetchAhead(w.proxies, i);
         Proxy& p = *w.proxies[i];
         uint64_t stamp = physics::PoseStamp(p.follows);
         bool moved = stamp != p.poseStamp;
@@ -497,7 +485,6 @@ void PhysicsWorld::WriteBack() {
     Impl& world = *impl_;
     world.collidersInWorld = world.bodiesAwake = 0;
     for (size_t i = 0; i < world.proxies.size(); ++i) {
-        PrefetchAhead(world.proxies, i);
         Proxy& p = *world.proxies[i];
         if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();
