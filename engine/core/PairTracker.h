@@ -31,7 +31,6 @@ public:
 
     void BeginStep() {
         ++step_;
-        seenThisStep_ = 0;
         events_.clear();
     }
     // Notes that a and b touch in this step; the event for the pair, to count its points on.
@@ -58,7 +57,6 @@ public:
         } else if (r.idA != idA) {
             std::swap(a, b);
         }
-        seenThisStep_ += r.seen != step_;
         r.seen = step_;
         events_.push_back(Event{phase, trigger, a, b, firstPoint, 0, key});
         return events_.back();
@@ -72,8 +70,6 @@ public:
     template <class Near>
     void EndStep(Near stillNear) {
         exits_.clear();
-        stepPairsFrom_ = 0;
-        if (seenThisStep_ == records_.size()) return;  // every pair touched: none ends
         records_.ForEach([&](uint64_t key, const Record& r) {
             if (r.seen == step_) return;
             bool grace = !r.trigger && step_ - r.seen < kGraceSteps && stillNear(r.a, r.b);
@@ -85,6 +81,7 @@ public:
             events_.push_back(Event{Phase::Exit, r.trigger, r.a, r.b, 0, 0, key});
             records_.Erase(key);
         }
+        stepPairsFrom_ = 0;
     }
     void EndStep() {
         EndStep([](const C*, const C*) { return false; });
@@ -133,7 +130,6 @@ private:
     std::vector<Event> events_;
     std::vector<uint64_t> exits_;
     size_t stepPairsFrom_ = 0;
-    size_t seenThisStep_ = 0;  // records touched in this step
     uint32_t step_ = 0;
 };
 
