@@ -50,6 +50,18 @@ bool DescribeAt(const Collider& c, Collider::ShapeDesc& d) {
     return false;
 }
 
+// The write-back visits every proxy in turn, and its Bullet object and transform: a proxy is asked for
+// a few places ahead, and what it points to once the proxy itself has had time to come. Inlined by
+// force: GCC otherwise finds the function free of effects and drops its calls.
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<std::unique_ptr<Proxy>>& proxies, size_t i) {
+    if (i + 4 < proxies.size()) __builtin_prefetch(proxies[i + 4].get());
+    if (i + 2 < proxies.size()) {
+        const Proxy& ahead = *proxies[i + 2];
+        __builtin_prefetch(ahead.object.get());
+        __builtin_prefetch(ahead.follows);
+    }
+}
+
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -485,6 +497,7 @@ void PhysicsWorld::WriteBack() {
     Impl& world = *impl_;
     world.collidersInWorld = world.bodiesAwake = 0;
     for (size_t i = 0; i < world.proxies.size(); ++i) {
+        PrefetchAhead(world.proxies, i);
         Proxy& p = *world.proxies[i];
         if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();
