@@ -39,26 +39,16 @@ public:
             if (slots_[i].key == 0) return;
             i = (i + 1) & mask_;
         }
-        // Move later members of the run back so no lookup stops short at the hole.
-        for (size_t j = (i + 1) & mask_; slots_[j].key != 0; j = (j + 1) & mask_) {
-            const size_t home = Home(slots_[j].key);
-            if (((j - home) & mask_) >= ((j - i) & mask_)) {
-                slots_[i] = slots_[j];
-                i = j;
-            }
-        }
-        slots_[i].key = 0;
-        --count_;
+        EraseAt(i);
     }
+    // In place, without a copy of the table: a removal moves later members of its run back, and the
+    // place it emptied is looked at again. Members move only towards places not yet looked at (or
+    // back across the array's end to places already kept), so each member is tested at least once.
     template <class Pred>
     void EraseIf(Pred pred) {
-        std::vector<Slot> kept;
-        for (const Slot& s : slots_)
-            if (s.key != 0 && !pred(s.key, s.value)) kept.push_back(s);
-        if (kept.size() == count_) return;
-        for (Slot& s : slots_) s.key = 0;
-        count_ = 0;
-        for (const Slot& s : kept) (*this)[s.key] = s.value;
+        for (size_t i = 0; i < slots_.size();)
+            if (slots_[i].key != 0 && pred(slots_[i].key, slots_[i].value)) EraseAt(i);
+            else ++i;
     }
     template <class Fn>
     void ForEach(Fn fn) const {
@@ -72,6 +62,18 @@ private:
         uint64_t key = 0;
         V value{};
     };
+    void EraseAt(size_t i) {
+        // Move later members of the run back so no lookup stops short at the hole.
+        for (size_t j = (i + 1) & mask_; slots_[j].key != 0; j = (j + 1) & mask_) {
+            const size_t home = Home(slots_[j].key);
+            if (((j - home) & mask_) >= ((j - i) & mask_)) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i].key = 0;
+        --count_;
+    }
     size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_; }
     void Grow() {
         std::vector<Slot> old = std::move(slots_);

@@ -150,12 +150,24 @@ void ContactBook::Deliver(const Event& e, bool fromA) {
     });
 }
 
+// Both deliveries of an event read the two objects' component lists and the two bodies' velocities:
+// asked for together, the waits for them overlap instead of coming one after another. Inlined by
+// force: GCC otherwise finds a function that only asks for memory free of effects and drops its calls.
+[[gnu::always_inline]] inline void ContactBook::PrefetchForDelivery(const Event& e) {
+    for (const Collider* c : {e.a, e.b}) {
+        __builtin_prefetch(c->gameObject()->components().data());
+        if (const btRigidBody* body = c->solidBody_) __builtin_prefetch(&body->getLinearVelocity());
+    }
+}
+
 void ContactBook::Dispatch() {
     // By index: callbacks may destroy colliders, which marks events dead in place.
     const auto& events = pairs_.events();
-    for (size_t i = 0; i < events.size(); ++i)
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (Deliverable(events[i])) PrefetchForDelivery(events[i]);
         for (bool fromA : {true, false})
             if (Deliverable(events[i])) Deliver(events[i], fromA);
+    }
 }
 
 }  // namespace engine::physics

@@ -50,6 +50,18 @@ bool DescribeAt(const Collider& c, Collider::ShapeDesc& d) {
     return false;
 }
 
+// The write-back visits every proxy in turn, and its Bullet object and transform: a proxy is asked for
+// a few places ahead, and what it points to once the proxy itself has had time to come. Inlined by
+// force: GCC otherwise finds the function free of effects and drops its calls.
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<std::unique_ptr<Proxy>>& proxies, size_t i) {
+    if (i + 4 < proxies.size()) __builtin_prefetch(proxies[i + 4].get());
+    if (i + 2 < proxies.size()) {
+        const Proxy& ahead = *proxies[i + 2];
+        __builtin_prefetch(ahead.object.get());
+        __builtin_prefetch(ahead.follows);
+    }
+}
+
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -174,7 +186,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(Proxy& p) {
     p.inWorld = false;
 }
 
-void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransform& pose) {
+void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransform& pose, bool stepFollows) {
     btVector3 min, max;
     object.getCollisionShape()->getAabb(pose, min, max);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -185,7 +197,14 @@ void PhysicsWorld::Impl::UpdateAabbAt(btCollisionObject& object, const btTransfo
         world.updateSingleAabb(&object);
         return;
     }
-    broadphase.setAabb(object.getBroadphaseHandle(), min, max, &dispatcher);
+    auto* handle = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    // The step updates the box of every awake object before it looks for pairs. A box still inside the
+    // leaf of the broadphase's moving tree would change neither the tree nor the pairs now; all the
+    // update would do is mark the object as moved, and the step's own update does that again.
+    if (stepFollows && object.isActive() && handle->stage != btDbvtBroadphase::STAGECOUNT &&
+        handle->leaf->volume.Contain(btDbvtVolume::FromMM(min, max)))
+        return;
+    broadphase.setAabb(handle, min, max, &dispatcher);
 }
 
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* object) {
@@ -345,7 +364,7 @@ void PhysicsWorld::KinematicChanged(Rigidbody& rb) {
 
 // ---- Keeping the world and the scene in step ------------------------------------------------------
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool stepFollows) {
     Impl& w = *impl_;
     for (size_t i = 0; i < w.proxies.size(); ++i) {
         Proxy& p = *w.proxies[i];
@@ -356,7 +375,7 @@ void PhysicsWorld::Sync() {
             if (!(scale == p.scale)) p.shapeDirty = true;
         }
         if (p.shapeDirty) Rebuild(p);
-        else if (moved) Teleport(p);
+        else if (moved) Teleport(p, stepFollows);
         p.poseStamp = stamp;
         if (p.hasMoveTarget) {
             p.object->setWorldTransform(p.moveTarget);  // the step turns the move into velocity
@@ -366,7 +385,7 @@ void PhysicsWorld::Sync() {
     }
 }
 
-void PhysicsWorld::Teleport(Proxy& p) {
+void PhysicsWorld::Teleport(Proxy& p, bool stepFollows) {
     Impl& w = *impl_;
     btTransform pose;
     if (p.kind == ProxyKind::Body) {
@@ -381,7 +400,7 @@ void PhysicsWorld::Teleport(Proxy& p) {
     p.object->setWorldTransform(pose);
     p.object->setInterpolationWorldTransform(pose);
     p.object->activate();
-    if (p.inWorld) w.UpdateAabbAt(*p.object, pose);
+    if (p.inWorld) w.UpdateAabbAt(*p.object, pose, stepFollows);
 }
 
 void PhysicsWorld::Rebuild(Proxy& p) {
@@ -463,7 +482,8 @@ void PhysicsWorld::Rebuild(Proxy& p) {
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
-    Sync();
+    // Bullet takes no step of a zero length.
+    Sync(!btFuzzyZero(dt));
     w.world.stepSimulation(dt, 0, dt);
     WriteBack();
     w.contacts.Gather(w.dispatcher);
@@ -477,6 +497,7 @@ void PhysicsWorld::WriteBack() {
     Impl& world = *impl_;
     world.collidersInWorld = world.bodiesAwake = 0;
     for (size_t i = 0; i < world.proxies.size(); ++i) {
+        PrefetchAhead(world.proxies, i);
         Proxy& p = *world.proxies[i];
         if (p.inWorld) world.collidersInWorld += static_cast<int64_t>(p.colliders.size());
         btRigidBody* b = p.body();

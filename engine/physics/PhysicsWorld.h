@@ -52,9 +52,10 @@ public:
 
 private:
     static Rigidbody* OwnerOf(const Collider& collider);
-    void Sync();
+    // Brings the Bullet world up to the scene; `stepFollows` when a step of Bullet comes right after.
+    void Sync(bool stepFollows = false);
     void Rebuild(physics::Proxy& proxy);
-    void Teleport(physics::Proxy& proxy);
+    void Teleport(physics::Proxy& proxy, bool stepFollows);
     void WriteBack();
 
     std::unique_ptr<Impl> impl_;

@@ -23,6 +23,7 @@ public:
 private:
     using Event = PairTracker<Collider>::Event;
     void Deliver(const Event& e, bool fromA);
+    static void PrefetchForDelivery(const Event& e);
     void FillCollision(const Event& e, bool fromA);
     // Whether two colliders' shapes are still side by side (a contact that pauses may go on).
     static bool StillNear(const Collider* a, const Collider* b);

@@ -29,8 +29,9 @@ struct PhysicsWorld::Impl {
     void AddToWorld(physics::Proxy& proxy);
     void RemoveFromWorld(physics::Proxy& proxy);
     // The broadphase box of an object whose pose and interpolated pose are both `pose`: what Bullet's
-    // own update gives, from one shape query instead of one per pose.
-    void UpdateAabbAt(btCollisionObject& object, const btTransform& pose);
+    // own update gives, from one shape query instead of one per pose. With `stepFollows`, an object the
+    // step updates anyway is left alone while its box stays inside its broadphase leaf.
+    void UpdateAabbAt(btCollisionObject& object, const btTransform& pose, bool stepFollows);
     // Wakes every body that touches this object: it is about to move or go.
     void WakeTouching(const btCollisionObject* object);
     // The proxies, the Bullet world and the contact book agree (DM_VALIDATE after every step).

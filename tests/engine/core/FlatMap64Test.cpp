@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <string>
 
 #include "engine/core/FlatMap64.h"
 
@@ -61,6 +62,33 @@ TEST(FlatMap64Test, EraseIfKeepsTheRest) {
     flat.EraseIf([](uint64_t, int value) { return value % 3 == 0; });
     std::erase_if(model, [](const auto& entry) { return entry.second % 3 == 0; });
     ExpectSame(flat, model);
+}
+
+// Erasing in place moves members of a probe run back, across the array's end too: a table filled
+// close to its limit, so long runs wrap, and conditions that take every member, none, or some.
+TEST(FlatMap64Test, EraseIfInLongRunsThatWrapAround) {
+    const std::pair<const char*, bool (*)(int)> conditions[] = {
+        {"every third", [](int v) { return v % 3 == 0; }},
+        {"all", [](int) { return true; }},
+        {"none", [](int) { return false; }},
+        {"most", [](int v) { return v % 5 != 0; }},
+    };
+    for (const auto& [name, condition] : conditions)
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(std::string(name) + ", seed " + std::to_string(seed));
+            std::mt19937_64 random(seed);
+            FlatMap64<int> flat;
+            std::map<uint64_t, int> model;
+            while (model.size() < 31) {  // 64 places hold up to 31 members
+                const uint64_t key = 1 + random() % 100000;
+                const int value = int(model.size());
+                flat[key] = value;
+                model[key] = value;
+            }
+            flat.EraseIf([&](uint64_t, int value) { return condition(value); });
+            std::erase_if(model, [&](const auto& entry) { return condition(entry.second); });
+            ExpectSame(flat, model);
+        }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Rigid-body behaviour: forces and explosions, freezes, kinematic moves, scale, bad input, fields.
+// Rigid-body behaviour: forces and explosions, freezes, kinematic and code moves, scale, bad input, fields.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DebugStats.h"
@@ -279,6 +280,67 @@ TEST_F(BodyTest, SameSeedSameInputSameWorld) {
     auto second = SettleRandomBalls(7);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, SettleRandomBalls(8));
+}
+
+// Writes its ball's pose back through the parent every step before the world steps, as the game's
+// balls do, so the world sees every ball moved by code.
+class PoseRewriter : public Component {
+public:
+    void FixedUpdate() override {
+        Transform* t = transform();
+        t->SetPositionAndRotation(t->position(), t->rotation());
+    }
+};
+
+// Casts a ray after the balls moved and before the world steps: the query hands every code move to
+// the broadphase at once instead of leaving it to the step.
+class RayCaster : public Component {
+public:
+    void FixedUpdate() override {
+        RaycastHit hit;
+        Physics::Raycast({0, 60, 0}, {0, -1, 0}, hit);
+    }
+};
+
+std::vector<Vector3> SettleRewrittenBalls(bool query) {
+    Engine::Shutdown();
+    Random::InitState(11);
+    GameObject* level = GameObject::Create("level");
+    level->transform()->SetPosition({0.3f, -0.2f, 0.1f});
+    level->transform()->SetRotation(Quaternion::Euler({0, 0, 7}));
+    GameObject* floor = GameObject::Create("floor");
+    floor->transform()->SetParent(level->transform());
+    floor->AddComponent<BoxCollider>()->SetSize({12, 1, 12});
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 40; ++i) {
+        auto* ball = GameObject::Create("ball");
+        ball->transform()->SetParent(level->transform());
+        ball->transform()->SetLocalPosition({Random::Range(-3.0f, 3.0f), 1 + i * 0.6f, Random::Range(-3.0f, 3.0f)});
+        ball->AddComponent<Rigidbody>();
+        ball->AddComponent<SphereCollider>()->SetRadius(Random::Range(0.3f, 0.6f));
+        ball->AddComponent<PoseRewriter>();
+        balls.push_back(ball);
+    }
+    if (query) GameObject::Create("caster")->AddComponent<RayCaster>();
+    Engine::RunFrames(150, 0.02f);
+    std::vector<Vector3> out;
+    for (auto* b : balls) {
+        out.push_back(b->transform()->position());
+        const Quaternion q = b->transform()->rotation();
+        out.push_back({q.x, q.y, q.z});
+    }
+    return out;
+}
+
+// Before a step the world may leave a moved ball's broadphase box to the step's own update; a query
+// cannot wait and updates every box at once. Either way the step must come out the same, to the bit.
+TEST_F(BodyTest, CodeMovesBeforeAStepSimulateAlikeWithOrWithoutAQueryBetween) {
+    const auto withoutQueries = SettleRewrittenBalls(false);
+    const auto withQueries = SettleRewrittenBalls(true);
+    ASSERT_EQ(withoutQueries.size(), withQueries.size());
+    for (size_t i = 0; i < withQueries.size(); ++i)
+        EXPECT_TRUE(std::memcmp(&withoutQueries[i], &withQueries[i], sizeof(Vector3)) == 0) << "at " << i;
+    EXPECT_LT(withQueries[withQueries.size() - 2].y, 10.0f);  // even the top ball came down into the pile
 }
 
 TEST_F(BodyTest, TemplatesSetFieldsByName) {
