@@ -62,10 +62,25 @@ template <class V, class T, size_t... Lane>
 [[gnu::always_inline]] inline V SplatLanes(T x, std::index_sequence<Lane...>) {
     return V{(static_cast<void>(Lane), x)...};
 }
+#if defined(__x86_64__) || defined(__i386__)
+// Eight lanes of `x` in one broadcast: built lane by lane, GCC inserts them one at a time in places.
+[[gnu::target("avx2")]] inline void Broadcast(float x, WideLanes& all) {
+    all = __builtin_bit_cast(WideLanes, _mm256_set1_ps(x));
+}
+#endif
 template <class F>
 [[gnu::always_inline]] inline F Splat(float x) {
-    if constexpr (std::is_same_v<F, float>) return x;
-    else return SplatLanes<F>(x, std::make_index_sequence<LanesIn<F>>());
+    if constexpr (std::is_same_v<F, float>) {
+        return x;
+#if defined(__x86_64__) || defined(__i386__)
+    } else if constexpr (std::is_same_v<F, WideLanes>) {
+        WideLanes all;
+        Broadcast(x, all);
+        return all;
+#endif
+    } else {
+        return SplatLanes<F>(x, std::make_index_sequence<LanesIn<F>>());
+    }
 }
 template <class F>
 [[gnu::always_inline]] inline F Load(const float* at) {
@@ -76,12 +91,6 @@ template <class F>
 template <class F>
 [[gnu::always_inline]] inline void Store(float* at, const F& value) {
     std::memcpy(at, &value, sizeof value);
-}
-[[gnu::always_inline]] inline Lanes LowHalf(const WideLanes& x) {
-    return __builtin_shufflevector(x, x, 0, 1, 2, 3);
-}
-[[gnu::always_inline]] inline Lanes HighHalf(const WideLanes& x) {
-    return __builtin_shufflevector(x, x, 4, 5, 6, 7);
 }
 // The lanes whose bit is set in `bits`, the first lane the lowest bit.
 template <class M, size_t... Lane>
@@ -144,9 +153,27 @@ template <class M, class F>
     return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
 #endif
 }
+#if defined(__x86_64__) || defined(__i386__)
+// Eight roots at once, each as correctly rounded as the four-wide ones.
+[[gnu::target("avx2")]] inline void Sqrt(const WideLanes& x, WideLanes& root) {
+    root = __builtin_bit_cast(WideLanes, _mm256_sqrt_ps(__builtin_bit_cast(__m256, x)));
+}
+[[gnu::always_inline]] inline WideLanes Sqrt(const WideLanes& x) {
+    WideLanes root;
+    Sqrt(x, root);
+    return root;
+}
+#else
+[[gnu::always_inline]] inline Lanes LowHalf(const WideLanes& x) {
+    return __builtin_shufflevector(x, x, 0, 1, 2, 3);
+}
+[[gnu::always_inline]] inline Lanes HighHalf(const WideLanes& x) {
+    return __builtin_shufflevector(x, x, 4, 5, 6, 7);
+}
 [[gnu::always_inline]] inline WideLanes Sqrt(const WideLanes& x) {
     return __builtin_shufflevector(Sqrt(LowHalf(x)), Sqrt(HighHalf(x)), 0, 1, 2, 3, 4, 5, 6, 7);
 }
+#endif
 #if defined(__x86_64__) || defined(__i386__)
 // One rounding each. Not always inlined, as BitsOf above: only once inlined into the step built
 // for them can they be.
@@ -284,8 +311,11 @@ struct Figures {
           showSquared(Splat<F>(RubberEffect::ShowLimit * RubberEffect::ShowLimit)),
           zero(Splat<F>(0)),
           one(Splat<F>(1)) {
+        // Unrolled, or GCC builds these figures in a second place and copies them over.
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
             at[r] = Splat<F>(pose.position[r]);
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c) {
                 toWorld[r][c] = Splat<F>(pose.toWorld[r][c]);
                 toLocal[r][c] = Splat<F>(pose.toLocal[r][c]);
@@ -462,59 +492,66 @@ size_t LanesSet(uint8_t lanes) {
     return (n + (n >> 4)) & 0x0fu;
 }
 
-// Where a pose puts vertices, four lanes at a time.
+// Where a pose puts vertices, F wide.
+template <class F>
 struct Placing {
-    Lanes toWorld[3][3], at[3];
+    F toWorld[3][3], at[3];
 
-    explicit Placing(const Pose& pose) {
+    [[gnu::always_inline]] explicit Placing(const Pose& pose) {
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
-            at[r] = Splat<Lanes>(pose.position[r]);
-            for (int c = 0; c < 3; ++c) toWorld[r][c] = Splat<Lanes>(pose.toWorld[r][c]);
+            at[r] = Splat<F>(pose.position[r]);
+#pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) toWorld[r][c] = Splat<F>(pose.toWorld[r][c]);
         }
     }
-    // Coordinate `r` of the vertices `h` .. `h` + 3 of `w`, as Pose::ToWorld computes it.
-    Lanes World(int r, const RestBlocks::Block& w, size_t h) const {
-        const Lanes(&m)[3] = toWorld[r];
-        return at[r] + (m[0] * Load<Lanes>(w.x + h) + m[1] * Load<Lanes>(w.y + h) + m[2] * Load<Lanes>(w.z + h));
+    // Coordinate `r` of the vertices `h` .. `h` + lanes of F of `w`, as Pose::ToWorld computes it.
+    [[gnu::always_inline]] F World(int r, const RestBlocks::Block& w, size_t h) const {
+        const F(&m)[3] = toWorld[r];
+        return at[r] + (m[0] * Load<F>(w.x + h) + m[1] * Load<F>(w.y + h) + m[2] * Load<F>(w.z + h));
     }
 };
 
 // Puts the springs of `t` that `lanes` picks at rest where `place` puts their vertices of `w`; the
 // others keep what they hold. All eight for a new block, whose rows hold nothing yet.
-void PlaceAtRest(RubberEffect::SpringBlock& t, const RestBlocks::Block& w, unsigned lanes, const Placing& place) {
+template <class F>
+[[gnu::always_inline]] inline void PlaceAtRest(RubberEffect::SpringBlock& t, const RestBlocks::Block& w, unsigned lanes,
+                                               const Placing<F>& place) {
     float* const positions[] = {t.px, t.py, t.pz};
     float* const speeds[] = {t.vx, t.vy, t.vz};
-    for (size_t h = 0; h < 8; h += 4) {
-        const LaneMask pick = LanesOf<LaneMask>(lanes >> h);
+    for (size_t h = 0; h < 8; h += LanesIn<F>) {
+        const MaskOf<F> pick = LanesOf<MaskOf<F>>(lanes >> h);
         for (int r = 0; r < 3; ++r) {
-            const Lanes at = place.World(r, w, h);
-            Store(positions[r] + h, lanes == 0xff ? at : Choose(pick, at, Load<Lanes>(positions[r] + h)));
-            Store(speeds[r] + h, lanes == 0xff ? Lanes{} : Choose(pick, Lanes{}, Load<Lanes>(speeds[r] + h)));
+            const F at = place.World(r, w, h);
+            Store(positions[r] + h, lanes == 0xff ? at : Choose(pick, at, Load<F>(positions[r] + h)));
+            Store(speeds[r] + h, lanes == 0xff ? F{} : Choose(pick, F{}, Load<F>(speeds[r] + h)));
         }
     }
 }
 
-}  // namespace
-
-void VerticesWithin(const RestBlocks& rest, const Pose& pose, Vector3 point, float reach, std::vector<uint8_t>& lanes) {
-    const Placing place(pose);
-    const Lanes at[3] = {Splat<Lanes>(point.x), Splat<Lanes>(point.y), Splat<Lanes>(point.z)};
-    const Lanes reachSquared = Splat<Lanes>(reach * reach);
+template <class F>
+[[gnu::always_inline]] inline void VerticesWithinWith(const RestBlocks& rest, const Pose& pose, Vector3 point,
+                                                      float reach, std::vector<uint8_t>& lanes) {
+    const Placing<F> place(pose);
+    const F at[3] = {Splat<F>(point.x), Splat<F>(point.y), Splat<F>(point.z)};
+    const F reachSquared = Splat<F>(reach * reach);
     lanes.resize(rest.blocks.size());
     for (size_t b = 0; b < rest.blocks.size(); ++b) {
         unsigned within = 0;
-        for (size_t h = 0; h < 8; h += 4) {
-            const Lanes dx = place.World(0, rest.blocks[b], h) - at[0], dy = place.World(1, rest.blocks[b], h) - at[1],
-                        dz = place.World(2, rest.blocks[b], h) - at[2];
-            within |= BitsOf(LaneMask(dx * dx + dy * dy + dz * dz <= reachSquared)) << h;
+        for (size_t h = 0; h < 8; h += LanesIn<F>) {
+            const F dx = place.World(0, rest.blocks[b], h) - at[0], dy = place.World(1, rest.blocks[b], h) - at[1],
+                    dz = place.World(2, rest.blocks[b], h) - at[2];
+            within |= BitsOf(MaskOf<F>(dx * dx + dy * dy + dz * dz <= reachSquared)) << h;
         }
         lanes[b] = uint8_t(within);
     }
 }
 
-void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uint8_t>& waking, const Pose& pose,
-                      const RestBlocks& rest) {
-    const Placing place(pose);
+template <class F>
+[[gnu::always_inline]] inline void AddMovingSpringsWith(RubberEffect::CacheDestoryObject& d,
+                                                        const std::vector<uint8_t>& waking, const Pose& pose,
+                                                        const RestBlocks& rest) {
+    const Placing<F> place(pose);
     size_t added = 0;
     for (size_t b = 0, j = 0; b < waking.size(); ++b) {
         if (j < d.blocks.size() && d.blockIndex[j] == b) ++j;
@@ -542,6 +579,60 @@ void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uin
     }
 }
 
+// What a wake-up does, four or eight wide. Both compute exactly what Pose::ToWorld does: the
+// eight-wide one is built for AVX2 alone, without fused multiply-adds, in any step width.
+struct Waking {
+    decltype(&VerticesWithinWith<Lanes>) within;
+    decltype(&AddMovingSpringsWith<Lanes>) add;
+};
+
+void VerticesWithinFour(const RestBlocks& rest, const Pose& pose, Vector3 point, float reach,
+                        std::vector<uint8_t>& lanes) {
+    VerticesWithinWith<Lanes>(rest, pose, point, reach, lanes);
+}
+void AddMovingSpringsFour(RubberEffect::CacheDestoryObject& d, const std::vector<uint8_t>& waking, const Pose& pose,
+                          const RestBlocks& rest) {
+    AddMovingSpringsWith<Lanes>(d, waking, pose, rest);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void VerticesWithinEight(const RestBlocks& rest, const Pose& pose, Vector3 point, float reach,
+                                                 std::vector<uint8_t>& lanes) {
+    VerticesWithinWith<WideLanes>(rest, pose, point, reach, lanes);
+}
+[[gnu::target("avx2")]] void AddMovingSpringsEight(RubberEffect::CacheDestoryObject& d,
+                                                   const std::vector<uint8_t>& waking, const Pose& pose,
+                                                   const RestBlocks& rest) {
+    AddMovingSpringsWith<WideLanes>(d, waking, pose, rest);
+}
+
+Waking WakingOf(RubberEffect::StepWidth width) {
+    if (width == RubberEffect::StepWidth::Four) return {VerticesWithinFour, AddMovingSpringsFour};
+    return {VerticesWithinEight, AddMovingSpringsEight};
+}
+#else
+Waking WakingOf(RubberEffect::StepWidth) {
+    return {VerticesWithinFour, AddMovingSpringsFour};
+}
+#endif
+
+// The wake-up in use, as wide as the step.
+Waking& ChosenWaking() {
+    static Waking chosen = WakingOf(WidestUpTo(RubberEffect::StepWidth::EightFused));
+    return chosen;
+}
+
+}  // namespace
+
+void VerticesWithin(const RestBlocks& rest, const Pose& pose, Vector3 point, float reach, std::vector<uint8_t>& lanes) {
+    ChosenWaking().within(rest, pose, point, reach, lanes);
+}
+
+void AddMovingSprings(RubberEffect::CacheDestoryObject& d, const std::vector<uint8_t>& waking, const Pose& pose,
+                      const RestBlocks& rest) {
+    ChosenWaking().add(d, waking, pose, rest);
+}
+
 size_t StepMovingSprings(const Pose& pose, const RestBlocks& rest, RubberEffect::CacheDestoryObject& d,
                          std::vector<Vector3>& offsets, const StepSettings& settings) {
     return ChosenStep()(pose, rest, d, offsets, settings);
@@ -554,6 +645,7 @@ using namespace rubber;
 RubberEffect::StepWidth RubberEffect::UseStep(StepWidth wanted) {
     const StepWidth width = WidestUpTo(wanted);
     ChosenStep() = StepOf(width);
+    ChosenWaking() = WakingOf(width);
     return width;
 }
 
