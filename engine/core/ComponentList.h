@@ -5,6 +5,7 @@
 // since it began, exactly as a walk over every object would.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,7 +22,14 @@ public:
     void Add(Component* c, Key key) {
         auto at = std::upper_bound(entries_.begin(), entries_.end(), key,
                                    [](const Key& k, const Entry& e) { return k < e.key; });
-        entries_.insert(at, Entry{key, c});
+        // One that left while a walk ran and comes back before the holes go takes its old place:
+        // a key is in the list once, so Remove always finds the live entry.
+        if (at != entries_.begin() && std::prev(at)->key == key && !std::prev(at)->component) {
+            std::prev(at)->component = c;
+            --holes_;
+        } else {
+            entries_.insert(at, Entry{key, c});
+        }
         ++version_;
     }
     // Leaves a hole while a walk runs; holes go at the next quiet moment.

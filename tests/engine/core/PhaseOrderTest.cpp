@@ -65,6 +65,20 @@ public:
     static inline bool queued = false;
 };
 
+// In its LateUpdate, takes `target` out of the phase and puts it back, twice, all in one walk.
+class Juggler : public Component {
+public:
+    Component* target = nullptr;
+    bool done = false;
+    void LateUpdate() override {
+        for (int i = 0; i < 2 && !done; ++i) {
+            World::LeavePhase(target, kLateUpdate);
+            World::RejoinPhase(target, kLateUpdate);
+        }
+        done = true;
+    }
+};
+
 // Adds a ticker in its Start to an object made before it and makes a new object with another.
 class Spawner : public Component {
 public:
@@ -171,4 +185,20 @@ TEST_F(PhaseOrderTest, AComponentThatLeftItsPhaseRejoinsInItsPlaceAndQueuedWorkR
     calls.clear();
     World::AtLateUpdateEnd([] { calls.push_back("now"); });
     EXPECT_EQ(calls, std::vector<std::string>{"now"});
+}
+
+TEST_F(PhaseOrderTest, AComponentThatLeavesAndRejoinsWithinOneWalkStaysListedOnce) {
+    auto* juggler = GameObject::Create("j")->AddComponent<Juggler>();
+    std::vector<Napper*> nappers;
+    for (const char* tag : {"a", "b", "c"}) {
+        nappers.push_back(GameObject::Create(tag)->AddComponent<Napper>());
+        nappers.back()->tag = tag;
+    }
+    juggler->target = nappers[1];
+    const std::vector<std::string> all = {"a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "end"};
+    Engine::Frame(0.02f);
+    EXPECT_EQ(calls, all);
+    calls.clear();
+    Engine::Frame(0.02f);
+    EXPECT_EQ(calls, all);
 }
