@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 300
 TEST_FUZZ_SECONDS ?= 5
 GAME := build/release/app/dropmerge
 
-.PHONY: deps play test soak bench fuzz fuzz-build release asan debug package clean
+.PHONY: deps play test soak bench fuzz fuzz-build release asan tsan debug package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -23,11 +23,19 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
+# The suites whose frames hand work to the frame worker (the engine core's and the game's play), under
+# ThreadSanitizer: a data race fails them.
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target test_engine_core test_play
+
 play: release
 	@bash scripts/play.sh $(GAME) $(if $(DATA_DIR),--data-dir $(DATA_DIR))
 
-test: asan fuzz-build
+test: asan tsan fuzz-build
 	ctest --preset asan -j $(JOBS)
+	# Only the suites built there; without address randomisation, as ThreadSanitizer's memory map wants.
+	setarch $(shell uname -m) -R ctest --preset tsan -j $(JOBS) -R '^[A-Za-z0-9]+\.'
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
 
 # Long runs kept out of `make test`: a 300-drop bot game in a window with its sound recorded and

@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameWorker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "shared/PlayScene.h"
@@ -55,23 +57,29 @@ public:
     template <class AfterGame, class StepBare>
     void Time(benchmark::State& state, AfterGame afterGame, StepBare stepBare) {
         auto start = std::chrono::steady_clock::now();
+        double cpu = ProcessCpuSeconds();
         for (int i = 0; i < frames_; ++i) engine::Engine::Frame(dt_);
         const double game = Seconds(start);
+        engine::FrameWorker::Finish();
+        gameCpuTotal_ += ProcessCpuSeconds() - cpu;
         afterGame();
         start = std::chrono::steady_clock::now();
+        cpu = ProcessCpuSeconds();
         for (int i = 0; i < frames_; ++i) stepBare(dt_);
         bareTotal_ += Seconds(start);
+        bareCpuTotal_ += ProcessCpuSeconds() - cpu;
         gameTotal_ += game;
         state.SetIterationTime(game / frames_);
     }
 
-    // frame_ms, bare_step_ms and their ratio over every iteration, with the field's ball count as the
-    // timed frames found it and left it.
+    // frame_ms, bare_step_ms and their ratio over every iteration, the ratio of the CPU they took,
+    // with the field's ball count as the timed frames found it and left it.
     void Report(benchmark::State& state, size_t ballsAtStart, size_t ballsAtEnd) const {
         const double total = double(state.iterations()) * frames_;
         state.counters["frame_ms"] = gameTotal_ / total * 1e3;
         state.counters["bare_step_ms"] = bareTotal_ / total * 1e3;
         state.counters["ratio"] = gameTotal_ / bareTotal_;
+        state.counters["cpu_ratio"] = gameCpuTotal_ / bareCpuTotal_;
         state.counters["balls"] = double(ballsAtStart);
         state.counters["balls_after"] = double(ballsAtEnd);
     }
@@ -81,9 +89,15 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
     }
 
+    static double ProcessCpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+
     float dt_;
     int frames_;
-    double gameTotal_ = 0, bareTotal_ = 0;
+    double gameTotal_ = 0, bareTotal_ = 0, gameCpuTotal_ = 0, bareCpuTotal_ = 0;
 };
 
 }  // namespace bench

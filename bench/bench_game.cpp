@@ -72,7 +72,7 @@ bool CopyScene(benchmark::State& state, bench::BareBulletWorld& bare) {
 std::pair<size_t, size_t> AwakeRubber() {
     size_t effects = 0, springs = 0;
     for (PropParam3d* ball : Level3d::Instance->FieldBalls())
-        if (RubberEffect* rubber = ball->Rubber(); rubber && !rubber->sleeping) {
+        if (RubberEffect* rubber = ball->Rubber(); rubber && !rubber->sleeping()) {
             ++effects;
             springs += rubber->awakeSpringCount();
         }

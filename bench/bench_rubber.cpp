@@ -22,7 +22,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/SceneManager.h"
 #include "game/Level3d.h"
-#include "game/PropParam3d.h"
 #include "shared/PlayScene.h"
 
 using namespace engine;
@@ -72,7 +71,7 @@ void BM_RubberAsleep(benchmark::State& state) {
     Engine::Shutdown();
     std::vector<GameObject*> balls = BuildField(true);
     int awake = 0;
-    for (GameObject* ball : balls) awake += ball->GetComponent<RubberEffect>()->sleeping ? 0 : 1;
+    for (GameObject* ball : balls) awake += ball->GetComponent<RubberEffect>()->sleeping() ? 0 : 1;
     if (awake) state.SkipWithError("effects should start asleep");
     for (auto _ : state) Engine::Frame(1.0f / 60);
     state.counters["balls"] = kBalls;
@@ -90,16 +89,16 @@ void BM_NoRubber(benchmark::State& state) {
 }
 BENCHMARK(BM_NoRubber)->Unit(benchmark::kMicrosecond);
 
-// The wobble's own time in the frame that just ended, as the debug figures have it.
-double RubberMs() {
+// A phase's time in the frame that just ended, as the debug figures have it.
+double PhaseMs(const char* name) {
     for (const auto& [phase, ms] : debug::LastFrameTimes())
-        if (std::strcmp(phase, "rubber") == 0) return ms;
+        if (std::strcmp(phase, name) == 0) return ms;
     return 0;
 }
 
 struct Share {
-    double rubberMs = 0, totalMs = 0;
-    double springs = 0;  // moving springs summed over the frames
+    double rubberMs = 0, workerMs = 0, totalMs = 0;
+    double springs = 0;  // springs stepped, summed over the frames
     int frames = 0;
 };
 
@@ -108,22 +107,24 @@ template <class Done>
 void TimeShare(benchmark::State& state, float dt, int maxFrames, Done done, Share& share) {
     double iteration = 0;
     for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+        const uint64_t steppedBefore = RubberEffect::SpringsStepped();
         const auto start = std::chrono::steady_clock::now();
         Engine::Frame(dt);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         iteration += ms;
         share.totalMs += ms;
-        share.rubberMs += RubberMs();
+        share.rubberMs += PhaseMs("rubber");
+        share.workerMs += PhaseMs("rubber, on the worker");
+        share.springs += double(RubberEffect::SpringsStepped() - steppedBefore);
         ++share.frames;
-        if (Level3d::Instance)
-            for (PropParam3d* ball : Level3d::Instance->FieldBalls())
-                if (RubberEffect* rubber = ball->Rubber()) share.springs += double(rubber->awakeSpringCount());
     }
     state.SetIterationTime(iteration / 1e3);
 }
 
 void ReportShare(benchmark::State& state, const Share& share) {
     state.counters["rubber_share"] = share.totalMs > 0 ? share.rubberMs / share.totalMs : 0;
+    // The worker's time against the frames', as if the frame did that work itself as well.
+    state.counters["worker_share"] = share.totalMs > 0 ? share.workerMs / share.totalMs : 0;
     state.counters["rubber_ms_per_frame"] = share.frames ? share.rubberMs / share.frames : 0;
     state.counters["springs_per_frame"] = share.frames ? share.springs / share.frames : 0;
     state.counters["frames"] = share.frames;

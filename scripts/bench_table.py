@@ -76,6 +76,9 @@ def main():
         row("headless game frame ÷ bare Bullet step, 200 balls, falling / resting",
             [figure(runs, game.format(kind, 200), "ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
             "≤ 1.5× both"),
+        row("the same in CPU, the frame worker's thread included, falling / resting",
+            [figure(runs, game.format(kind, 200), "cpu_ratio", "{:.2f}×") for kind in ("Falling", "Resting")],
+            "—"),
         row("headless game frame, 200 balls, falling / resting (ms)",
             [figure(runs, game.format(kind, 200), "frame_ms", "{:.2f}") for kind in ("Falling", "Resting")],
             "—"),
@@ -94,6 +97,11 @@ def main():
              for name in ("BM_RubberShareFalling/iterations:3/manual_time",
                           "BM_RubberShareAutoplay/iterations:1/manual_time")],
             "≤ 15 %"),
+        row("its springs' step on the frame worker, beside those frames, falling / autoplay (% of their time)",
+            [figure(runs, name, "worker_share", "{:.0f}", scale=100)
+             for name in ("BM_RubberShareFalling/iterations:3/manual_time",
+                          "BM_RubberShareAutoplay/iterations:1/manual_time")],
+            "—"),
         row("a ball skin with its picture: by resource path / from its bundles at once / over frames (ms)",
             [figure(runs, name, "real_time", "{:.2f}", "ms")
              for name in ("BM_SkinByResourcePath", "BM_SkinBundleSync", "BM_SkinBundleAsync")],

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/DebugStats.h"
+#include "engine/core/FrameWorker.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -118,6 +119,7 @@ void Engine::RunSeconds(float seconds, float delta) {
 }
 
 void Engine::Shutdown() {
+    FrameWorker::Finish();
     // What the game saved on its way out reaches the disk before the process ends.
     PlayerPrefs::WaitForBackgroundSave();
     World::Clear();

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/FrameWorker.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawList.h"
 
@@ -21,6 +22,11 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
 void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     owned_ = true;
+}
+
+const std::shared_ptr<const MeshDeformation>& MeshFilter::deformation() const {
+    FrameWorker::Finish();
+    return deformation_;
 }
 
 void MeshFilter::LoadFields(Fields& fields) {

@@ -17,7 +17,8 @@ public:
     std::shared_ptr<Mesh> mesh();
     void SetMesh(std::shared_ptr<Mesh> mesh);
     // Offsets of the shared mesh's vertices for this object alone; null draws the mesh as it is.
-    const std::shared_ptr<const MeshDeformation>& deformation() const { return deformation_; }
+    // Work handed off to the frame worker may be writing them: this waits for it.
+    const std::shared_ptr<const MeshDeformation>& deformation() const;
     void SetDeformation(std::shared_ptr<const MeshDeformation> deformation) { deformation_ = std::move(deformation); }
 
     // "mesh": a built-in shape name ("sphere", "box", "quad", "cylinder", "chain", "magnet", "colorball").

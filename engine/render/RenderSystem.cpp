@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameWorker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeapPolicy.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@ namespace engine {
 RenderSystem::RenderSystem() : backend_(std::make_unique<HeadlessBackend>()) {}
 
 RenderSystem::~RenderSystem() {
+    FrameWorker::SetInPlace(false);
     backend_.reset();  // GL objects go while the context is still there
     window_.reset();
     Screen::Reset();
@@ -35,6 +37,8 @@ bool RenderSystem::OpenWindow(const WindowOptions& options) {
     if (!backend) return false;
     backend_ = std::move(backend);
     window_ = std::move(window);
+    // Every frame is drawn right after its LateUpdate: work handed off there would only be waited for.
+    FrameWorker::SetInPlace(true);
     return true;
 }
 
@@ -43,6 +47,8 @@ void RenderSystem::PollInput() {
 }
 
 DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
+    // A picture shows what handed-off work (the wobble's offsets) wrote.
+    FrameWorker::Finish();
     DrawList list;
     list.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     list.clear = camera.clearFlags;

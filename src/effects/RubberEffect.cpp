@@ -10,6 +10,7 @@
 #include "effects/RubberStep.h"
 #include "engine/core/DebugStats.h"
 #include "engine/core/Fields.h"
+#include "engine/core/FrameWorker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -193,11 +194,37 @@ void RubberEffect::WakeSprings(Pick wake) {
 }
 
 void RubberEffect::Rouse() {
-    sleeping = false;
+    sleeping_ = false;
     World::RejoinPhase(this, kLateUpdate);
 }
 
+bool RubberEffect::sleeping() const {
+    FrameWorker::Finish();
+    return sleeping_;
+}
+
+void RubberEffect::Sleep() {
+    FrameWorker::Finish();
+    sleeping_ = true;
+}
+
+const std::shared_ptr<MeshDeformation>& RubberEffect::deformation() const {
+    FrameWorker::Finish();
+    return data_.deformation;
+}
+
+size_t RubberEffect::awakeSpringCount() const {
+    FrameWorker::Finish();
+    return data_.size();
+}
+
+RubberEffect::VertexRubber RubberEffect::spring(size_t i) const {
+    FrameWorker::Finish();
+    return data_.Get(i);
+}
+
 void RubberEffect::WakeUp() {
+    FrameWorker::Finish();
     if (!originalMesh) return;
     RubberTime timed;
     Rouse();
@@ -205,6 +232,7 @@ void RubberEffect::WakeUp() {
 }
 
 void RubberEffect::WakeUpAt(Vector3 worldPoint, float impactSpeed) {
+    FrameWorker::Finish();
     if (!originalMesh || impactSpeed < TouchSpeed) return;
     RubberTime timed;
     Rouse();
@@ -227,7 +255,8 @@ std::vector<RubberEffect*>& Queued() {
 }  // namespace
 
 void RubberEffect::LateUpdate() {
-    if (disableEffect || sleeping) {
+    FrameWorker::Finish();
+    if (disableEffect || sleeping_) {
         // Nothing to do until something wakes it: the phase need not visit it meanwhile.
         World::LeavePhase(this, kLateUpdate);
         return;
@@ -236,49 +265,104 @@ void RubberEffect::LateUpdate() {
     if (Queued().size() == 1) World::AtLateUpdateEnd(StepQueued);
 }
 
+struct RubberEffect::Step {
+    RubberEffect* effect;
+    Pose pose;
+    StepSettings settings;
+    size_t before, kept;  // moving springs
+};
+
+struct RubberEffect::HandedOff {
+    std::vector<Step> steps;
+    double workerMs = 0;
+    uint64_t springsStepped = 0;
+};
+
+RubberEffect::HandedOff& RubberEffect::Handed() {
+    static auto* handed = new HandedOff;
+    return *handed;
+}
+
+uint64_t RubberEffect::SpringsStepped() {
+    return Handed().springsStepped;
+}
+
 void RubberEffect::StepQueued() {
     // The debug figures show what the wobble costs a frame: the whole frame's steps, timed at once
-    // (timed one by one, reading the clock cost about as much as the pose).
+    // (timed one by one, reading the clock cost about as much as the pose), the worker's part on a
+    // line of its own.
+    FrameWorker::Finish();
     RubberTime timed;
     const float t = Time::deltaTime();
+    std::vector<Step>& steps = Handed().steps;
     for (RubberEffect* effect : Queued())
-        if (effect) effect->updateMesh(t);
+        if (effect)
+            if (std::optional<Step> step = effect->BeginStep(t)) steps.push_back(*step);
     Queued().clear();
+    if (steps.empty()) return;
+    FrameWorker::Start(
+        [] {
+            const auto start = std::chrono::steady_clock::now();
+            for (Step& step : Handed().steps) StepSprings(step);
+            Handed().workerMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        },
+        [] {
+            HandedOff& handed = Handed();
+            for (const Step& step : handed.steps) step.effect->EndStep(step.pose, step.kept < step.before);
+            handed.steps.clear();
+            debug::AddTime("rubber, on the worker", handed.workerMs);
+        });
 }
 
 void RubberEffect::updateMesh(float t) {
-    if (!originalMesh) return;
+    FrameWorker::Finish();
+    std::optional<Step> step = BeginStep(t);
+    if (!step) return;
+    StepSprings(*step);
+    EndStep(step->pose, step->kept < step->before);
+}
+
+std::optional<RubberEffect::Step> RubberEffect::BeginStep(float t) {
+    if (!originalMesh) return std::nullopt;
     const Pose pose(transform());
     // A shared mesh given other vertices since Start no longer matches the springs.
     if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
-    if (data_.deformation) {
-        const float dt = std::min(20 * t, 5.0f);
-        const auto [top, height] = HeightUnder(pose, localBounds);
-        // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
-        const float slope = height > 0 ? effectIntensity / height : 0;
-        const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
-        const float dtPerMass = dt / m_Mass;
-        // How far a spring still swings for its speed goes with 1 / its frequency squared; with no
-        // pull it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
-        const float pull = m_Stiffness * dtPerMass;
-        const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
-        bool cameToRest = false;
-        // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
-        // where every resting vertex stays, and leaves the moving ones.
-        data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
-            CacheDestoryObject& d = data_;
-            const size_t n = d.size();
-            const size_t kept = StepMovingSprings(pose, Rest(), d, offsets,
-                                                  {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed});
-            cameToRest = kept < n;
-            return kept > 0;
-        });
-        // Where the object stands now, as the pose the springs just stepped to.
-        if (cameToRest) restPose = {pose.position, pose.scale, pose.rotation};
-        if (data_.size() == 0) Release();
+    if (!data_.deformation) {
+        EndStep(pose, false);
+        return std::nullopt;
     }
+    const float dt = std::min(20 * t, 5.0f);
+    const auto [top, height] = HeightUnder(pose, localBounds);
+    // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
+    const float slope = height > 0 ? effectIntensity / height : 0;
+    const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
+    const float dtPerMass = dt / m_Mass;
+    // How far a spring still swings for its speed goes with 1 / its frequency squared; with no pull
+    // it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
+    const float pull = m_Stiffness * dtPerMass;
+    const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
+    Rest();  // the worker reads it as it stands now
+    Handed().springsStepped += data_.size();
+    return Step{this, pose, {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed}, data_.size(), 0};
+}
+
+void RubberEffect::StepSprings(Step& step) {
+    // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
+    // where every resting vertex stays, and leaves the moving ones.
+    RubberEffect& e = *step.effect;
+    e.data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
+        step.kept = StepMovingSprings(step.pose, *e.rest_, e.data_, offsets, step.settings);
+        return step.kept > 0;
+    });
+}
+
+void RubberEffect::EndStep(const Pose& pose, bool cameToRest) {
+    // Where the object stands now, as the pose the springs just stepped to.
+    if (cameToRest) restPose = {pose.position, pose.scale, pose.rotation};
+    if (data_.deformation && data_.size() == 0) Release();
     if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.size() == 0) {
-        sleeping = true;
+        sleeping_ = true;
     } else {
         last_world_position = pose.position;
         last_world_rotation = pose.rotation;
@@ -297,6 +381,7 @@ void RubberEffect::Release() {
 }
 
 void RubberEffect::OnDestroy() {
+    FrameWorker::Finish();
     // Only while the LateUpdate phase runs does the queue hold anything.
     std::replace(Queued().begin(), Queued().end(), this, static_cast<RubberEffect*>(nullptr));
     if (!originalMesh) return;

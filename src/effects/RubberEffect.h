@@ -9,6 +9,7 @@
 // borrows them from a small pool per mesh and hands them back when it rests again.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,8 +18,9 @@
 #include "engine/render/MeshDeformation.h"
 
 namespace rubber {
+struct Pose;
 struct RestBlocks;
-}
+}  // namespace rubber
 
 class RubberEffect : public engine::Component {
 public:
@@ -88,27 +90,30 @@ public:
     float m_Mass = 1;
     float m_Stiffness = 0.2f;
 
-    // Written from outside too: the ball freezes the wobble while it is chained.
-    bool sleeping = true;
     engine::Vector3 last_world_position;
     engine::Quaternion last_world_rotation;
 
     void checkPreset();
+    // Whether the wobble is still, or frozen.
+    bool sleeping() const;
+    // Freezes the wobble as it stands (the ball does while it is chained) until something wakes it.
+    void Sleep();
     // Wakes every spring.
     void WakeUp();
     // A contact at `worldPoint` whose bodies met at `impactSpeed`: wakes the springs near it, or
     // none for a mere touch.
     void WakeUpAt(engine::Vector3 worldPoint, float impactSpeed);
-    // Steps the wobble by `t` seconds now. LateUpdate queues the step instead, and once every
-    // LateUpdate has run the queued effects step in the order they queued.
+    // Steps the wobble by `t` seconds now. LateUpdate queues the step instead: once every LateUpdate
+    // has run, the queued effects' springs step on the frame worker, in the order they queued, while
+    // the next frame begins. Everything here that reads or changes the wobble waits for that first.
     void updateMesh(float t);
 
     // What the wobble adds to the mesh's vertices (null while every spring rests); the filter draws
     // with it.
-    const std::shared_ptr<engine::MeshDeformation>& deformation() const { return data_.deformation; }
+    const std::shared_ptr<engine::MeshDeformation>& deformation() const;
     // The moving springs, in vertex order.
-    size_t awakeSpringCount() const { return data_.size(); }
-    VertexRubber spring(size_t i) const { return data_.Get(i); }
+    size_t awakeSpringCount() const;
+    VertexRubber spring(size_t i) const;
 
     // The springs step eight at a time where the CPU has AVX2, else four, and every spring moves
     // exactly the same either way. Where the CPU has fused multiply-adds as well, the eight-wide
@@ -117,6 +122,9 @@ public:
     // Asks for a step; says which is in use: that one or, where the CPU lacks it, the widest narrower
     // one it has.
     static StepWidth UseStep(StepWidth wanted);
+
+    // Springs stepped by every effect so far, counted as the steps are handed off.
+    static uint64_t SpringsStepped();
 
     // The pool: spare working data by source mesh id.
     static std::vector<CacheDestoryObject>& destoryCaches(uint64_t meshId);
@@ -142,6 +150,16 @@ private:
     void WakeSprings(Pick wake);
     // Hands the working data back to the pool.
     void Release();
+    // One effect's step of its moving springs, as the worker takes it.
+    struct Step;
+    // Readies the step of `t` seconds; none when no spring moves, the step then done already.
+    std::optional<Step> BeginStep(float t);
+    static void StepSprings(Step& step);
+    // What follows a step under `pose`: a rest pose for the springs that came to rest, sleep.
+    void EndStep(const rubber::Pose& pose, bool cameToRest);
+    // The steps handed to the worker, in the order their effects queued, and what they took there.
+    struct HandedOff;
+    static HandedOff& Handed();
     static void StepQueued();
     // Awake: LateUpdate steps it again.
     void Rouse();
@@ -151,4 +169,5 @@ private:
     engine::Bounds localBounds;
     RestPose restPose;
     CacheDestoryObject data_;
+    bool sleeping_ = true;
 };

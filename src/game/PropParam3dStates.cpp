@@ -38,7 +38,7 @@ void PropParam3d::SetChains() {
     bool loading = level && (!level->isLoad || level->isChanging);
     if (_lock >= 1 && (curValue() > 0 || loading) && curValue() != LockedValue) {
         canMerge = false;
-        if (RubberEffect* rubber = Rubber()) rubber->sleeping = true;
+        if (RubberEffect* rubber = Rubber()) rubber->Sleep();
         PlayAttached(this, "Effect/effect_chains_on", 1);
         LockMaterial(true);
         lastValue = curValue();
@@ -56,7 +56,7 @@ void PropParam3d::SetChains() {
         GameObject* chain = j < _lock ? MakePart(chains, chainTemplates, j, transform()) : chains[j].get();
         if (!chain) continue;
         if (j < _lock) {
-            if (RubberEffect* rubber = Rubber()) rubber->sleeping = true;
+            if (RubberEffect* rubber = Rubber()) rubber->Sleep();
             if (!chain->activeSelf()) {
                 PlayAttached(this, "Effect/effect_chains_on", 1);
                 chain->SetActive(true);

@@ -12,6 +12,7 @@
 #include "effects/RubberEffect.h"
 #include "engine/core/DebugStats.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameWorker.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/play/PlayFixture.h"
@@ -318,13 +319,13 @@ TEST_F(RubberMeshTest, SpringsWokenAfterTheMeshChangedStartOnItsNewShape) {
 
 TEST_F(RubberMeshTest, AStillObjectComesToRestInItsRestShapeAndHoldsNothing) {
     RubberEffect* e = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_TRUE(e->sleeping) << "created asleep";
+    EXPECT_TRUE(e->sleeping()) << "created asleep";
     EXPECT_FALSE(e->deformation()) << "a resting effect holds no working data";
     Jolt(e, {1.5f, 0, 0});
-    EXPECT_FALSE(e->sleeping);
+    EXPECT_FALSE(e->sleeping());
     EXPECT_GE(e->awakeSpringCount(), Rest().size() * 9 / 10) << "all but the few at the bottom, where nothing shows";
-    for (int frame = 0; frame < 600 && !e->sleeping; ++frame) Engine::RunFrames(1);
-    ASSERT_TRUE(e->sleeping);
+    for (int frame = 0; frame < 600 && !e->sleeping(); ++frame) Engine::RunFrames(1);
+    ASSERT_TRUE(e->sleeping());
     EXPECT_EQ(Drawn(e), Rest());
     EXPECT_FALSE(e->deformation());
     EXPECT_FALSE(e->GetComponent<engine::MeshFilter>()->deformation());
@@ -338,7 +339,7 @@ TEST_F(RubberMeshTest, SleepingSetFromOutsideFreezesTheCurrentShape) {
     auto frozen = Drawn(e);
     ASSERT_NE(frozen, Rest());
     unsigned version = e->deformation()->version();
-    e->sleeping = true;
+    e->Sleep();
     e->transform()->SetPosition({3, 3, 0});
     Engine::RunFrames(5);
     EXPECT_EQ(Drawn(e), frozen);
@@ -397,7 +398,7 @@ TEST_F(RubberMeshTest, ALaterEffectOnTheSameMeshReusesTheWorkingDataInItsRestSha
     engine::DestroyImmediate(first->gameObject());
 
     RubberEffect* second = MakeSphere(RubberEffect::RubberType::Jelly);
-    EXPECT_TRUE(second->sleeping);
+    EXPECT_TRUE(second->sleeping());
     EXPECT_EQ(Drawn(second), Rest());
     RubberEffect* third = MakeSphere(RubberEffect::RubberType::Jelly);
     // Its springs start at rest where the new object is, so waking it in place does not jolt it.
@@ -431,7 +432,7 @@ TEST_F(RubberMeshTest, AHitWakesTheSpringsItReachesAndATouchWakesNone) {
         e->WakeUpAt(side, c.speed);
         EXPECT_GE(e->awakeSpringCount(), c.minAwake);
         EXPECT_LE(e->awakeSpringCount(), c.maxAwake);
-        EXPECT_EQ(e->sleeping, c.maxAwake == 0);
+        EXPECT_EQ(e->sleeping(), c.maxAwake == 0);
         const float reach = 1.0f * c.speed / RubberEffect::FullWakeSpeed;  // the sphere is 1 high
         if (c.minAwake > 0 && c.maxAwake < all) {
             // Exactly those it reaches, wherever they sit among the mesh's vertices.
@@ -486,23 +487,51 @@ TEST_F(BallRubberTest, LandingWakesTheModelChainsFreezeItAndTheLastCutWakesIt) {
     engine::Ref<PropParam3d> dropped = hand();
     ASSERT_TRUE(dropped && dropped->Rubber());
     dropped->setCurValue(4);
-    EXPECT_TRUE(dropped->Rubber()->sleeping);
+    EXPECT_TRUE(dropped->Rubber()->sleeping());
     Drop(-3);
     bool woke = false;
     for (int frame = 0; frame < 240 && dropped && !woke; ++frame) {
         Engine::Frame(1.0f / 60);
-        woke = dropped && !dropped->Rubber()->sleeping;
+        woke = dropped && !dropped->Rubber()->sleeping();
     }
     EXPECT_TRUE(woke) << "touching the floor wakes it";
 
     rubber->WakeUp();
     resting->setLockLv(2);
-    EXPECT_TRUE(rubber->sleeping);
+    EXPECT_TRUE(rubber->sleeping());
     resting->CutChain(1);
-    EXPECT_TRUE(rubber->sleeping) << "still chained";
+    EXPECT_TRUE(rubber->sleeping()) << "still chained";
     resting->CutChain(1);
-    EXPECT_FALSE(rubber->sleeping);
+    EXPECT_FALSE(rubber->sleeping());
     EXPECT_TRUE(resting->burning);
+}
+
+TEST_F(BallRubberTest, AWobbleSteppedBesideTheNextFrameDrawsWhatOneSteppedInPlaceDraws) {
+    // The springs step on the frame worker while the next frame's logic and physics run; merges
+    // destroy balls meanwhile. Every offset must come out as it does with the step done in place.
+    auto wobble = [this](bool inPlace) {
+        engine::FrameWorker::SetInPlace(inPlace);
+        engine::Engine::Shutdown();
+        std::filesystem::remove_all(dataDir);
+        FreshProcess();
+        SaveField(play::Pile(60));
+        StartGame();
+        level()->alreadyDead = true;
+        std::vector<std::vector<Vector3>> drawn;
+        for (int frame = 0; frame < 120; ++frame) {
+            engine::Engine::Frame(1.0f / 60);
+            if (frame % 8 != 7) continue;  // the other frames run with a step in hand
+            for (PropParam3d* ball : field())
+                if (RubberEffect* rubber = ball->Rubber(); rubber && rubber->deformation())
+                    drawn.push_back(rubber->deformation()->offsets());
+        }
+        engine::FrameWorker::SetInPlace(false);
+        return drawn;
+    };
+    const auto inPlace = wobble(true);
+    const auto handedOff = wobble(false);
+    ASSERT_GT(inPlace.size(), 50u) << "balls wobbled";
+    EXPECT_TRUE(inPlace == handedOff);
 }
 
 TEST_F(BallRubberTest, APileThatCameToRestHoldsNoMovingSprings) {
@@ -517,7 +546,7 @@ TEST_F(BallRubberTest, APileThatCameToRestHoldsNoMovingSprings) {
     for (PropParam3d* ball : field()) {
         RubberEffect* rubber = ball->Rubber();
         ASSERT_TRUE(rubber);
-        awake += rubber->sleeping ? 0 : 1;
+        awake += rubber->sleeping() ? 0 : 1;
         holding += rubber->deformation() ? 1 : 0;
     }
     EXPECT_EQ(awake, 0u);
