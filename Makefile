@@ -32,9 +32,10 @@ tsan: deps
 play: release
 	@bash scripts/play.sh $(GAME) $(if $(DATA_DIR),--data-dir $(DATA_DIR))
 
+# The ThreadSanitizer run takes only the suites built there (gtest names), without address
+# randomisation, as ThreadSanitizer's memory map wants.
 test: asan tsan fuzz-build
 	ctest --preset asan -j $(JOBS)
-	# Only the suites built there; without address randomisation, as ThreadSanitizer's memory map wants.
 	setarch $(shell uname -m) -R ctest --preset tsan -j $(JOBS) -R '^[A-Za-z0-9]+\.'
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) bash scripts/fuzz.sh build/fuzz/fuzz
 

@@ -119,7 +119,7 @@ void Engine::RunSeconds(float seconds, float delta) {
 }
 
 void Engine::Shutdown() {
-    FrameWorker::Finish();
+    FrameWorker::Reset();
     // What the game saved on its way out reaches the disk before the process ends.
     PlayerPrefs::WaitForBackgroundSave();
     World::Clear();

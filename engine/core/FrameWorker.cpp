@@ -30,9 +30,12 @@ public:
         wake_.notify_one();
     }
 
-    void Wait() {
+    // Says whether the work was still running.
+    bool Wait() {
         std::unique_lock lock(mutex_);
+        const bool running = busy_;
         done_.wait(lock, [this] { return !busy_; });
+        return running;
     }
 
 private:
@@ -59,6 +62,7 @@ private:
 
 // Only the frame's thread touches these.
 bool inHand = false, inPlace = false;
+int waitsInARow = 0, inPlaceLeft = 0;
 std::function<void()> pendingThen;
 
 Worker& TheWorker() {
@@ -70,7 +74,8 @@ Worker& TheWorker() {
 
 void Start(std::function<void()> work, std::function<void()> then) {
     Finish();
-    if (inPlace) {
+    if (inPlace || inPlaceLeft > 0) {
+        if (inPlaceLeft > 0) --inPlaceLeft;
         work();
         if (then) then();
         return;
@@ -82,7 +87,8 @@ void Start(std::function<void()> work, std::function<void()> then) {
 
 void Finish() {
     if (!inHand) return;
-    TheWorker().Wait();
+    waitsInARow = TheWorker().Wait() ? waitsInARow + 1 : 0;
+    if (waitsInARow >= WaitsBeforeInPlace) inPlaceLeft = InPlaceStarts;
     inHand = false;
     std::function<void()> then = std::move(pendingThen);
     pendingThen = nullptr;
@@ -92,6 +98,11 @@ void Finish() {
 void SetInPlace(bool value) {
     Finish();
     inPlace = value;
+}
+
+void Reset() {
+    Finish();
+    waitsInARow = inPlaceLeft = 0;
 }
 
 }  // namespace engine::FrameWorker

@@ -15,5 +15,12 @@ void Finish();
 // Whether Start does its work there and then instead. A frame that is drawn reads the work as soon
 // as it is handed off, so handing it off would only add the wait.
 void SetInPlace(bool inPlace);
+// Finishes the work in hand and forgets the waits below: a new scene starts afresh.
+void Reset();
+
+// Handed-off work that was still running when Finish came, this many times in a row, gains nothing:
+// the next starts run in place, then one is handed off again to see whether that still holds.
+constexpr int WaitsBeforeInPlace = 3;
+constexpr int InPlaceStarts = 60;
 
 }  // namespace engine::FrameWorker

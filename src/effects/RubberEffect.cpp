@@ -309,7 +309,10 @@ void RubberEffect::StepQueued() {
         },
         [] {
             HandedOff& handed = Handed();
-            for (const Step& step : handed.steps) step.effect->EndStep(step.pose, step.kept < step.before);
+            for (const Step& step : handed.steps) {
+                step.effect->EndStep(step.pose, step.kept < step.before);
+                handed.springsStepped += step.before;
+            }
             handed.steps.clear();
             debug::AddTime("rubber, on the worker", handed.workerMs);
         });
@@ -321,6 +324,7 @@ void RubberEffect::updateMesh(float t) {
     if (!step) return;
     StepSprings(*step);
     EndStep(step->pose, step->kept < step->before);
+    Handed().springsStepped += step->before;
 }
 
 std::optional<RubberEffect::Step> RubberEffect::BeginStep(float t) {
@@ -343,14 +347,14 @@ std::optional<RubberEffect::Step> RubberEffect::BeginStep(float t) {
     const float pull = m_Stiffness * dtPerMass;
     const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
     Rest();  // the worker reads it as it stands now
-    Handed().springsStepped += data_.size();
-    return Step{this, pose, {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed}, data_.size(), 0};
+    return Step{this, pose, {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed}, 0, 0};
 }
 
 void RubberEffect::StepSprings(Step& step) {
     // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
     // where every resting vertex stays, and leaves the moving ones.
     RubberEffect& e = *step.effect;
+    step.before = e.data_.size();
     e.data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
         step.kept = StepMovingSprings(step.pose, *e.rest_, e.data_, offsets, step.settings);
         return step.kept > 0;

@@ -123,7 +123,7 @@ public:
     // one it has.
     static StepWidth UseStep(StepWidth wanted);
 
-    // Springs stepped by every effect so far, counted as the steps are handed off.
+    // Springs stepped by every effect so far, counted once each step is done.
     static uint64_t SpringsStepped();
 
     // The pool: spare working data by source mesh id.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,9 +14,23 @@ namespace {
 
 class FrameWorkerTest : public ::testing::Test {
 protected:
+    void SetUp() override { FrameWorker::Reset(); }
     void TearDown() override {
-        FrameWorker::Finish();
         FrameWorker::SetInPlace(false);
+        FrameWorker::Reset();
+    }
+
+    // Hands off work that is still running when Finish comes; says where it ran.
+    static std::thread::id WaitedFor() {
+        std::thread::id ranOn;
+        FrameWorker::Start(
+            [&] {
+                ranOn = std::this_thread::get_id();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            },
+            nullptr);
+        FrameWorker::Finish();
+        return ranOn;
     }
 };
 
@@ -61,6 +76,28 @@ TEST_F(FrameWorkerTest, InPlaceWorkIsDoneBeforeStartReturns) {
     FrameWorker::Start([&] { workedOn = std::this_thread::get_id(); }, [&] { order.push_back("in place"); });
     EXPECT_EQ(workedOn, here);
     EXPECT_EQ(order.back(), "in place");
+}
+
+TEST_F(FrameWorkerTest, WorkWaitedForAgainAndAgainRunsInPlaceForAWhileThenIsHandedOffAgain) {
+    const std::thread::id here = std::this_thread::get_id();
+    for (int i = 0; i < FrameWorker::WaitsBeforeInPlace; ++i) EXPECT_NE(WaitedFor(), here) << i;
+    for (int i = 0; i < FrameWorker::InPlaceStarts; ++i) ASSERT_EQ(WaitedFor(), here) << i;
+    EXPECT_NE(WaitedFor(), here) << "tried on the worker again";
+    EXPECT_EQ(WaitedFor(), here) << "still waited for: in place again";
+    FrameWorker::Reset();
+    EXPECT_NE(WaitedFor(), here) << "a reset forgets the waits";
+}
+
+TEST_F(FrameWorkerTest, AWaitNowAndThenKeepsTheWorkOnTheWorker) {
+    const std::thread::id here = std::this_thread::get_id();
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 1; i < FrameWorker::WaitsBeforeInPlace; ++i) EXPECT_NE(WaitedFor(), here);
+        std::thread::id ranOn;
+        FrameWorker::Start([&] { ranOn = std::this_thread::get_id(); }, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // done before anyone asks
+        FrameWorker::Finish();
+        EXPECT_NE(ranOn, here);
+    }
 }
 
 }  // namespace
