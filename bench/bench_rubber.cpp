@@ -114,7 +114,7 @@ void TimeShare(benchmark::State& state, float dt, int maxFrames, Done done, Shar
         iteration += ms;
         share.totalMs += ms;
         share.rubberMs += PhaseMs("rubber");
-        share.workerMs += PhaseMs("rubber, on the worker");
+        share.workerMs += PhaseMs("frame worker");
         share.springs += double(RubberEffect::SpringsStepped() - steppedBefore);
         ++share.frames;
     }

@@ -1,11 +1,45 @@
 #include "engine/core/FrameWorker.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "engine/core/DebugStats.h"
+
 namespace engine::FrameWorker {
 namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Job {
+    Job(size_t n, std::function<void(size_t)> f) : count(n), item(std::move(f)) {}
+
+    // Takes items until none is left; the time it spent on them.
+    double DoItems() {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            item(i);
+            // Release: what the item wrote is seen by whoever sees it counted.
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) done.notify_all();
+        }
+        return MillisecondsSince(start);
+    }
+    void WaitUntilDone() {
+        for (size_t seen; (seen = done.load(std::memory_order_acquire)) < count;) done.wait(seen);
+    }
+
+    const size_t count;
+    const std::function<void(size_t)> item;
+    std::atomic<size_t> next{0}, done{0};
+};
+
+// The worker's time on items since the frame's thread last took it for the debug figures.
+std::atomic<double> workerMs{0};
 
 class Worker {
 public:
@@ -21,75 +55,75 @@ public:
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    void Start(std::function<void()> work) {
+    // A job the worker has not got to yet is done already, by the frame's thread: the newest replaces it.
+    void Give(std::shared_ptr<Job> job) {
         {
             std::lock_guard lock(mutex_);
-            work_ = std::move(work);
-            busy_ = true;
+            job_ = std::move(job);
         }
         wake_.notify_one();
-    }
-
-    // Says whether the work was still running.
-    bool Wait() {
-        std::unique_lock lock(mutex_);
-        const bool running = busy_;
-        done_.wait(lock, [this] { return !busy_; });
-        return running;
     }
 
 private:
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return busy_ || stop_; });
-            if (!busy_) return;
-            std::function<void()> work = std::move(work_);
+            wake_.wait(lock, [this] { return job_ || stop_; });
+            if (!job_) return;
+            std::shared_ptr<Job> job = std::move(job_);
             lock.unlock();
-            work();
+            workerMs.fetch_add(job->DoItems(), std::memory_order_relaxed);
+            job.reset();
             lock.lock();
-            busy_ = false;
-            done_.notify_one();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::function<void()> work_;
-    bool busy_ = false, stop_ = false;
+    std::condition_variable wake_;
+    std::shared_ptr<Job> job_;
+    bool stop_ = false;
     std::thread thread_;  // last: starts once the rest is set up
 };
-
-// Only the frame's thread touches these.
-bool inHand = false, inPlace = false;
-int waitsInARow = 0, inPlaceLeft = 0;
-std::function<void()> pendingThen;
 
 Worker& TheWorker() {
     static Worker worker;
     return worker;
 }
 
+// Only the frame's thread touches these.
+bool inPlace = false;
+int unfinishedInARow = 0, inPlaceLeft = 0;
+std::shared_ptr<Job> inHand;
+const char* inHandPhase = nullptr;
+std::function<void()> pendingThen;
+
 }  // namespace
 
-void Start(std::function<void()> work, std::function<void()> then) {
+void Start(const char* phase, size_t count, std::function<void(size_t)> item, std::function<void()> then) {
     Finish();
     if (inPlace || inPlaceLeft > 0) {
         if (inPlaceLeft > 0) --inPlaceLeft;
-        work();
+        for (size_t i = 0; i < count; ++i) item(i);
         if (then) then();
         return;
     }
+    inHand = std::make_shared<Job>(count, std::move(item));
+    inHandPhase = phase;
     pendingThen = std::move(then);
-    inHand = true;
-    TheWorker().Start(std::move(work));
+    TheWorker().Give(inHand);
 }
 
 void Finish() {
     if (!inHand) return;
-    waitsInARow = TheWorker().Wait() ? waitsInARow + 1 : 0;
-    if (waitsInARow >= WaitsBeforeInPlace) inPlaceLeft = InPlaceStarts;
-    inHand = false;
+    std::shared_ptr<Job> job = std::move(inHand);
+    inHand = nullptr;
+    const bool unfinished = job->done.load(std::memory_order_acquire) < job->count;
+    unfinishedInARow = unfinished ? unfinishedInARow + 1 : 0;
+    if (unfinishedInARow >= UnfinishedBeforeInPlace) inPlaceLeft = InPlaceStarts;
+    debug::AddTime(inHandPhase, job->DoItems());
+    job->WaitUntilDone();
+    // The worker adds its time once it has left the job: what is not there yet shows next time.
+    debug::AddTime("frame worker", workerMs.exchange(0, std::memory_order_relaxed));
     std::function<void()> then = std::move(pendingThen);
     pendingThen = nullptr;
     if (then) then();
@@ -102,7 +136,7 @@ void SetInPlace(bool value) {
 
 void Reset() {
     Finish();
-    waitsInARow = inPlaceLeft = 0;
+    unfinishedInARow = inPlaceLeft = 0;
 }
 
 }  // namespace engine::FrameWorker

@@ -274,7 +274,6 @@ struct RubberEffect::Step {
 
 struct RubberEffect::HandedOff {
     std::vector<Step> steps;
-    double workerMs = 0;
     uint64_t springsStepped = 0;
 };
 
@@ -289,8 +288,8 @@ uint64_t RubberEffect::SpringsStepped() {
 
 void RubberEffect::StepQueued() {
     // The debug figures show what the wobble costs a frame: the whole frame's steps, timed at once
-    // (timed one by one, reading the clock cost about as much as the pose), the worker's part on a
-    // line of its own.
+    // (timed one by one, reading the clock cost about as much as the pose); the springs' share the
+    // worker took shows as the frame worker's.
     FrameWorker::Finish();
     RubberTime timed;
     const float t = Time::deltaTime();
@@ -301,12 +300,7 @@ void RubberEffect::StepQueued() {
     Queued().clear();
     if (steps.empty()) return;
     FrameWorker::Start(
-        [] {
-            const auto start = std::chrono::steady_clock::now();
-            for (Step& step : Handed().steps) StepSprings(step);
-            Handed().workerMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        },
+        "rubber", steps.size(), [](size_t i) { StepSprings(Handed().steps[i]); },
         [] {
             HandedOff& handed = Handed();
             for (const Step& step : handed.steps) {
@@ -314,7 +308,6 @@ void RubberEffect::StepQueued() {
                 handed.springsStepped += step.before;
             }
             handed.steps.clear();
-            debug::AddTime("rubber, on the worker", handed.workerMs);
         });
 }
 

@@ -157,7 +157,7 @@ private:
     static void StepSprings(Step& step);
     // What follows a step under `pose`: a rest pose for the springs that came to rest, sleep.
     void EndStep(const rubber::Pose& pose, bool cameToRest);
-    // The steps handed to the worker, in the order their effects queued, and what they took there.
+    // The steps handed to the worker, in the order their effects queued.
     struct HandedOff;
     static HandedOff& Handed();
     static void StepQueued();
