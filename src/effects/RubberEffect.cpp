@@ -267,9 +267,11 @@ void RubberEffect::LateUpdate() {
 
 struct RubberEffect::Step {
     RubberEffect* effect;
-    Pose pose;
-    StepSettings settings;
-    size_t before, kept;  // moving springs
+    RestPose at;  // where the object stands now
+    float t;
+    size_t vertices;              // the mesh's, as it stands now
+    size_t before = 0, kept = 0;  // moving springs
+    bool meshChanged = false;
 };
 
 struct RubberEffect::HandedOff {
@@ -304,7 +306,7 @@ void RubberEffect::StepQueued() {
         [] {
             HandedOff& handed = Handed();
             for (const Step& step : handed.steps) {
-                step.effect->EndStep(step.pose, step.kept < step.before);
+                step.effect->EndStep(step);
                 handed.springsStepped += step.before;
             }
             handed.steps.clear();
@@ -316,53 +318,55 @@ void RubberEffect::updateMesh(float t) {
     std::optional<Step> step = BeginStep(t);
     if (!step) return;
     StepSprings(*step);
-    EndStep(step->pose, step->kept < step->before);
+    EndStep(*step);
     Handed().springsStepped += step->before;
 }
 
 std::optional<RubberEffect::Step> RubberEffect::BeginStep(float t) {
     if (!originalMesh) return std::nullopt;
-    const Pose pose(transform());
-    // A shared mesh given other vertices since Start no longer matches the springs.
-    if (data_.deformation && data_.deformation->vertexCount() != originalMesh->vertexCount()) Release();
-    if (!data_.deformation) {
-        EndStep(pose, false);
-        return std::nullopt;
-    }
-    const float dt = std::min(20 * t, 5.0f);
-    const auto [top, height] = HeightUnder(pose, localBounds);
-    // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
-    const float slope = height > 0 ? effectIntensity / height : 0;
-    const float base = height > 0 ? (1 - top / height) * effectIntensity : 0;
-    const float dtPerMass = dt / m_Mass;
-    // How far a spring still swings for its speed goes with 1 / its frequency squared; with no pull
-    // it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
-    const float pull = m_Stiffness * dtPerMass;
-    const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
     Rest();  // the worker reads it as it stands now
-    return Step{this, pose, {dtPerMass, m_Stiffness, m_Damping, slope, base, swingPerSpeed}, 0, 0};
+    return Step{this, CurrentPose(), t, originalMesh->vertexCount()};
 }
 
 void RubberEffect::StepSprings(Step& step) {
+    // The effect's settings stay as Start left them; only its springs and offsets change here.
+    RubberEffect& e = *step.effect;
+    CacheDestoryObject& d = e.data_;
+    if (!d.deformation) return;
+    // A shared mesh given other vertices since Start no longer matches the springs.
+    step.meshChanged = d.deformation->vertexCount() != step.vertices;
+    if (step.meshChanged) return;
+    const Pose pose(step.at.position, step.at.rotation, step.at.scale);
+    const float dt = std::min(20 * step.t, 5.0f);
+    const auto [top, height] = HeightUnder(pose, e.localBounds);
+    // intensity = (1 - (top - y) / height) * effectIntensity, as slope * y + base.
+    const float slope = height > 0 ? e.effectIntensity / height : 0;
+    const float base = height > 0 ? (1 - top / height) * e.effectIntensity : 0;
+    const float dtPerMass = dt / e.m_Mass;
+    // How far a spring still swings for its speed goes with 1 / its frequency squared; with no pull
+    // it never swings back, and only the stop rule ends it (infinity makes the swing test fail).
+    const float pull = e.m_Stiffness * dtPerMass;
+    const float swingPerSpeed = pull > 0 ? 1 / pull : std::numeric_limits<float>::infinity();
+    const StepSettings settings{dtPerMass, e.m_Stiffness, e.m_Damping, slope, base, swingPerSpeed};
     // Only moving springs are stepped; one coming to rest puts its vertex back to the rest shape,
     // where every resting vertex stays, and leaves the moving ones.
-    RubberEffect& e = *step.effect;
-    step.before = e.data_.size();
-    e.data_.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
-        step.kept = StepMovingSprings(step.pose, *e.rest_, e.data_, offsets, step.settings);
+    step.before = d.size();
+    d.deformation->EditOffsets([&](std::vector<Vector3>& offsets) {
+        step.kept = StepMovingSprings(pose, *e.rest_, d, offsets, settings);
         return step.kept > 0;
     });
 }
 
-void RubberEffect::EndStep(const Pose& pose, bool cameToRest) {
+void RubberEffect::EndStep(const Step& step) {
+    if (step.meshChanged) Release();
     // Where the object stands now, as the pose the springs just stepped to.
-    if (cameToRest) restPose = {pose.position, pose.scale, pose.rotation};
+    if (step.kept < step.before) restPose = step.at;
     if (data_.deformation && data_.size() == 0) Release();
-    if (Vector3::Distance(pose.position, last_world_position) < 0.3f && data_.size() == 0) {
+    if (Vector3::Distance(step.at.position, last_world_position) < 0.3f && data_.size() == 0) {
         sleeping_ = true;
     } else {
-        last_world_position = pose.position;
-        last_world_rotation = pose.rotation;
+        last_world_position = step.at.position;
+        last_world_rotation = step.at.rotation;
     }
 }
 

@@ -18,7 +18,6 @@
 #include "engine/render/MeshDeformation.h"
 
 namespace rubber {
-struct Pose;
 struct RestBlocks;
 }  // namespace rubber
 
@@ -135,7 +134,8 @@ public:
     void OnDestroy() override;
 
 private:
-    // Where the object stood when its resting springs came to rest: a woken spring starts there.
+    // Where the object stands: for a step, or where it stood when its resting springs came to rest
+    // (a woken spring starts there).
     struct RestPose {
         engine::Vector3 position, scale{1, 1, 1};
         engine::Quaternion rotation;
@@ -152,11 +152,13 @@ private:
     void Release();
     // One effect's step of its moving springs, as the worker takes it.
     struct Step;
-    // Readies the step of `t` seconds; none when no spring moves, the step then done already.
+    // What the step of `t` seconds needs from this thread: where the object stands (none without a mesh).
     std::optional<Step> BeginStep(float t);
+    // The springs' part, on whichever thread.
     static void StepSprings(Step& step);
-    // What follows a step under `pose`: a rest pose for the springs that came to rest, sleep.
-    void EndStep(const rubber::Pose& pose, bool cameToRest);
+    // What follows, on this thread: a rest pose for the springs that came to rest, working data
+    // handed back, sleep.
+    void EndStep(const Step& step);
     // The steps handed to the worker, in the order their effects queued.
     struct HandedOff;
     static HandedOff& Handed();
