@@ -17,7 +17,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 struct Job {
-    Job(size_t n, std::function<void(size_t)> f) : count(n), item(std::move(f)) {}
+    Job(const char* p, size_t n, std::function<void(size_t)> f, std::function<void()> t)
+        : phase(p), count(n), item(std::move(f)), then(std::move(t)) {}
 
     // Takes items until none is left; the time it spent on them.
     double DoItems() {
@@ -33,8 +34,10 @@ struct Job {
         for (size_t seen; (seen = done.load(std::memory_order_acquire)) < count;) done.wait(seen);
     }
 
+    const char* const phase;
     const size_t count;
     const std::function<void(size_t)> item;
+    const std::function<void()> then;  // the frame's thread's alone
     std::atomic<size_t> next{0}, done{0};
 };
 
@@ -94,8 +97,6 @@ Worker& TheWorker() {
 bool inPlace = false;
 int unfinishedInARow = 0, inPlaceLeft = 0;
 std::shared_ptr<Job> inHand;
-const char* inHandPhase = nullptr;
-std::function<void()> pendingThen;
 
 }  // namespace
 
@@ -107,9 +108,7 @@ void Start(const char* phase, size_t count, std::function<void(size_t)> item, st
         if (then) then();
         return;
     }
-    inHand = std::make_shared<Job>(count, std::move(item));
-    inHandPhase = phase;
-    pendingThen = std::move(then);
+    inHand = std::make_shared<Job>(phase, count, std::move(item), std::move(then));
     TheWorker().Give(inHand);
 }
 
@@ -120,13 +119,11 @@ void Finish() {
     const bool unfinished = job->done.load(std::memory_order_acquire) < job->count;
     unfinishedInARow = unfinished ? unfinishedInARow + 1 : 0;
     if (unfinishedInARow >= UnfinishedBeforeInPlace) inPlaceLeft = InPlaceStarts;
-    debug::AddTime(inHandPhase, job->DoItems());
+    debug::AddTime(job->phase, job->DoItems());
     job->WaitUntilDone();
     // The worker adds its time once it has left the job: what is not there yet shows next time.
     debug::AddTime("frame worker", workerMs.exchange(0, std::memory_order_relaxed));
-    std::function<void()> then = std::move(pendingThen);
-    pendingThen = nullptr;
-    if (then) then();
+    if (job->then) job->then();
 }
 
 void SetInPlace(bool value) {

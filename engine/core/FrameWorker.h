@@ -1,8 +1,8 @@
 #pragma once
 // One thread for work a frame hands off that nobody reads until later: in a headless frame it runs
 // beside the next physics step instead of before it. Whoever reads what such work writes calls
-// Finish() first; the engine does before contacts reach the game, before a picture is drawn and at
-// shutdown. Start and Finish belong to the thread that runs the frames.
+// Finish() first (the engine does at shutdown). Start and Finish belong to the thread that runs the
+// frames.
 //
 // The work is a number of items. The worker takes them one after another; Finish does the ones it
 // has not taken yet itself and waits only for the one it is in. So a late or busy worker never costs

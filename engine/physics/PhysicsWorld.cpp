@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/core/Assert.h"
-#include "engine/core/FrameWorker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -487,8 +486,6 @@ void PhysicsWorld::FixedStep(float dt) {
     Sync(!btFuzzyZero(dt));
     w.world.stepSimulation(dt, 0, dt);
     WriteBack();
-    // Contacts call into the game, which may read what handed-off work writes.
-    FrameWorker::Finish();
     w.contacts.Gather(w.dispatcher);
     DM_VALIDATE(w.Validate());
     w.contacts.Dispatch();

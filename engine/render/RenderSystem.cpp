@@ -47,8 +47,6 @@ void RenderSystem::PollInput() {
 }
 
 DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
-    // A picture shows what handed-off work (the wobble's offsets) wrote.
-    FrameWorker::Finish();
     DrawList list;
     list.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     list.clear = camera.clearFlags;

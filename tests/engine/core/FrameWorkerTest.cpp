@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,16 +21,23 @@ protected:
         FrameWorker::Reset();
     }
 
-    // Hands off one item that is still running when Finish comes; says where it ran.
+    // Hands off work still running when Finish comes, whatever the timing: the worker's first item
+    // waits for the second, which only Finish does. Says where the first ran.
     static std::thread::id Unfinished() {
+        const std::thread::id here = std::this_thread::get_id();
         std::thread::id ranOn;
-        std::atomic<bool> taken{false};
+        std::atomic<bool> taken{false}, secondDone{false};
         FrameWorker::Start(
-            "test", 1,
-            [&](size_t) {
+            "test", 2,
+            [&](size_t i) {
+                if (i == 1) {
+                    secondDone = true;
+                    return;
+                }
                 ranOn = std::this_thread::get_id();
                 taken = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (ranOn != here)
+                    while (!secondDone) std::this_thread::yield();
             },
             nullptr);
         // In place it ran already; handed off, the worker has it once it is taken.
@@ -64,9 +70,15 @@ TEST_F(FrameWorkerTest, EveryItemIsDoneOnceAndTheFollowUpRunsHereAtFinish) {
 TEST_F(FrameWorkerTest, TheWorkerTakesItemsWhenGivenTime) {
     const std::thread::id here = std::this_thread::get_id();
     std::thread::id ranOn;
+    std::atomic<bool> ran{false};
     FrameWorker::Start(
-        "test", 1, [&](size_t) { ranOn = std::this_thread::get_id(); }, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // done before anyone asks
+        "test", 1,
+        [&](size_t) {
+            ranOn = std::this_thread::get_id();
+            ran = true;
+        },
+        nullptr);
+    while (!ran) std::this_thread::yield();  // only the worker can do it before anyone asks
     FrameWorker::Finish();
     EXPECT_NE(ranOn, here);
 }
