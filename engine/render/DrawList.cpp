@@ -227,9 +227,11 @@ void DrawCollector::Add(Item item) {
         }
     }
     std::shared_ptr<const MeshDeformation> deformation;
+    std::shared_ptr<const Mesh> deformsAs;
     if (item.deformation && item.deformation->deformed() && item.deformation->vertexCount() == item.mesh->vertexCount())
         deformation = std::move(item.deformation);
-    else item.mesh = Traceable(item) ? item.mesh->traced() : Detail(item);
+    else if (item.deformable) deformsAs = item.mesh;
+    if (!deformation) item.mesh = Traceable(item) ? item.mesh->traced() : Detail(item);
     const ShaderInfo& shader = m.shaderInfo();
     Vector3 position = item.sortPoint.value_or(Vector3{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)});
     float depth = Vector3::Dot(position - cameraPosition_, cameraForward_);
@@ -242,16 +244,17 @@ void DrawCollector::Add(Item item) {
             instance.texture = group[i].SlotFor(texture);
             if (instance.texture < 0) continue;
             group[i].Add(instance, deformation);
+            if (deformsAs && !group[i].deformsAs) group[i].deformsAs = std::move(deformsAs);
             if (!isDecal) opaqueDepths_[i].push_back(depth);
             return;
         }
         instance.texture = 0;
-        group.push_back({item.mesh, shader, {texture}, decal, {}, {}});
+        group.push_back({item.mesh, shader, {texture}, decal, {}, {}, std::move(deformsAs)});
         group.back().Add(instance, deformation);
         if (!isDecal) opaqueDepths_.push_back({depth});
         return;
     }
-    transparent_.push_back({{item.mesh, shader, {texture}, nullptr, {}, {}}, item.sortingOrder, depth});
+    transparent_.push_back({{item.mesh, shader, {texture}, nullptr, {}, {}, nullptr}, item.sortingOrder, depth});
     transparent_.back().batch.Add(instance, deformation);
 }
 

@@ -48,6 +48,9 @@ struct DrawBatch {
     std::shared_ptr<const Texture> decal;
     std::vector<InstanceData> instances;
     std::vector<std::shared_ptr<const MeshDeformation>> deformations;
+    // The mesh its instances draw once a deformer moves their vertices (the next frame may): a
+    // backend can get that look ready ahead. Null when none of them is deformable.
+    std::shared_ptr<const Mesh> deformsAs;
 
     void Add(InstanceData instance, const std::shared_ptr<const MeshDeformation>& deformation);
     // The slot of `texture`, taken if there is room; -1 when the batch is full.
@@ -73,6 +76,9 @@ struct DrawList {
     // A decal lies on the opaque surface it is drawn on, which hides whatever is behind it, so decals
     // need no order among themselves and batch like opaque drawing.
     std::vector<DrawBatch> batches;
+    // Looks this list does not draw that may show soon (what a scene is about to spawn): a backend
+    // can get ready to draw them, leaving nothing of them on the picture.
+    std::vector<DrawBatch> ahead;
 
     size_t instanceCount() const;
     size_t triangleCount() const;
@@ -102,6 +108,8 @@ public:
         // A decal material drawn next over the same mesh: on an opaque surface it joins the
         // surface's pass, otherwise it draws on its own after it.
         const Material* decal = nullptr;
+        // A deformer may give the mesh offsets from one frame to the next (see DrawBatch::deformsAs).
+        bool deformable = false;
     };
     void Add(Item item);
     std::vector<DrawBatch> Finish();

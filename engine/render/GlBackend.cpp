@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -227,6 +228,11 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, width, height);
+    glActiveTexture(GL_TEXTURE0);
+    ++listSerial_;
+    bound_ = nullptr;
+    // What the screen's clear wipes next: looks drawn now for the first time leave nothing behind.
+    if (!target && list.clear != CameraClearFlags::Nothing && list.clear != CameraClearFlags::Depth) PrepareAhead(list);
     if (list.clear != CameraClearFlags::Nothing) {
         glDepthMask(GL_TRUE);
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
@@ -236,113 +242,143 @@ void GlBackend::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>&
         }
         glClear(bits);
     }
-    // Pictures hold their rows top first; what GL drew itself, bottom first.
-    auto topDown = [](const std::shared_ptr<const Texture>& t) {
-        return dynamic_cast<const RenderTexture*>(t.get()) ? 0.0f : 1.0f;
-    };
-    glActiveTexture(GL_TEXTURE0);
-    ++listSerial_;
-    GlProgram* current = nullptr;
-    std::vector<float> instances;
-    for (const DrawBatch& batch : list.batches) {
-        GlProgram* program = programs_.Get(GlFeaturesOf(batch));
-        if (!program) continue;
-        if (program != current) {
-            glUseProgram(program->id);
-            current = program;
-        }
-        if (program->listSerial != listSerial_) UseList(*program, list);
-        GpuMesh& mesh = Upload(batch.mesh);
-        if (batch.decal) {
-            glActiveTexture(GL_TEXTURE0 + GlPrograms::kDecalUnit);
-            glBindTexture(GL_TEXTURE_2D, Bind(batch.decal));
-            glUniform1f(program->uDecalTopDown, topDown(batch.decal));
-        }
-        float rows[DrawBatch::kMaxTextures] = {};
-        for (size_t t = batch.textures.size(); t-- > 0;) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
-            glBindTexture(GL_TEXTURE_2D, Bind(batch.textures[t]));
-            rows[t] = topDown(batch.textures[t]);
-        }
-        glUniform4fv(program->uTopDown, 1, rows);
-        glUniform1i(program->uOpaque, batch.shader.transparent() ? 0 : 1);
-        switch (batch.shader.blend) {
-            case BlendMode::Opaque:
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-                break;
-            case BlendMode::Alpha:
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-                break;
-            case BlendMode::Additive:
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                glDepthMask(GL_FALSE);
-                break;
-        }
-        instances.resize(batch.instances.size() * kInstanceFloats);
-        const bool decal = batch.shader.decal || batch.decal;
-        for (size_t i = 0; i < batch.instances.size(); ++i) {
-            const InstanceData& in = batch.instances[i];
-            float* out = &instances[i * kInstanceFloats];
-            std::copy(in.model.m, in.model.m + 16, out);
-            const TextureRect& r = in.uvRect;
-            const TextureRect& d = in.decalRect;
-            const Color& dc = in.decalColor;
-            const auto [ax, ay] = decal ? AcrossFront(list, in.model) : std::pair<Plane, Plane>{};
-            float extra[32] = {in.color.r,
-                               in.color.g,
-                               in.color.b,
-                               in.color.a,
-                               in.emission.r,
-                               in.emission.g,
-                               in.emission.b,
-                               in.glossiness,
-                               r.u,
-                               r.v,
-                               r.width,
-                               r.height,
-                               static_cast<float>(in.deformation),
-                               static_cast<float>(in.texture),
-                               0,
-                               0,
-                               dc.r,
-                               dc.g,
-                               dc.b,
-                               dc.a,
-                               d.u,
-                               d.v,
-                               d.width,
-                               d.height,
-                               ax[0],
-                               ax[1],
-                               ax[2],
-                               ax[3],
-                               ay[0],
-                               ay[1],
-                               ay[2],
-                               ay[3]};
-            std::copy(extra, extra + 32, out + 16);
-        }
-        if (!batch.deformations.empty()) UploadOffsets(batch, *program);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, instances.size() * sizeof(float), instances.data());
-        if (batch.mesh->closed) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
-        glBindVertexArray(mesh.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instances.size()));
-        ++drawCalls_;
-    }
+    for (const DrawBatch& batch : list.batches) Submit(list, batch, !target);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+size_t GlBackend::LookOf(unsigned features, const DrawBatch& batch, bool onScreen) {
+    const size_t blend = static_cast<size_t>(batch.shader.blend);
+    return ((features * 3 + blend) * 2 + (batch.mesh->closed ? 1 : 0)) * 2 + (onScreen ? 1 : 0);
+}
+
+void GlBackend::PrepareAhead(const DrawList& list) {
+    auto prepare = [&](const DrawBatch& batch) {
+        if (!drawn_[LookOf(GlFeaturesOf(batch), batch, true)]) Submit(list, batch, true);
+    };
+    for (const DrawBatch& batch : list.ahead) prepare(batch);
+    // An instance that may start to wobble next frame: its look with offsets, as one instance at rest.
+    for (const DrawBatch& batch : list.batches) {
+        if (!batch.deformsAs) continue;
+        const InstanceData& first = batch.instances[0];
+        DrawBatch wobbling{batch.deformsAs, batch.shader, {batch.textures[first.texture]}, batch.decal, {first}, {},
+                           nullptr};
+        wobbling.instances[0].texture = 0;
+        wobbling.instances[0].deformation = 0;
+        if (!restingOffsets_ || restingOffsets_->vertexCount() != batch.deformsAs->vertexCount()) {
+            auto offsets = std::make_shared<MeshDeformation>(batch.deformsAs->vertexCount());
+            offsets->EditOffsets([](std::vector<Vector3>&) { return true; });
+            restingOffsets_ = std::move(offsets);
+        }
+        wobbling.deformations.push_back(restingOffsets_);
+        prepare(wobbling);
+    }
+}
+
+void GlBackend::Submit(const DrawList& list, const DrawBatch& batch, bool onScreen) {
+    // Pictures hold their rows top first; what GL drew itself, bottom first.
+    auto topDown = [](const std::shared_ptr<const Texture>& t) {
+        return dynamic_cast<const RenderTexture*>(t.get()) ? 0.0f : 1.0f;
+    };
+    const unsigned features = GlFeaturesOf(batch);
+    GlProgram* program = programs_.Get(features);
+    if (!program) return;
+    if (program != bound_) {
+        glUseProgram(program->id);
+        bound_ = program;
+    }
+    if (program->listSerial != listSerial_) UseList(*program, list);
+    GpuMesh& mesh = Upload(batch.mesh);
+    if (batch.decal) {
+        glActiveTexture(GL_TEXTURE0 + GlPrograms::kDecalUnit);
+        glBindTexture(GL_TEXTURE_2D, Bind(batch.decal));
+        glUniform1f(program->uDecalTopDown, topDown(batch.decal));
+    }
+    float rows[DrawBatch::kMaxTextures] = {};
+    for (size_t t = batch.textures.size(); t-- > 0;) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
+        glBindTexture(GL_TEXTURE_2D, Bind(batch.textures[t]));
+        rows[t] = topDown(batch.textures[t]);
+    }
+    glUniform4fv(program->uTopDown, 1, rows);
+    glUniform1i(program->uOpaque, batch.shader.transparent() ? 0 : 1);
+    switch (batch.shader.blend) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            break;
+    }
+    instances_.resize(batch.instances.size() * kInstanceFloats);
+    const bool decal = batch.shader.decal || batch.decal;
+    for (size_t i = 0; i < batch.instances.size(); ++i) {
+        const InstanceData& in = batch.instances[i];
+        float* out = &instances_[i * kInstanceFloats];
+        std::copy(in.model.m, in.model.m + 16, out);
+        const TextureRect& r = in.uvRect;
+        const TextureRect& d = in.decalRect;
+        const Color& dc = in.decalColor;
+        const auto [ax, ay] = decal ? AcrossFront(list, in.model) : std::pair<Plane, Plane>{};
+        float extra[32] = {in.color.r,
+                           in.color.g,
+                           in.color.b,
+                           in.color.a,
+                           in.emission.r,
+                           in.emission.g,
+                           in.emission.b,
+                           in.glossiness,
+                           r.u,
+                           r.v,
+                           r.width,
+                           r.height,
+                           static_cast<float>(in.deformation),
+                           static_cast<float>(in.texture),
+                           0,
+                           0,
+                           dc.r,
+                           dc.g,
+                           dc.b,
+                           dc.a,
+                           d.u,
+                           d.v,
+                           d.width,
+                           d.height,
+                           ax[0],
+                           ax[1],
+                           ax[2],
+                           ax[3],
+                           ay[0],
+                           ay[1],
+                           ay[2],
+                           ay[3]};
+        std::copy(extra, extra + 32, out + 16);
+    }
+    if (!batch.deformations.empty()) UploadOffsets(batch, *program);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, instances_.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, instances_.size() * sizeof(float), instances_.data());
+    if (batch.mesh->closed) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instances.size()));
+    ++drawCalls_;
+    const size_t look = LookOf(features, batch, onScreen);
+    if (!drawn_[look]) ++newLooks_;
+    drawn_[look] = true;
 }
 
 void GlBackend::UseList(GlProgram& program, const DrawList& list) {
@@ -358,7 +394,9 @@ void GlBackend::UseList(GlProgram& program, const DrawList& list) {
 void GlBackend::UploadOffsets(const DrawBatch& batch, const GlProgram& program) {
     const size_t vertices = batch.mesh->vertexCount();
     const size_t texels = vertices * batch.deformations.size();
-    const size_t rows = (texels + kOffsetRow - 1) / kOffsetRow;
+    // Rows in powers of two: the driver builds its vertex shading per kind of texture size, and
+    // more wobbling balls then never ask for a new build in play.
+    const size_t rows = std::bit_ceil((texels + kOffsetRow - 1) / kOffsetRow);
     if (vertices != offsetVertices_) offsetsShown_.clear();
     offsetVertices_ = vertices;
     offsets_.resize(rows * kOffsetRow * 3);
@@ -450,9 +488,11 @@ void GlBackend::ReleaseUnused() {
 }
 
 int GlBackend::TakeDrawCalls() {
-    int n = drawCalls_;
-    drawCalls_ = 0;
-    return n;
+    return std::exchange(drawCalls_, 0);
+}
+
+int GlBackend::TakeNewLooks() {
+    return std::exchange(newLooks_, 0);
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ public:
     void Present() override;
     bool drawsEveryFrame() const override { return true; }
     int TakeDrawCalls() override;
+    int TakeNewLooks() override;
 
 private:
     struct GpuMesh {
@@ -57,6 +58,15 @@ private:
     Image ReadBack(const GpuTexture& texture);
     GpuTarget& TargetFor(const std::shared_ptr<const RenderTexture>& target);
     void ReleaseUnused();
+    // One batch's instanced call; `onScreen`: into the window rather than a render texture.
+    void Submit(const DrawList& list, const DrawBatch& batch, bool onScreen);
+    // Draws the looks the list may show soon that were never drawn (the list's `ahead`, and its
+    // wobble-ready batches with offsets), before the screen's clear wipes them: the driver builds a
+    // look's shading on its first draw, and a frame in play should not wait for that.
+    void PrepareAhead(const DrawList& list);
+    // What the driver builds shading for: the program, the blending, the culling, the target.
+    static size_t LookOf(unsigned features, const DrawBatch& batch, bool onScreen);
+    static constexpr size_t kLooks = GlFeature::Count * 3 * 2 * 2;
     // Gives the program the list's camera and light.
     void UseList(GlProgram& program, const DrawList& list);
     // The offsets of the batch's deformed instances, for the vertex shader.
@@ -77,7 +87,11 @@ private:
     std::vector<float> offsets_;
     std::vector<Shown> offsetsShown_;
     size_t offsetVertices_ = 0, offsetRows_ = 0;
-    int drawCalls_ = 0;
+    GlProgram* bound_ = nullptr;                       // the program in use within the list being drawn
+    std::vector<float> instances_;                     // the batch's instance data as sent
+    std::shared_ptr<MeshDeformation> restingOffsets_;  // all zero: a wobble-ready look drawn ahead
+    std::vector<bool> drawn_ = std::vector<bool>(kLooks);
+    int drawCalls_ = 0, newLooks_ = 0;
 };
 
 }  // namespace engine

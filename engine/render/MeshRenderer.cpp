@@ -46,7 +46,7 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
     // which the collector draws in the body's pass where it can).
     if (sharedMaterials().empty()) {
         out.Add({filter->sharedMesh(), &fallback, nullptr, model, Color::white(), sortingOrder, std::nullopt,
-                 filter->deformation()});
+                 filter->deformation(), nullptr, filter->deformable()});
         return;
     }
     const auto& materials = sharedMaterials();
@@ -58,7 +58,7 @@ void MeshRenderer::Collect(DrawCollector& out, const Camera&) {
             materials[i + 1]->shaderInfo().decal)
             decal = materials[++i].get();
         out.Add({filter->sharedMesh(), body, nullptr, model, Color::white(), sortingOrder, std::nullopt,
-                 filter->deformation(), decal});
+                 filter->deformation(), decal, filter->deformable()});
     }
 }
 

@@ -20,6 +20,9 @@ public:
     // Work handed off to the frame worker may be writing them: this waits for it.
     const std::shared_ptr<const MeshDeformation>& deformation() const;
     void SetDeformation(std::shared_ptr<const MeshDeformation> deformation) { deformation_ = std::move(deformation); }
+    // Whether a deformer (the rubber wobble) may give the mesh offsets from one frame to the next.
+    bool deformable() const { return deformable_; }
+    void SetDeformable(bool deformable) { deformable_ = deformable; }
 
     // "mesh": a built-in shape name ("sphere", "box", "quad", "cylinder", "chain", "magnet", "colorball").
     void LoadFields(Fields& fields) override;
@@ -28,6 +31,7 @@ private:
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<const MeshDeformation> deformation_;
     bool owned_ = false;
+    bool deformable_ = false;
 };
 
 class MeshRenderer : public Renderer {

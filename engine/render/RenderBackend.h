@@ -29,6 +29,9 @@ public:
     virtual bool drawsEveryFrame() const = 0;
     // Draw calls issued since the last call.
     virtual int TakeDrawCalls() = 0;
+    // Looks drawn for the first time since the last call: a GPU driver builds their shading then,
+    // which costs that frame.
+    virtual int TakeNewLooks() { return 0; }
 };
 
 }  // namespace engine

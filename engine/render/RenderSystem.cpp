@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererRegistry.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -68,10 +69,30 @@ DrawList RenderSystem::BuildDrawList(const Camera& camera) const {
     return list;
 }
 
+void RenderSystem::WarmUp(const Prefab& prefab) {
+    Camera* camera = Camera::main();
+    if (!window_ || !camera) return;
+    // Built under an inactive holder, nothing in it wakes; in sight of the camera, its spheres take
+    // the look they have in play.
+    const Transform* eye = camera->transform();
+    GameObject* holder = GameObject::Create("warm-up");
+    holder->SetActive(false);
+    holder->transform()->SetPosition(eye->position() + eye->forward() * (camera->nearClipPlane + 10.0f));
+    if (Instantiate(prefab, holder->transform())) {
+        const Matrix4x4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        DrawCollector collector(eye->position(), eye->forward(), viewProjection, camera->pixelHeight());
+        for (Renderer* renderer : holder->GetComponentsInChildren<Renderer>(true))
+            renderer->Collect(collector, *camera);
+        for (DrawBatch& batch : collector.Finish()) warmUps_.push_back(std::move(batch));
+    }
+    DestroyImmediate(holder);
+}
+
 void RenderSystem::Draw(const DrawList& list, const std::shared_ptr<RenderTexture>& target, int width, int height) {
     backend_->Draw(list, target, width, height);
     current_.cameras += 1;
     current_.drawCalls += backend_->TakeDrawCalls();
+    current_.newLooks += backend_->TakeNewLooks();
     current_.instances += static_cast<int>(list.instanceCount());
     current_.triangles += static_cast<int>(list.triangleCount());
 }
@@ -100,8 +121,12 @@ void RenderSystem::Render() {
         } else if (backend_->drawsEveryFrame()) {
             passes.push_back({BuildDrawList(*camera), nullptr, camera->pixelWidth(), camera->pixelHeight()});
             screenDrawn = true;
+            DrawList& list = passes.back().list;
+            if (!warmUps_.empty() && list.clear != CameraClearFlags::Depth && list.clear != CameraClearFlags::Nothing)
+                list.ahead = std::exchange(warmUps_, {});
         }
     }
+    warmUps_.clear();  // without a camera that clears the screen, they are not drawn at all
     std::vector<DrawList> overlays;
     if (backend_->drawsEveryFrame()) overlays = BuildOverlays();
     // The last frame's picture is shown only now, once this frame's lists are built: the game's

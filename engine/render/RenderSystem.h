@@ -18,6 +18,7 @@
 namespace engine {
 
 class Camera;
+struct Prefab;
 class RenderBackend;
 class RenderTexture;
 class Texture;
@@ -35,6 +36,7 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int triangles = 0;
+    int newLooks = 0;  // drawn for the first time: a window's driver built their shading
 };
 
 class RenderSystem : public EngineSystem {
@@ -67,6 +69,12 @@ public:
     // A picture's pixels as the GPU holds them; empty when it holds none (headless).
     Image ReadTexture(const Texture& texture);
 
+    // Gets a window ready to draw what the template shows: its renderers draw once, unseen, in the
+    // next frame, so that the first one spawned in play does not wait while the driver builds the
+    // shading of a look nothing else had. Nothing of the template stays in the scene; headless, or
+    // without a main camera, it does nothing.
+    void WarmUp(const Prefab& prefab);
+
     // Overlays draw in the order they were added; a removed one is no longer asked.
     void AddOverlay(ScreenOverlay* overlay);
     void RemoveOverlay(ScreenOverlay* overlay);
@@ -85,6 +93,7 @@ private:
     std::unique_ptr<Window> window_;
     std::vector<ScreenOverlay*> overlays_;
     std::unique_ptr<RenderBackend> backend_;
+    std::vector<DrawBatch> warmUps_;  // for the next screen camera that clears the picture
     RenderStats current_, lastFrame_;
     bool pending_ = false;
 };

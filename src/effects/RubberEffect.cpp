@@ -150,6 +150,7 @@ void RubberEffect::Start() {
     localBounds = originalMesh->bounds();
     // Every spring starts at rest where the object is now.
     restPose = CurrentPose();
+    filter->SetDeformable(true);
 }
 
 RubberEffect::RestPose RubberEffect::CurrentPose() const {
@@ -387,5 +388,6 @@ void RubberEffect::OnDestroy() {
     std::replace(Queued().begin(), Queued().end(), this, static_cast<RubberEffect*>(nullptr));
     if (!originalMesh) return;
     Release();
+    if (auto* filter = GetComponent<MeshFilter>()) filter->SetDeformable(false);
     originalMesh = nullptr;
 }

@@ -5,9 +5,28 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 
 using namespace engine;
+
+namespace {
+
+// The templates spawned in play that draw meshes (the others are particles and trails, which start
+// empty and share the looks the field already draws).
+constexpr const char* kSpawnedMeshes[] = {
+    "Effect/effect_ring_trai", "Effect/effect_hengfu", "Effect/effect_trail_citie_01",
+    "Model/colorball",         "Model/magnet",         "Model/BallParts/chain0"};
+
+}  // namespace
+
+void FieldEffects::WarmUp() {
+    RenderSystem& render = Engine::System<RenderSystem>();
+    if (!render.hasWindow()) return;
+    for (const char* path : kSpawnedMeshes)
+        if (auto prefab = Resources::LoadPrefab(path)) render.WarmUp(*prefab);
+}
 
 GameObject* FieldEffects::PlayEffect(const std::string& resName, Vector3 pos, std::optional<Color> colour, float time) {
     GameObject* effect = ResHelper::InstantiateResourcesModel(resName);

@@ -16,6 +16,9 @@ public:
                                           std::optional<engine::Color> colour, float time);
     static engine::GameObject* PlayMagnetEffectTrail(const std::string& resName, engine::Vector3 pos,
                                                      engine::Transform* parent, engine::Color colour);
+    // Gets a window ready to draw the effects and prop models play spawns whose looks nothing else on
+    // the field has, so the first of each does not stall its frame.
+    static void WarmUp();
     static void PropFly(engine::GameObject* prop, engine::Vector3 startPos, engine::Vector3 endPos, float dir,
                         float vertDir, std::function<void()> endAction);
 };

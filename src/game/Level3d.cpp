@@ -128,6 +128,7 @@ void Level3d::Init() {
     data->dragShown = true;
     AudioHelper::Singleton()->PlayBGM("bgm");
     setRoomValue();
+    FieldEffects::WarmUp();
 }
 
 // Until the main interface puts the anchors on its elements, they sit where those elements are on

@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "engine/core/Json.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/resources/Resources.h"
 #include "tests/engine/GlWindowFixture.h"
 #include "tests/engine/render/SceneDrawing.h"
 
@@ -269,4 +272,38 @@ TEST_F(GlRender, FourHundredAndOneBallsTakeOneDrawCall) {
     const RenderStats& stats = Engine::System<RenderSystem>().lastFrame();
     EXPECT_EQ(stats.instances, 401);
     EXPECT_EQ(stats.drawCalls, 1) << "traced, balls of every size share one call";
+}
+
+// The driver builds a look's shading on its first draw. A ball that may wobble gets its wobbling
+// look ready while it rests, and a template warmed up gets its looks ready before it is spawned:
+// the frames that first show them build nothing.
+TEST_F(GlRender, LooksGotReadyAheadBuildNothingWhenTheyFirstShow) {
+    RegisterRenderComponents();
+    MakeCamera();
+    MakeLight();
+    RenderSystem& render = Engine::System<RenderSystem>();
+    auto* filter = MakeBall({0, 0, 0}, Color::red())->GetComponent<MeshFilter>();
+    filter->SetDeformable(true);
+    Engine::RunFrames(1);
+    EXPECT_EQ(render.lastFrame().newLooks, 2) << "the ball at rest, and ready to wobble";
+
+    const auto mesh = Mesh::Primitive("sphere");
+    auto wobble = std::make_shared<MeshDeformation>(mesh->vertexCount());
+    wobble->EditOffsets([&](std::vector<Vector3>& o) {
+        for (size_t v = 0; v < o.size(); ++v) o[v] = mesh->vertices()[v].x > 0 ? Vector3{0.3f, 0, 0} : Vector3{};
+        return true;
+    });
+    filter->SetDeformation(wobble);
+    const Prefab box{"box", *ParseJson(R"({"name": "box", "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "color": [1, 0.9, 0.6, 1], "emission": [1, 0.9, 0.5, 1]}]})")};
+    render.WarmUp(box);
+    EXPECT_EQ(GameObject::Find("box"), nullptr) << "nothing of the template stays in the scene";
+    Engine::RunFrames(1);
+    EXPECT_EQ(render.lastFrame().drawCalls, 2) << "the wobbling ball, and the box drawn ahead";
+    EXPECT_EQ(render.lastFrame().newLooks, 1) << "the box's look, drawn ahead";
+
+    ASSERT_NE(Instantiate(box), nullptr);
+    Engine::RunFrames(1);
+    EXPECT_EQ(render.lastFrame().drawCalls, 2);
+    EXPECT_EQ(render.lastFrame().newLooks, 0);
 }
