@@ -44,13 +44,15 @@ bool Shows(int64_t value) {
 // A ball of half the value rests on the floor of a fresh game; half a second later, once the scene
 // has drawn, another one falls onto it from just above and they merge. The time is that of the
 // frame that first shows the merged value; `worst_frame_ms` is the longest frame from the second
-// ball's start to half a second after that one.
+// ball's start to half a second after that one, and `new_looks` counts the looks those frames drew
+// for the first time (none, once the scene has got them ready).
 void MergeFrame(benchmark::State& state, bool window) {
     const int64_t value = kNewValues[state.range(0)];
     const auto dataDir = std::filesystem::path(DM_TEST_TMP) / "bench" / "merge-frame";
     Log::SetConsoleLevel(LogLevel::Error);
     constexpr float kDt = 1.0f / 60.0f;
     double worst = 0;
+    int newLooks = 0;  // looks those frames drew first, each a build of its shading in a window
     for (auto _ : state) {
         std::filesystem::remove_all(dataDir);
         play::FreshProcess(dataDir);
@@ -78,6 +80,7 @@ void MergeFrame(benchmark::State& state, bool window) {
             Engine::Frame(kDt);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             worst = std::max(worst, seconds);
+            newLooks += Engine::System<RenderSystem>().lastFrame().newLooks;
             if (after < 0 && Shows(value)) {
                 mergeFrame = seconds;
                 after = 0;
@@ -92,6 +95,7 @@ void MergeFrame(benchmark::State& state, bool window) {
     }
     std::filesystem::remove_all(dataDir);
     state.counters["worst_frame_ms"] = worst * 1e3;
+    state.counters["new_looks"] = newLooks;
     state.SetLabel(GameTool::FormatNumber(value));
 }
 

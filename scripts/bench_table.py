@@ -121,6 +121,10 @@ def main():
             [figure(runs, f"BM_MergeFrameInWindow/{n}/iterations:3/manual_time", "worst_frame_ms", "{:.1f}")
              for n in (0, 1, 2)],
             "≤ 16.7"),
+        row("looks those frames drew for the first time, each a build of its shading by the driver",
+            [figure(runs, f"BM_MergeFrameInWindow/{n}/iterations:3/manual_time", "new_looks", "{:.0f}")
+             for n in (0, 1, 2)],
+            "—"),
         row("heap a ball holds, 0.6 s after its drop / settled after 10 s (KB)",
             [figure(runs, f"BM_MemoryPerBall/100/{frames}/iterations:1", "bytes_per_ball", "{:.1f}", scale=1 / 1024)
              for frames in (30, 500)],

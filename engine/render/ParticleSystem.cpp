@@ -140,6 +140,14 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
              transform()->position(), nullptr});
 }
 
+void ParticleSystem::CollectLook(DrawCollector& out, const Camera& camera) {
+    if (!particles_.empty()) return Collect(out, camera);
+    // Halfway through its life, a particle has its colours as they change: white only when they stay so.
+    particles_.push_back({Vector3::zero(), Vector3::zero(), startLifetime * 0.5f, startLifetime, startSizeMax});
+    Collect(out, camera);
+    particles_.clear();
+}
+
 void ParticleSystem::LoadFields(Fields& fields) {
     LoadMaterialFields(fields, false);
     fields("duration", duration);

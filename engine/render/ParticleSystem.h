@@ -48,6 +48,7 @@ public:
     void Start() override;
     void Update() override;
     void Collect(DrawCollector& out, const Camera& camera) override;
+    void CollectLook(DrawCollector& out, const Camera& camera) override;
     // Every public field above by its name, and the Renderer fields.
     void LoadFields(Fields& fields) override;
 

@@ -82,7 +82,7 @@ void RenderSystem::WarmUp(const Prefab& prefab) {
         const Matrix4x4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
         DrawCollector collector(eye->position(), eye->forward(), viewProjection, camera->pixelHeight());
         for (Renderer* renderer : holder->GetComponentsInChildren<Renderer>(true))
-            renderer->Collect(collector, *camera);
+            renderer->CollectLook(collector, *camera);
         for (DrawBatch& batch : collector.Finish()) warmUps_.push_back(std::move(batch));
     }
     DestroyImmediate(holder);

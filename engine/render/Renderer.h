@@ -29,6 +29,9 @@ public:
 
     // Adds this renderer's drawing for `camera`. Called only when it is active and enabled.
     virtual void Collect(DrawCollector& out, const Camera& camera) = 0;
+    // What Collect adds, or, while there is nothing to draw yet (no particle alive), one piece of what
+    // there will be: for getting its look ready ahead (RenderSystem::WarmUp).
+    virtual void CollectLook(DrawCollector& out, const Camera& camera) { Collect(out, camera); }
 
     // Enabled renderers are listed for the cameras; subclasses that override these call them.
     void OnEnable() override;

@@ -13,9 +13,9 @@ using namespace engine;
 
 namespace {
 
-// The templates spawned in play that draw meshes (the others are particles and trails, which start
-// empty and share the looks the field already draws).
-constexpr const char* kSpawnedMeshes[] = {
+// Templates play spawns with looks the field does not draw at the start: between them, every kind
+// of mesh and particle an effect or a prop draws.
+constexpr const char* kSpawnedLooks[] = {
     "Effect/effect_ring_trai", "Effect/effect_hengfu", "Effect/effect_trail_citie_01",
     "Model/colorball",         "Model/magnet",         "Model/BallParts/chain0"};
 
@@ -24,7 +24,7 @@ constexpr const char* kSpawnedMeshes[] = {
 void FieldEffects::WarmUp() {
     RenderSystem& render = Engine::System<RenderSystem>();
     if (!render.hasWindow()) return;
-    for (const char* path : kSpawnedMeshes)
+    for (const char* path : kSpawnedLooks)
         if (auto prefab = Resources::LoadPrefab(path)) render.WarmUp(*prefab);
 }
 

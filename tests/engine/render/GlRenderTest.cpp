@@ -294,16 +294,18 @@ TEST_F(GlRender, LooksGotReadyAheadBuildNothingWhenTheyFirstShow) {
         return true;
     });
     filter->SetDeformation(wobble);
-    const Prefab box{"box", *ParseJson(R"({"name": "box", "components": [{"type": "MeshFilter", "mesh": "box"},
-        {"type": "MeshRenderer", "color": [1, 0.9, 0.6, 1], "emission": [1, 0.9, 0.5, 1]}]})")};
-    render.WarmUp(box);
-    EXPECT_EQ(GameObject::Find("box"), nullptr) << "nothing of the template stays in the scene";
+    // A box, and sparks that have none alive until it plays.
+    const Prefab effect{"effect", *ParseJson(R"({"name": "effect", "components": [
+        {"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "color": [1, 0.9, 0.6, 1]}],
+        "children": [{"name": "sparks", "components": [{"type": "ParticleSystem", "burstCount": 5}]}]})")};
+    render.WarmUp(effect);
+    EXPECT_EQ(GameObject::Find("effect"), nullptr) << "nothing of the template stays in the scene";
     Engine::RunFrames(1);
-    EXPECT_EQ(render.lastFrame().drawCalls, 2) << "the wobbling ball, and the box drawn ahead";
-    EXPECT_EQ(render.lastFrame().newLooks, 1) << "the box's look, drawn ahead";
+    EXPECT_EQ(render.lastFrame().drawCalls, 3) << "the wobbling ball, then the box and a spark drawn ahead";
+    EXPECT_EQ(render.lastFrame().newLooks, 2) << "the box's and the spark's looks, drawn ahead";
 
-    ASSERT_NE(Instantiate(box), nullptr);
+    ASSERT_NE(Instantiate(effect), nullptr);
     Engine::RunFrames(1);
-    EXPECT_EQ(render.lastFrame().drawCalls, 2);
+    EXPECT_EQ(render.lastFrame().drawCalls, 3);
     EXPECT_EQ(render.lastFrame().newLooks, 0);
 }
