@@ -59,8 +59,9 @@ public:
         auto start = std::chrono::steady_clock::now();
         double cpu = ProcessCpuSeconds();
         for (int i = 0; i < frames_; ++i) engine::Engine::Frame(dt_);
-        const double game = Seconds(start);
+        // The last frame's work handed off counts too.
         engine::FrameWorker::Finish();
+        const double game = Seconds(start);
         gameCpuTotal_ += ProcessCpuSeconds() - cpu;
         afterGame();
         start = std::chrono::steady_clock::now();
